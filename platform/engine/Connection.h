@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace talqo::engine {
+
+class Statement;
+
+// Per-connection state of a database session: what USER returns, the NLS settings that implicit
+// conversions and TO_CHAR use, the enabled roles, and values that server routines keep for the
+// session (the current company, say).
+struct SessionState
+{
+    QString user;
+    QString nlsDateFormat = QStringLiteral("DD-MON-RR");
+    QChar nlsDecimal = QLatin1Char('.');
+    QChar nlsGroup = QLatin1Char(',');
+    QStringList enabledRoles;
+    QHash<QString, Value> values; // keys are upper-case
+};
+
+// One open session on an embedded suite database file.
+// Statements are Oracle SQL; the engine translates them to SQLite and caches the translation per
+// statement text. Per-session tables (CREATE GLOBAL TEMPORARY TABLE) exist once per connection.
+class Connection
+{
+public:
+    struct Options
+    {
+        QString file;
+        QString user;        // what USER returns, upper-cased; default: the operating-system user
+        bool create = false; // make a new database with the engine's base objects
+    };
+
+    static std::unique_ptr<Connection> open(const Options &options); // throws EngineError
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    std::unique_ptr<Statement> prepare(const QString &oracleText); // throws EngineError
+    // Prepares and runs a statement that returns no rows, with no parameters.
+    void execute(const QString &oracleText);
+
+    SessionState &session() { return m_session; }
+    const SessionState &session() const { return m_session; }
+
+    // Source of SYSDATE as a day count in local time; tests replace it to move the server clock.
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    double now() const;
+
+    const QString &file() const { return m_file; }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    Connection() = default;
+
+    sqlite3 *m_db = nullptr;
+    QString m_file;
+    SessionState m_session;
+    std::function<double()> m_clock;
+    friend class ConnectionPrivate;
+};
+
+// Distinct parameter names of a statement text, upper-cased, in order of first occurrence.
+// Reads the text as the engine's tokenizer does (strings, quoted names and comments skipped);
+// needs no connection.
+QStringList parameterNames(const QString &oracleText);
+
+} // namespace talqo::engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace talqo::engine {
+
+// A failure reported the way the suite's server reports it: an ORA-style code and a message.
+// text() is the raw message ("ORA-00942: table or view does not exist") that callers show or
+// hand on to the server's message function.
+class EngineError : public std::exception
+{
+public:
+    EngineError(int code, const QString &message);
+
+    int code() const { return m_code; }
+    const QString &message() const { return m_message; }
+    QString text() const;
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    int m_code;
+    QString m_message;
+    std::string m_what;
+};
+
+// Codes the engine raises. Server routines may raise any code of their own (20000-20999).
+namespace ErrorCode {
+constexpr int UniqueConstraint = 1;         // ORA-00001
+constexpr int InvalidIdentifier = 904;      // ORA-00904
+constexpr int InvalidSql = 900;             // ORA-00900 (untranslatable text; message names token and position)
+constexpr int MissingExpression = 936;      // ORA-00936
+constexpr int TableNotFound = 942;          // ORA-00942
+constexpr int InsufficientPrivileges = 1031; // ORA-01031
+constexpr int InvalidNumber = 1722;          // ORA-01722
+constexpr int DivisorIsZero = 1476;          // ORA-01476
+constexpr int DateFormatNotRecognized = 1821; // ORA-01821
+constexpr int LiteralDoesNotMatchFormat = 1861; // ORA-01861
+constexpr int InvalidRolePassword = 1979;    // ORA-01979
+constexpr int RoleNotGranted = 1924;         // ORA-01924
+constexpr int NotConnected = 3114;           // ORA-03114
+constexpr int ValueTooLarge = 12899;         // ORA-12899
+constexpr int CannotInsertNull = 1400;       // ORA-01400
+constexpr int Internal = 600;                // ORA-00600: anything the underlying store reports that maps to nothing else
+constexpr int MustDeclare = 6550;            // PLS / ORA-06550 for an unknown procedure in a block
+} // namespace ErrorCode
+
+} // namespace talqo::engine

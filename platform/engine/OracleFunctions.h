@@ -1,0 +1,39 @@
+#pragma once
+
+struct sqlite3;
+
+namespace talqo::engine {
+
+class Connection;
+
+// Registers on a SQLite connection the scalar functions that the translator's output calls, each
+// keeping an Oracle semantic that SQLite lacks. The translator emits exactly these names:
+//
+//   ora_concat(a, b, ...)        || : NULL only when every operand is NULL; NULL counts as '';
+//                                numbers written as Oracle writes them (2, not 2.0), dates in the
+//                                session's NLS date format; '' result is NULL
+//   ora_div(a, b)                exact division; NULL if either is NULL; b = 0 raises ORA-01476
+//   ora_mod(a, b)                Oracle MOD (MOD(a, 0) = a)
+//   ora_trunc(x [, n | 'fmt'])   numbers: toward zero at n decimals; a text format: date truncation
+//   ora_round(x [, n | 'fmt'])   numbers: half away from zero; a text format: date rounding
+//   ora_to_char(x, kind [, fmt]) kind 'D' date, 'N' number, '?' unknown (decided by the format:
+//                                digits 0/9 mean a number); numbers as Oracle's number formats
+//                                ('00' gives ' 05': sign position), dates as 'DD/MM/YYYY HH24:MI:SS'
+//   ora_to_date(text [, fmt])    day count; without a format, the session's NLS date format
+//   ora_to_number(text [, fmt])  with the session's NLS decimal character
+//   ora_upper(s), ora_lower(s)   full Unicode case mapping (accented letters too)
+//   ora_substr(s, pos [, len])   Oracle SUBSTR (pos 0 is 1, negative counts from the end; '' is NULL)
+//   ora_instr(s, sub [, pos [, occ]]), ora_length(s), ora_lpad(s, n [, pad]), ora_rpad(...),
+//   ora_trim(s), ora_ltrim(s [, set]), ora_rtrim(s [, set]), ora_replace(s, a [, b]),
+//   ora_ceil(x), ora_floor(x), ora_sign(x), ora_power(a, b), ora_sqrt(x)
+//   ora_add_months(d, n), ora_last_day(d), ora_months_between(a, b)
+//   ora_sysdate()                the connection's clock (Connection::now())
+//   ora_user()                   the session's user
+//   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
+//   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format
+//   ora_server('QUALIFIED.NAME', args...)  calls a routine of ServerObjects
+//
+// Aggregates, NVL (ifnull), GREATEST/LEAST (max/min), ABS, COUNT, AVG are SQLite's own.
+void registerOracleFunctions(sqlite3 *db, Connection *connection);
+
+} // namespace talqo::engine
