@@ -25,6 +25,9 @@ struct SessionState
     QChar nlsGroup = QLatin1Char(',');
     QStringList enabledRoles;
     QHash<QString, Value> values; // keys are upper-case
+    // Source of SYSDATE as a day count in local time; empty means the system clock. Tests replace
+    // it to move the server's clock.
+    std::function<double()> clock;
 };
 
 // One open session on an embedded suite database file.
@@ -53,8 +56,7 @@ public:
     SessionState &session() { return m_session; }
     const SessionState &session() const { return m_session; }
 
-    // Source of SYSDATE as a day count in local time; tests replace it to move the server clock.
-    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // SYSDATE: the session's clock, or the system clock.
     double now() const;
 
     const QString &file() const { return m_file; }
@@ -66,7 +68,6 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_file;
     SessionState m_session;
-    std::function<double()> m_clock;
     friend class ConnectionPrivate;
 };
 

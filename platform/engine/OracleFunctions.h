@@ -5,6 +5,7 @@ struct sqlite3;
 namespace talqo::engine {
 
 class Connection;
+struct SessionState;
 
 // Registers on a SQLite connection the scalar functions that the translator's output calls, each
 // keeping an Oracle semantic that SQLite lacks. The translator emits exactly these names:
@@ -27,13 +28,15 @@ class Connection;
 //   ora_trim(s), ora_ltrim(s [, set]), ora_rtrim(s [, set]), ora_replace(s, a [, b]),
 //   ora_ceil(x), ora_floor(x), ora_sign(x), ora_power(a, b), ora_sqrt(x)
 //   ora_add_months(d, n), ora_last_day(d), ora_months_between(a, b)
-//   ora_sysdate()                the connection's clock (Connection::now())
+//   ora_sysdate()                the session's clock (SessionState::clock, else the system clock)
 //   ora_user()                   the session's user
 //   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
 //   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format
 //   ora_server('QUALIFIED.NAME', args...)  calls a routine of ServerObjects
 //
 // Aggregates, NVL (ifnull), GREATEST/LEAST (max/min), ABS, COUNT, AVG are SQLite's own.
-void registerOracleFunctions(sqlite3 *db, Connection *connection);
+// session: NLS settings, user and clock (must outlive db). connection: handed to server routines
+// by ora_server; may be null where no routine is called (unit tests of the functions).
+void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *connection);
 
 } // namespace talqo::engine
