@@ -762,8 +762,12 @@ void Parser::selectCore(SelectCore &core)
         acceptKeyword("ALL");
     do {
         SelectItem item;
-        item.expr = expression();
-        item.alias = optionalAlias(true);
+        if (at(TokenKind::Star)) {
+            item.expr = startExpr(ExprKind::Star, advance());
+        } else {
+            item.expr = expression();
+            item.alias = optionalAlias(true);
+        }
         core.items.push_back(std::move(item));
     } while (accept(TokenKind::Comma));
     expectKeyword("FROM");
