@@ -648,7 +648,8 @@ QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope 
         const Emitted lo = expression(*e.right, scope);
         const Emitted hi = expression(*e.third, scope);
         return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
-                        .arg(x.sql, e.negated ? QStringLiteral("NOT ") : QString(), lo.sql, hi.sql),
+                        .arg(x.sql, e.negated ? QStringLiteral("NOT ") : QString(),
+                             comparedWith(x, lo), comparedWith(x, hi)),
                 ColumnType::Unknown, false};
     }
     case ExprKind::Like: {
@@ -699,14 +700,18 @@ QueryTranslator::Emitted QueryTranslator::binary(const Expr &e, const Scope *sco
             type = ColumnType::Unknown;
         return {QStringLiteral("(%1 %2 %3)").arg(l.sql, e.op, r.sql), type, false};
     }
-    // Comparison or logic. A text compared with a date is read in the session's date format.
-    QString ls = l.sql;
-    QString rs = r.sql;
-    if (l.type == ColumnType::Date && r.type == ColumnType::Text)
-        rs = QStringLiteral("ora_implicit_date(%1)").arg(rs);
-    else if (r.type == ColumnType::Date && l.type == ColumnType::Text)
-        ls = QStringLiteral("ora_implicit_date(%1)").arg(ls);
-    return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs), ColumnType::Unknown, false};
+    // Comparison or logic.
+    return {QStringLiteral("(%1 %2 %3)").arg(comparedWith(r, l), e.op, comparedWith(l, r)),
+            ColumnType::Unknown, false};
+}
+
+// The text of `operand` as compared with `other`: a text compared with a date is read in the
+// session's date format, as the server converts it.
+QString QueryTranslator::comparedWith(const Emitted &other, const Emitted &operand)
+{
+    if (other.type == ColumnType::Date && operand.type == ColumnType::Text)
+        return QStringLiteral("ora_implicit_date(%1)").arg(operand.sql);
+    return operand.sql;
 }
 
 // a || b || c -> ora_concat(a, b, c); dates are written in the session's date format.

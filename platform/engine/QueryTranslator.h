@@ -97,6 +97,7 @@ private:
     Emitted serverFunction(const Expr &e, const QString &qualifiedName, const Scope *scope);
     Emitted binary(const Expr &e, const Scope *scope);
     Emitted concat(const Expr &e, const Scope *scope);
+    static QString comparedWith(const Emitted &other, const Emitted &operand);
     std::vector<Emitted> arguments(const Expr &e, const Scope *scope);
     Resolution resolve(const Expr &columnRef, const Scope *scope) const;
     QString subquery(const SelectStatement &s, const Scope *scope, ColumnType *type = nullptr);
