@@ -661,6 +661,9 @@ struct Registration
     int minArgs;
     int maxArgs; // -1: any number
     Function function;
+    // Registered as deterministic, so that SQLite reads it once per run of a statement, as the
+    // server reads SYSDATE once per statement. It reads the session, never the arguments.
+    bool oncePerStatement = false;
 };
 
 constexpr Registration registrations[] = {
@@ -691,8 +694,8 @@ constexpr Registration registrations[] = {
         {"ora_add_months", 2, 2, addMonthsFunction},
         {"ora_last_day", 1, 1, lastDayFunction},
         {"ora_months_between", 2, 2, monthsBetweenFunction},
-        {"ora_sysdate", 0, 0, sysdateFunction},
-        {"ora_user", 0, 0, userFunction},
+        {"ora_sysdate", 0, 0, sysdateFunction, true},
+        {"ora_user", 0, 0, userFunction, true},
         {"ora_implicit_number", 1, 1, implicitNumberFunction},
         {"ora_implicit_date", 1, 1, implicitDateFunction},
         {"ora_server", 1, -1, serverFunction},
@@ -732,7 +735,8 @@ void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *con
 {
     static constexpr auto functions =
             entries(std::make_index_sequence<std::size(registrations)>());
-    // Not SQLITE_DETERMINISTIC: conversions depend on the session's NLS settings, which may change.
+    // Conversions depend on the session's NLS settings, which may change between statements:
+    // not SQLITE_DETERMINISTIC.
     int flags = SQLITE_UTF8 | SQLITE_SUBTYPE;
 #ifdef SQLITE_RESULT_SUBTYPE
     flags |= SQLITE_RESULT_SUBTYPE;
@@ -740,7 +744,7 @@ void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *con
     for (std::size_t i = 0; i < std::size(registrations); ++i) {
         const Registration &r = registrations[i];
         const int rc = sqlite3_create_function_v2(
-                db, r.name, -1, flags,
+                db, r.name, -1, flags | (r.oncePerStatement ? SQLITE_DETERMINISTIC : 0),
                 new Context{session, connection}, functions[i], nullptr, nullptr,
                 [](void *p) { delete static_cast<Context *>(p); });
         if (rc != SQLITE_OK) {

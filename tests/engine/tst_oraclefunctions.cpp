@@ -502,6 +502,17 @@ private Q_SLOTS:
         QCOMPARE(eval("ora_user()"), QString("null"));
     }
 
+    // Read once per run of a statement for each place it appears, not once per row.
+    void sysdateIsOneValueThroughAStatement()
+    {
+        int reads = 0;
+        m_session.clock = [&reads] { return 46086.0 + ++reads / 86400.0; };
+        const QString rows = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             "WHERE x < 50) ";
+        QCOMPARE(eval("(" + rows + "SELECT COUNT(DISTINCT ora_sysdate()) FROM c)"), QString("int:1"));
+        QCOMPARE(eval("(" + rows + "SELECT COUNT(*) FROM c WHERE x < ora_sysdate())"), QString("int:50"));
+    }
+
     void sysdateFollowsTheSystemClockWithoutASessionClock()
     {
         m_session.clock = nullptr;
