@@ -8,6 +8,7 @@
 #include "Transaction.h"
 
 #include <QSet>
+#include <sqlite3.h>
 #include <cmath>
 #include <memory>
 
@@ -91,14 +92,14 @@ private:
 const QStringList &lotColumns()
 {
     static const QStringList columns = {
-            "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO", "ID_PARAMETRO_LOTE", "ID_TABELA_PCP",
+            "ID_LOTE_ENTRADA", "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO", "ID_PARAMETRO_LOTE", "ID_TABELA_PCP",
             "ID_ITEM_TABELA_PCP", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO", "DATA_PRODUCAO",
             "DATA_EMISSAO", "DATA_CANCELAMENTO", "CANCELADO", "PRODUCAO", "REPROCESSAMENTO",
             "REIMPRESSAO", "EXPEDIDO", "ID_LOTE_ANTERIOR", "PESO", "TARA_TOTAL", "QUANTIDADE",
             "USUARIO"};
     return columns;
 }
-constexpr int ReprintColumn = 13;
+constexpr int ReprintColumn = 14;
 
 // The reversed-lot table keeps no reprint flag and adds when and by whom the lot was reversed.
 const QStringList &reversedLotColumns()
@@ -115,9 +116,15 @@ const QStringList &reversedLotColumns()
 const QStringList &weighingColumns()
 {
     static const QStringList columns = {
-            "ID_ORDEM_PRODUCAO", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTO", "ID_LOCAL_PRODUCAO",
+            "ID_PESAGEM_DESOSSA", "ID_ORDEM_PRODUCAO", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTO", "ID_LOCAL_PRODUCAO",
             "USUARIO", "PESO", "TARA_GANCHEIRA", "TARA_CARRETILHA", "TARA_BALANCIM",
             "TARA_GANCHEIRA_PRODUTO", "TARA_CARRETILHA_PRODUTO", "ID_LOTE_ENTRADA"};
+    return columns;
+}
+
+const QStringList &orderColumns()
+{
+    static const QStringList columns = {"ID_ORDEM_PRODUCAO", "CODIGO_EMPRESA", "ID_TABELA_PCP", "DATA"};
     return columns;
 }
 
@@ -147,9 +154,9 @@ public:
 
     void writeRegisters();
     void writeProduction();
-    // Rows refer to each other by keys that the tables' sequences assign; checks that the keys
-    // came out as counted.
-    void verifyKeys();
+    // Keys are written as counted; the tables' sequences then continue after them, so that rows
+    // added later by their defaults do not collide.
+    void restartSequences();
     QMap<QString, qint64> counts() const;
 
 private:
@@ -193,7 +200,8 @@ private:
     DemoRandom m_random;
     std::map<QString, std::unique_ptr<RowWriter>> m_writers;
 
-    qint64 m_nextTable = 1, m_nextItem = 1, m_nextOrder = 1, m_nextLot = 1, m_nextWeighing = 1;
+    qint64 m_nextTable = 1, m_nextItem = 1, m_nextOrder = 1, m_nextLot = 1, m_nextWeighing = 1,
+           m_nextProductWeighing = 1;
     QMap<QString, int> m_materialSequence;
     QMap<int, double> m_cost;                     // product -> today's cost
     QMap<int, double> m_companyInputKg;           // company -> deboning input of the day
@@ -396,9 +404,8 @@ void Plant::writeDay(const DayPlan &plan)
             shifts = {{5.0, 10.0}};
         for (const auto &[start, end] : shifts) {
             const qint64 order = m_nextOrder++;
-            writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"),
-                   {"CODIGO_EMPRESA", "ID_TABELA_PCP", "DATA"})
-                    .write({integer(line.company), integer(main.id), date(plan.day)});
+            writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"), orderColumns())
+                    .write({integer(order), integer(line.company), integer(main.id), date(plan.day)});
             const int count = std::max(1, scaled(quarters / shifts.size()));
             const double input = writeWeighings(plan, line, main, order, count, start, end);
             writeLots(plan, line, main, input, start + 0.5, end + 0.5);
@@ -409,8 +416,8 @@ void Plant::writeDay(const DayPlan &plan)
             const double flank = quarters * 0.35;
             const Table second = writeTable(plan, line, family.secondTable, flank);
             const qint64 order = m_nextOrder++;
-            writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"), {"CODIGO_EMPRESA", "ID_TABELA_PCP", "DATA"})
-                    .write({integer(line.company), integer(second.id), date(plan.day)});
+            writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"), orderColumns())
+                    .write({integer(order), integer(line.company), integer(second.id), date(plan.day)});
             const double input = writeWeighings(plan, line, second, order,
                                                 std::max(1, scaled(flank)), 6.0, plan.last ? 10.0 : 12.0);
             writeLots(plan, line, second, input, 6.5, plan.last ? 10.5 : 12.5);
@@ -436,15 +443,17 @@ Plant::Table Plant::writeTable(const DayPlan &plan, const Catalog::Line &line, i
                                              plan.date.toString(QStringLiteral("dd/MM/yyyy")),
                                              line.description);
     writer(QStringLiteral("TALQO_PCP.TABELA_PCP"),
-           {"CODIGO_EMPRESA", "ID_FAMILIA", "ID_LINHA_PRODUCAO", "DESCRICAO", "DATA_PROGRAMACAO"})
-            .write({integer(line.company), table.familyRecorded ? integer(familyId) : Value::null(),
+           {"ID_TABELA_PCP", "CODIGO_EMPRESA", "ID_FAMILIA", "ID_LINHA_PRODUCAO", "DESCRICAO",
+            "DATA_PROGRAMACAO"})
+            .write({integer(table.id), integer(line.company), table.familyRecorded ? integer(familyId) : Value::null(),
                     integer(line.id), text(description), date(plan.day)});
 
     const auto &raw = Catalog::product(family.rawMaterial);
     const double plannedKg = quarters * m_options.scale * raw.boxKg;
     auto &item = writer(QStringLiteral("TALQO_PCP.ITEM_TABELA_PCP"),
-                        {"ID_TABELA_PCP", "SEQUENCIAL_PRODUTO", "QUANTIDADE_PRODUZIR", "TIPO_UNIDADE",
-                         "DATA_PRODUCAO", "DATA_ETIQUETA", "SITUACAO"});
+                        {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "SEQUENCIAL_PRODUTO",
+                         "QUANTIDADE_PRODUZIR", "TIPO_UNIDADE", "DATA_PRODUCAO", "DATA_ETIQUETA",
+                         "SITUACAO"});
     for (const auto &p : Catalog::products()) {
         const auto &group = Catalog::group(p.group);
         const bool cut = group.family == familyId && p.share > 0;
@@ -460,7 +469,7 @@ Plant::Table Plant::writeTable(const DayPlan &plan, const Catalog::Line &line, i
             situation = QStringLiteral("P");
         const bool started = !plan.last || m_random.chance(0.5);
         const qint64 id = m_nextItem++;
-        item.write({integer(table.id), integer(p.sequencial), num(planned),
+        item.write({integer(id), integer(table.id), integer(p.sequencial), num(planned),
                     text(QString(QLatin1Char(p.unit))), started ? date(plan.day) : Value::null(),
                     date(plan.day), text(situation)});
         table.items.append({p.sequencial, id});
@@ -510,10 +519,9 @@ double Plant::writeWeighings(const DayPlan &plan, const Catalog::Line &line, con
         const double hour = startHour + step * (i + m_random.uniform(0.0, 0.9));
         const int location = locationFor(line);
         const QString user = line.operators.at(m_random.between(0, int(line.operators.size()) - 1));
-        pesagem.write({integer(order), integer(productId), date(at(plan.day, hour)),
+        pesagem.write({integer(m_nextWeighing++), integer(order), integer(productId), date(at(plan.day, hour)),
                        idOrNull(location), text(user), num(weight), hook, trolley, bar,
                        num(raw.hookTare), num(raw.trolleyTare), Value::null()});
-        ++m_nextWeighing;
         total += weight;
     }
     m_companyInputKg[line.company] += total;
@@ -604,7 +612,8 @@ void Plant::writeLot(const DayPlan &plan, const Catalog::Line &line, const Table
     const double shippedChance = age > 7 ? 0.96 : age >= 2 ? 0.6 : 0.1;
     const int shipped = cancelledFlag || reversed ? 0 : (m_random.chance(shippedChance) ? 1 : 0);
 
-    QVector<Value> values = {integer(productId), integer(Catalog::warehouse(line.company, 'A')),
+    QVector<Value> values = {integer(lot.id), integer(productId),
+                             integer(Catalog::warehouse(line.company, 'A')),
                              integer(parameter), integer(table.id), integer(item), integer(line.id),
                              idOrNull(lot.location), date(plan.day), date(printed), cancelled,
                              integer(cancelledFlag), integer(1), integer(0), integer(reprint),
@@ -626,11 +635,11 @@ void Plant::writeLot(const DayPlan &plan, const Catalog::Line &line, const Table
         // The box went back into the deboning room and was weighed in again.
         const auto &raw = Catalog::product(table.rawMaterial);
         writer(QStringLiteral("TALQO_PEC.PESAGEM_DESOSSA"), weighingColumns()).write(
-                {integer(m_nextOrder - 1), integer(productId), date(cancelled.real + 0.01),
+                {integer(m_nextWeighing++), integer(m_nextOrder - 1), integer(productId),
+                 date(cancelled.real + 0.01),
                  idOrNull(lot.location), text(lot.user), num(lot.weight), Value::null(),
                  Value::null(), Value::null(), num(raw.hookTare), num(raw.trolleyTare),
                  integer(lot.id)});
-        ++m_nextWeighing;
     }
     if (inventory)
         writer(QStringLiteral("TALQO_PCP.INVENTARIO_CANCELADAS"),
@@ -646,7 +655,7 @@ void Plant::writeReprocessing(const DayPlan &plan)
     for (const Lot &previous : pending) {
         const double hour = m_random.uniform(6.0, 10.0);
         const double weight = rounded(previous.weight * m_random.uniform(0.9, 0.99), 2);
-        QVector<Value> values = {integer(previous.product),
+        QVector<Value> values = {integer(m_nextLot++), integer(previous.product),
                                  integer(Catalog::warehouse(previous.company, 'A')),
                                  integer(Catalog::Reprocessamento), integer(previous.table),
                                  integer(previous.item), integer(previous.line),
@@ -655,10 +664,9 @@ void Plant::writeReprocessing(const DayPlan &plan)
                                  integer(1), integer(0), integer(plan.last ? 0 : 1),
                                  integer(previous.id), num(weight), num(previous.tare),
                                  integer(previous.pieces), text(previous.user)};
-        ++m_nextLot;
         if (!plan.last && m_random.chance(0.1)) {
             values.removeAt(ReprintColumn);
-            values[ReprintColumn] = integer(0); // EXPEDIDO: a reversed lot is not shipped
+            values[ReprintColumn] = integer(0); // now EXPEDIDO: a reversed lot is not shipped
             values << date(plan.day + 1 + m_random.uniform(0.3, 0.6))
                    << text(QStringLiteral("SUPERVISOR.PCP"));
             writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"), reversedLotColumns()).write(values);
@@ -686,9 +694,9 @@ void Plant::writeProductWeighings(const DayPlan &plan)
                                                                   : plan.day + m_random.between(1, 3) + 0.4);
             const double weight = rounded(m_random.normalWithin(p.boxKg, p.deviation, 5, 80), 1);
             writer(QStringLiteral("TALQO_PCP.PESAGEM_PRODUTO"),
-                   {"SEQUENCIAL_PRODUTO", "ID_PARAMETRO_LOTE", "CODIGO_EMPRESA", "DATA_MOVIMENTO",
-                    "DATA_ESTORNO", "PESO", "TARA", "QUANTIDADE_PECAS", "USUARIO"})
-                    .write({integer(p.sequencial), integer(Catalog::PesagemProdutos),
+                   {"ID_PESAGEM_PRODUTO", "SEQUENCIAL_PRODUTO", "ID_PARAMETRO_LOTE", "CODIGO_EMPRESA",
+                    "DATA_MOVIMENTO", "DATA_ESTORNO", "PESO", "TARA", "QUANTIDADE_PECAS", "USUARIO"})
+                    .write({integer(m_nextProductWeighing++), integer(p.sequencial), integer(Catalog::PesagemProdutos),
                             integer(company.code), date(moment), reversal, num(weight),
                             num(rounded(m_random.uniform(2.8, 3.4), 2)), integer(1), text(user)});
             auto &produced = m_producedToday[{company.code, p.sequencial}];
@@ -703,12 +711,13 @@ void Plant::writeProductWeighings(const DayPlan &plan)
 void Plant::writeStock(const DayPlan &plan)
 {
     auto &movimento = writer(QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE"),
-                             {"SEQUENCIAL_MATERIAL", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO",
+                             {"ID_MOVIMENTO_ESTOQUE", "SEQUENCIAL_MATERIAL", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO",
                               "CODIGO_TIPO_MOVIMENTACAO", "DATA_MOVIMENTO", "DATA_SALDO", "QUANTIDADE",
                               "QUANTIDADE2", "DOCUMENTO"});
     auto move = [&](const QString &material, int warehouse, int type, double moment, double kg,
                     double pieces) {
-        movimento.write({integer(m_materialSequence.value(material)), text(material),
+        movimento.write({integer(movimento.count() + 1), integer(m_materialSequence.value(material)),
+                         text(material),
                          integer(warehouse), integer(type), date(moment), date(plan.day),
                          num(rounded(kg, 3)), num(pieces),
                          text(QStringLiteral("%1/%2").arg(type).arg(movimento.count() + 1))});
@@ -750,27 +759,23 @@ void Plant::writeCosts(const DayPlan &plan)
     }
 }
 
-void Plant::verifyKeys()
+void Plant::restartSequences()
 {
-    const std::pair<const char *, qint64> checks[] = {
-            {"SELECT MAX(ID_TABELA_PCP) FROM TALQO_PCP.TABELA_PCP", m_nextTable - 1},
-            {"SELECT MAX(ID_ITEM_TABELA_PCP) FROM TALQO_PCP.ITEM_TABELA_PCP", m_nextItem - 1},
-            {"SELECT MAX(ID_ORDEM_PRODUCAO) FROM TALQO_PCP.ORDEM_PRODUCAO", m_nextOrder - 1},
-            {"SELECT MAX(ID_PESAGEM_DESOSSA) FROM TALQO_PEC.PESAGEM_DESOSSA", m_nextWeighing - 1},
-            {"SELECT GREATEST(NVL((SELECT MAX(ID_LOTE_ENTRADA) FROM TALQO_PCP.LOTE_ENTRADA), 0), "
-             "NVL((SELECT MAX(ID_LOTE_ENTRADA) FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO), 0)) FROM DUAL",
-             m_nextLot - 1},
+    const std::pair<const char *, qint64> sequences[] = {
+            {"TALQO_PCP.SEQ_TABELA_PCP", m_nextTable},
+            {"TALQO_PCP.SEQ_ITEM_TABELA_PCP", m_nextItem},
+            {"TALQO_PCP.SEQ_ORDEM_PRODUCAO", m_nextOrder},
+            {"TALQO_PCP.SEQ_LOTE_ENTRADA", m_nextLot},
+            {"TALQO_PEC.SEQ_PESAGEM_DESOSSA", m_nextWeighing},
+            {"TALQO_PCP.SEQ_PESAGEM_PRODUTO", m_nextProductWeighing},
+            {"TALQO_MAT.SEQ_MOVIMENTO_ESTOQUE",
+             writer(QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE"), {}).count() + 1},
     };
-    for (const auto &[sql, expected] : checks) {
-        auto query = m_connection.prepare(QString::fromLatin1(sql));
-        query->execute();
-        const qint64 actual = query->next() ? qint64(query->value(0).toDouble()) : -1;
-        if (actual != expected)
-            throw engine::EngineError(engine::ErrorCode::Internal,
-                                      QStringLiteral("demo data keys out of step (%1: %2, expected %3)")
-                                              .arg(QString::fromLatin1(sql))
-                                              .arg(actual)
-                                              .arg(expected));
+    for (const auto &[name, next] : sequences) {
+        m_connection.execute(QStringLiteral("DROP SEQUENCE %1").arg(QLatin1String(name)));
+        m_connection.execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY 1")
+                                     .arg(QLatin1String(name))
+                                     .arg(next));
     }
 }
 
@@ -786,11 +791,13 @@ void DemoDataGenerator::generate()
     m_counts.clear();
     if (m_options.scale <= 0)
         return;
+    // Bulk writing: a page cache large enough that the indexes of the big tables stay in memory.
+    sqlite3_exec(m_connection.handle(), "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
     Plant plant(m_connection, m_options);
     Transaction transaction(m_connection);
     plant.writeRegisters();
     plant.writeProduction();
-    plant.verifyKeys();
+    plant.restartSequences();
     transaction.commit();
     m_counts = plant.counts();
 }

@@ -76,6 +76,8 @@ std::unique_ptr<engine::Connection> createSuiteDatabase(const QString &file,
     connection->execute(QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2")
                                 .arg(QLatin1String(RoleName),
                                      RolePassword::quoted(options.rolePassword)));
+    // Every user of the suite database holds the role; its password is what enables it.
+    connection->execute(QStringLiteral("GRANT %1 TO PUBLIC").arg(QLatin1String(RoleName)));
     transaction.commit();
     return connection;
 }

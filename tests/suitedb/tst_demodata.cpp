@@ -92,6 +92,42 @@ private Q_SLOTS:
         QVERIFY(fingerprint(*other) != fingerprint(*m_demo));
     }
 
+    // The keys written by the generator are behind the sequences: a row added later by a user
+    // gets the next number, not one already taken.
+    void rowsAddedLaterTakeTheNextKey_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("key");
+        // Lots and reversed lots share one numbering.
+        const QString anyLot = QStringLiteral(
+                "SELECT GREATEST((SELECT MAX(ID_LOTE_ENTRADA) FROM TALQO_PCP.LOTE_ENTRADA), "
+                "(SELECT MAX(ID_LOTE_ENTRADA) FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO)) FROM DUAL");
+        QTest::newRow("lot") << "INSERT INTO TALQO_PCP.LOTE_ENTRADA (SEQUENCIAL_PRODUTO, PESO) VALUES (1001, 20)"
+                             << anyLot;
+        QTest::newRow("reversed lot") << "INSERT INTO TALQO_PCP.LOTE_ENTRADA_ESTORNO (SEQUENCIAL_PRODUTO, DATA_ESTORNO) VALUES (1001, SYSDATE)"
+                                      << anyLot;
+        QTest::newRow("deboning weighing")
+                << "INSERT INTO TALQO_PEC.PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, SEQUENCIAL_PRODUTO, DATA_MOVIMENTO, PESO) VALUES (1, 9001, SYSDATE, 60)"
+                << "SELECT MAX(ID_PESAGEM_DESOSSA) FROM TALQO_PEC.PESAGEM_DESOSSA";
+        QTest::newRow("production table") << "INSERT INTO TALQO_PCP.TABELA_PCP (CODIGO_EMPRESA, DESCRICAO) VALUES (1, 'NOVA')"
+                                          << "SELECT MAX(ID_TABELA_PCP) FROM TALQO_PCP.TABELA_PCP";
+        QTest::newRow("production order") << "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (CODIGO_EMPRESA, DATA) VALUES (1, SYSDATE)"
+                                          << "SELECT MAX(ID_ORDEM_PRODUCAO) FROM TALQO_PCP.ORDEM_PRODUCAO";
+        QTest::newRow("stock movement")
+                << "INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA_SALDO, QUANTIDADE) VALUES (1, 'M1001', 101, SYSDATE, 5)"
+                << "SELECT MAX(ID_MOVIMENTO_ESTOQUE) FROM TALQO_MAT.MOVIMENTO_ESTOQUE";
+    }
+    void rowsAddedLaterTakeTheNextKey()
+    {
+        QFETCH(QString, insert);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        auto c = demo(dir.filePath(QStringLiteral("keys.db")), 0.01, 3);
+        const double before = single(*c, key).toDouble();
+        c->execute(insert);
+        QCOMPARE(single(*c, key).toDouble(), before + 1);
+    }
+
     void scaleZeroWritesNoRows()
     {
         auto empty = demo(m_dir.filePath(QStringLiteral("empty.db")), 0, 1);
