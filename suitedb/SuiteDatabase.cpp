@@ -37,8 +37,9 @@ QStringList schemaStatements()
         for (const QString &name : files) {
             QFile file(dir.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
-                throw engine::EngineError(engine::ErrorCode::Internal,
-                                          QStringLiteral("schema file %1 cannot be read").arg(name));
+                throw engine::EngineError(
+                        engine::ErrorCode::Internal,
+                        QStringLiteral("schema file %1 cannot be read").arg(name));
             all += SqlScript::split(QString::fromUtf8(file.readAll()));
         }
         return all;
@@ -69,13 +70,13 @@ std::unique_ptr<engine::Connection> createSuiteDatabase(const QString &file,
         try {
             connection->execute(statement);
         } catch (const engine::EngineError &e) {
-            throw engine::EngineError(e.code(), e.message() + QStringLiteral("\n-- in: ")
-                                                        + statement.simplified());
+            throw engine::EngineError(
+                    e.code(), e.message() + QStringLiteral("\n-- in: ") + statement.simplified());
         }
     }
-    connection->execute(QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2")
-                                .arg(QLatin1String(RoleName),
-                                     RolePassword::quoted(options.rolePassword)));
+    connection->execute(
+            QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2")
+                    .arg(QLatin1String(RoleName), RolePassword::quoted(options.rolePassword)));
     // Every user of the suite database holds the role; its password is what enables it.
     connection->execute(QStringLiteral("GRANT %1 TO PUBLIC").arg(QLatin1String(RoleName)));
     transaction.commit();

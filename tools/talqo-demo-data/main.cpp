@@ -35,7 +35,8 @@ QString rolePassword(const QCommandLineParser &args, const QString &databaseFile
     if (args.isSet(QStringLiteral("role-password-file"))) {
         QFile file(args.value(QStringLiteral("role-password-file")));
         if (!file.open(QIODevice::ReadOnly))
-            throw engine::EngineError(20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
+            throw engine::EngineError(
+                    20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
         return QString::fromUtf8(file.readLine()).trimmed();
     }
     const QString password = suitedb::RolePassword::generate();
@@ -44,7 +45,8 @@ QString rolePassword(const QCommandLineParser &args, const QString &databaseFile
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(password.toUtf8() + '\n') < 0)
-        throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
+        throw engine::EngineError(
+                20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
     *storedAt = file.fileName();
     return password;
 }
@@ -59,15 +61,17 @@ int main(int argc, char *argv[])
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral(
             "Writes a new suite database with the schema and a deterministic demo plant.\n"
-            "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or --role-password-file;\n"
+            "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or "
+            "--role-password-file;\n"
             "without either, a random one is stored in FILE.role-password (owner-only)."));
     args.addHelpOption();
-    args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."), QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."),
+                    QStringLiteral("FILE")});
     args.addOption({QStringLiteral("scale"),
                     QStringLiteral("Daily volume: 0 schema only, 1 a mid-size plant (default 1)."),
                     QStringLiteral("N"), QStringLiteral("1")});
-    args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."), QStringLiteral("N"),
-                    QStringLiteral("1")});
+    args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                    QStringLiteral("N"), QStringLiteral("1")});
     args.addOption({QStringLiteral("user"),
                     QStringLiteral("Database user granted some lines and companies (default: the "
                                    "operating-system user)."),
@@ -76,7 +80,8 @@ int main(int argc, char *argv[])
                     QStringLiteral("Last day of the data, YYYY-MM-DD (default: today)."),
                     QStringLiteral("DATE")});
     args.addOption({QStringLiteral("role-password-file"),
-                    QStringLiteral("File whose first line is the role's password."), QStringLiteral("FILE")});
+                    QStringLiteral("File whose first line is the role's password."),
+                    QStringLiteral("FILE")});
     args.addOption({QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")});
     args.process(app);
 
@@ -129,14 +134,17 @@ int main(int argc, char *argv[])
         generator.generate();
         connection.reset();
         if (QFileInfo::exists(out) && !QFile::remove(out))
-            throw engine::EngineError(20000, QStringLiteral("não foi possível substituir %1").arg(out));
+            throw engine::EngineError(20000,
+                                      QStringLiteral("não foi possível substituir %1").arg(out));
         if (!QFile::rename(partial, out))
             throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(out));
 
         QTextStream text(stdout);
         for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
             text << QStringLiteral("%1 %2\n").arg(table, -40).arg(rows, 10);
-        text << QStringLiteral("%1 %2\n").arg(QStringLiteral("total"), -40).arg(generator.totalRows(), 10);
+        text << QStringLiteral("%1 %2\n")
+                        .arg(QStringLiteral("total"), -40)
+                        .arg(generator.totalRows(), 10);
         text << "written " << out << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
              << " s (user " << options.user << ")\n";
         if (!passwordFile.isEmpty())
