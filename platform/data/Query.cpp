@@ -218,13 +218,6 @@ void Query::open()
 void Query::fetch(engine::Statement &statement)
 {
     const int columns = statement.columnCount();
-    std::vector<engine::Value> raw;
-    int rows = 0;
-    while (statement.next()) {
-        for (int c = 0; c < columns; ++c)
-            raw.push_back(statement.value(c));
-        ++rows;
-    }
 
     // Fields: kept by name from the last open so that their display formats persist.
     std::vector<std::unique_ptr<Field>> fields;
@@ -247,19 +240,41 @@ void Query::fetch(engine::Statement &statement)
         field->m_name = name;
         field->m_index = c;
         field->m_type = m_declaredTypes.value(key, fieldTypeOf(statement.columnType(c)));
-        for (int r = 0; field->m_type == FieldType::Unknown && r < rows; ++r)
-            field->m_type = fieldTypeOf(raw[size_t(r) * columns + c]);
-        if (field->m_type == FieldType::Unknown)
-            field->m_type = FieldType::String;
         index.insert(key, c);
         fields.push_back(std::move(field));
     }
 
+    // Cells are converted as they arrive; a column the engine could not type takes the type of
+    // its first non-null value, and any other value of it is converted to that type afterwards.
     std::vector<Variant> cells;
-    cells.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const Field &field = *fields[i % size_t(columns)];
-        cells.push_back(cellValue(raw[i], field.m_type, field.m_name));
+    int rows = 0;
+    while (statement.next()) {
+        for (int c = 0; c < columns; ++c) {
+            const Field &field = *fields[size_t(c)];
+            const engine::Value v = statement.value(c);
+            const FieldType type = field.m_type != FieldType::Unknown ? field.m_type : fieldTypeOf(v);
+            cells.push_back(cellValue(v, type, field.m_name));
+        }
+        ++rows;
+    }
+    for (int c = 0; c < columns; ++c) {
+        Field &field = *fields[size_t(c)];
+        if (field.m_type != FieldType::Unknown)
+            continue;
+        FieldType type = FieldType::Unknown;
+        for (int r = 0; r < rows; ++r) {
+            Variant &cell = cells[size_t(r) * columns + c];
+            if (cell.isNull())
+                continue;
+            const FieldType cellType = cell.type() == VariantType::Double       ? FieldType::Float
+                                       : cell.type() == VariantType::DateTime ? FieldType::DateTime
+                                                                               : FieldType::String;
+            if (type == FieldType::Unknown)
+                type = cellType;
+            else if (cellType != type)
+                cell = coerced(cell, type);
+        }
+        field.m_type = type == FieldType::Unknown ? FieldType::String : type;
     }
 
     m_fields = std::move(fields);

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         const bool isDate = kind.startsWith(QLatin1String("date"));
-        auto q = query({"select nvl(:p, NULL) v, decode(:p, NULL, '<null>', 'set') isnull from dual"});
+        auto q = query({"select nvl(:p, NULL) v, decode(:p, NULL, '<null>', 'set') nulo from dual"});
         if (isDate)
             q->setFieldType("V", FieldType::DateTime);
         Param &p = q->paramByName("P");
@@ -174,7 +174,7 @@ private Q_SLOTS:
         else
             p.clear();
         q->open();
-        const QString text = q->fieldByName("isnull")->asString() == "<null>" ? "<null>" : q->fieldByName("V")->asString();
+        const QString text = q->fieldByName("nulo")->asString() == "<null>" ? "<null>" : q->fieldByName("V")->asString();
         QCOMPARE(text, expected);
     }
 
