@@ -19,9 +19,9 @@ public:
     Query *dataSet() const { return m_dataSet; }
     void setDataSet(Query *query);
 
-    // Controls may edit only when enabled (the lookup lists' sources do not allow editing).
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Whether controls may change values through this source (lookup lists' sources do not).
+    bool allowsEditing() const { return m_allowsEditing; }
+    void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
 
 Q_SIGNALS:
     void dataSetChanged();
@@ -32,7 +32,7 @@ Q_SIGNALS:
 
 private:
     QPointer<Query> m_dataSet;
-    bool m_enabled = true;
+    bool m_allowsEditing = true;
 };
 
 } // namespace talqo::data

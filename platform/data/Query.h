@@ -50,6 +50,7 @@ public:
     // The text sent to the server: every line ended by CR LF.
     QString sqlText() const;
 
+    // Parameters are rebuilt by setSql: references to them do not survive it.
     int paramCount() const { return int(m_params.size()); }
     Param &param(int index) { return m_params.at(index); }
     Param *findParam(const QString &name);
