@@ -18,6 +18,12 @@ EnterAsTab::Target EnterAsTab::targetOf(const QWidget *control)
 {
     if (!control)
         return Target::NextControl;
+    // A cell editor inside a grid follows the grid's rule.
+    for (const QWidget *parent = control->parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(parent))
+            return targetOf(parent);
+    }
     const QVariant declared = control->property(TargetProperty);
     if (declared.isValid())
         return Target(declared.toInt());
