@@ -23,6 +23,12 @@ double toDayCount(const QDateTime &dateTime)
 
 QDateTime fromDayCount(double dayCount)
 {
+    const CalendarTime t = splitDayCount(dayCount);
+    return QDateTime(t.date, QTime::fromMSecsSinceStartOfDay(t.msecs));
+}
+
+CalendarTime splitDayCount(double dayCount)
+{
     const qint64 totalMs = qint64(std::llround(dayCount * double(msPerDay)));
     qint64 days = totalMs / msPerDay;
     qint64 ms = totalMs % msPerDay;
@@ -30,7 +36,12 @@ QDateTime fromDayCount(double dayCount)
         ms += msPerDay;
         --days;
     }
-    return QDateTime(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return {epoch.addDays(days), int(ms)};
+}
+
+double joinDayCount(const QDate &date, int msecs)
+{
+    return double(epoch.daysTo(date)) + double(msecs) / double(msPerDay);
 }
 
 } // namespace talqo::engine

@@ -7,6 +7,8 @@ namespace talqo::engine {
 class Connection;
 struct SessionState;
 
+constexpr unsigned int DateSubtype = 'D';
+
 // Registers on a SQLite connection the scalar functions that the translator's output calls, each
 // keeping an Oracle semantic that SQLite lacks. The translator emits exactly these names:
 //
@@ -33,6 +35,11 @@ struct SessionState;
 //   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
 //   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format
 //   ora_server('QUALIFIED.NAME', args...)  calls a routine of ServerObjects
+//
+// A date result (ora_sysdate, ora_to_date, ora_trunc of a date, ...) carries the SQLite subtype
+// DateSubtype while it passes from function to function, so that ora_concat and ora_to_char with
+// kind '?' write it as a date. The subtype does not survive storage or arithmetic: the translator
+// hands other dates to ora_to_char with kind 'D'.
 //
 // Aggregates, NVL (ifnull), GREATEST/LEAST (max/min), ABS, COUNT, AVG are SQLite's own.
 // session: NLS settings, user and clock (must outlive db). connection: handed to server routines

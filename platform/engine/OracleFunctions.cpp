@@ -1,0 +1,759 @@
+#include "OracleFunctions.h"
+
+#include "Connection.h"
+#include "DateFormat.h"
+#include "DateRounding.h"
+#include "DayCount.h"
+#include "DecimalNumber.h"
+#include "EngineError.h"
+#include "NumberFormat.h"
+#include "NumberText.h"
+#include "ServerObjects.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace talqo::engine {
+
+namespace {
+
+// Handed to every function as its user data; owned by SQLite (freed with the function).
+struct Context
+{
+    SessionState *session;
+    Connection *connection;
+};
+
+[[noreturn]] void outOfRange(const QString &argument)
+{
+    throw EngineError(1428, QStringLiteral("argument '%1' is out of range").arg(argument));
+}
+
+// One call of a function: typed access to its arguments with Oracle's implicit conversions,
+// and the ways to set its result.
+class Call
+{
+public:
+    Call(sqlite3_context *context, int argc, sqlite3_value **argv)
+        : m_context(context), m_argc(argc), m_argv(argv),
+          m_state(static_cast<Context *>(sqlite3_user_data(context)))
+    {
+    }
+
+    int count() const { return m_argc; }
+    SessionState &session() const { return *m_state->session; }
+    Connection *connection() const { return m_state->connection; }
+
+    int type(int i) const { return sqlite3_value_type(m_argv[i]); }
+    // NULL, and '' which is NULL on the server.
+    bool isNull(int i) const
+    {
+        const int t = type(i);
+        return t == SQLITE_NULL
+                || ((t == SQLITE_TEXT || t == SQLITE_BLOB) && sqlite3_value_bytes(m_argv[i]) == 0);
+    }
+    bool anyNull() const
+    {
+        for (int i = 0; i < m_argc; ++i) {
+            if (isNull(i))
+                return true;
+        }
+        return false;
+    }
+    bool isText(int i) const { return type(i) == SQLITE_TEXT || type(i) == SQLITE_BLOB; }
+    bool isNumber(int i) const { return type(i) == SQLITE_INTEGER || type(i) == SQLITE_FLOAT; }
+    // A value straight from a date function (ora_sysdate, ora_to_date, ...).
+    bool isDate(int i) const
+    {
+        return type(i) == SQLITE_FLOAT && sqlite3_value_subtype(m_argv[i]) == DateSubtype;
+    }
+
+    QString text(int i) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(m_argv[i]));
+        return QString::fromUtf8(data, sqlite3_value_bytes(m_argv[i]));
+    }
+    // The value as text, as Oracle converts it: numbers as it writes them, dates in the session's
+    // date format.
+    QString charValue(int i) const
+    {
+        switch (type(i)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_value_int64(m_argv[i]));
+        case SQLITE_FLOAT:
+            if (isDate(i))
+                return DateFormat::cached(session().nlsDateFormat).format(real(i));
+            return oracleNumberText(real(i), session().nlsDecimal);
+        case SQLITE_NULL:
+            return {};
+        default:
+            return text(i);
+        }
+    }
+    // The value as an exact decimal; text is read with the session's decimal character.
+    DecimalNumber decimal(int i) const
+    {
+        switch (type(i)) {
+        case SQLITE_INTEGER:
+            return DecimalNumber::fromInteger(sqlite3_value_int64(m_argv[i]));
+        case SQLITE_FLOAT:
+            if (!std::isfinite(real(i)))
+                outOfRange(oracleNumberText(real(i), session().nlsDecimal));
+            return DecimalNumber::fromDouble(real(i));
+        default:
+            return parseNumber(text(i), session());
+        }
+    }
+    double number(int i) const
+    {
+        if (type(i) == SQLITE_INTEGER)
+            return double(sqlite3_value_int64(m_argv[i]));
+        if (type(i) == SQLITE_FLOAT)
+            return real(i);
+        return parseNumber(text(i), session()).toDouble();
+    }
+    // A count or position: the number truncated toward zero.
+    qint64 integer(int i) const
+    {
+        if (type(i) == SQLITE_INTEGER)
+            return sqlite3_value_int64(m_argv[i]);
+        const double value = std::trunc(decimal(i).toDouble());
+        constexpr double limit = 9.0e18;
+        return qint64(qBound(-limit, value, limit));
+    }
+    // A date: numbers are day counts, text is read with the session's date format.
+    double date(int i) const
+    {
+        if (isNumber(i))
+            return number(i);
+        return DateFormat::cached(session().nlsDateFormat).parse(text(i), now());
+    }
+    std::u32string characters(int i) const { return charValue(i).toStdU32String(); }
+
+    double now() const
+    {
+        if (session().clock)
+            return session().clock();
+        // The server's DATE has whole seconds.
+        QDateTime current = QDateTime::currentDateTime();
+        current.setTime(QTime(current.time().hour(), current.time().minute(),
+                              current.time().second()));
+        return toDayCount(current);
+    }
+
+    void resultNull() { sqlite3_result_null(m_context); }
+    // '' is NULL.
+    void resultText(const QString &value)
+    {
+        if (value.isEmpty()) {
+            resultNull();
+            return;
+        }
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_result_text(m_context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void resultText(const std::u32string &value) { resultText(QString::fromStdU32String(value)); }
+    void resultInteger(qint64 value) { sqlite3_result_int64(m_context, value); }
+    // Whole numbers come back as integers, so that they read and print as such.
+    void resultNumber(double value)
+    {
+        constexpr double exactLimit = 9007199254740992.0; // 2^53
+        if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= exactLimit)
+            sqlite3_result_int64(m_context, qint64(value));
+        else
+            sqlite3_result_double(m_context, value);
+    }
+    void resultDecimal(const DecimalNumber &value)
+    {
+        if (auto whole = value.toInteger())
+            resultInteger(*whole);
+        else
+            sqlite3_result_double(m_context, value.toDouble());
+    }
+    void resultDate(double dayCount)
+    {
+        sqlite3_result_double(m_context, dayCount);
+        sqlite3_result_subtype(m_context, DateSubtype);
+    }
+    void resultValue(const Value &value)
+    {
+        switch (value.kind) {
+        case Value::Kind::Null:
+            return resultNull();
+        case Value::Kind::Integer:
+            return resultInteger(value.integer);
+        case Value::Kind::Real:
+            return sqlite3_result_double(m_context, value.real);
+        case Value::Kind::Text:
+            return resultText(value.text);
+        case Value::Kind::Date:
+            return resultDate(value.real);
+        }
+    }
+    Value value(int i) const
+    {
+        if (isNull(i))
+            return Value::null();
+        switch (type(i)) {
+        case SQLITE_INTEGER:
+            return Value::fromInteger(sqlite3_value_int64(m_argv[i]));
+        case SQLITE_FLOAT:
+            return isDate(i) ? Value::fromDate(real(i)) : Value::fromReal(real(i));
+        default:
+            return Value::fromText(text(i));
+        }
+    }
+    void resultError(const QString &message)
+    {
+        const QByteArray utf8 = message.toUtf8();
+        sqlite3_result_error(m_context, utf8.constData(), int(utf8.size()));
+    }
+
+    static DecimalNumber parseNumber(const QString &text, const SessionState &session)
+    {
+        if (auto number = DecimalNumber::parse(text, session.nlsDecimal))
+            return *number;
+        throw EngineError(ErrorCode::InvalidNumber, QStringLiteral("invalid number"));
+    }
+
+private:
+    double real(int i) const { return sqlite3_value_double(m_argv[i]); }
+
+    sqlite3_context *m_context;
+    int m_argc;
+    sqlite3_value **m_argv;
+    Context *m_state;
+};
+
+using Function = void (*)(Call &);
+
+// --- Text ---------------------------------------------------------------------------------
+
+void concatFunction(Call &c)
+{
+    QString out;
+    for (int i = 0; i < c.count(); ++i)
+        out += c.charValue(i);
+    c.resultText(out);
+}
+
+void upperFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    c.resultText(c.charValue(0).toUpper());
+}
+
+void lowerFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    c.resultText(c.charValue(0).toLower());
+}
+
+void substrFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const qint64 size = qint64(s.size());
+    qint64 position = c.integer(1);
+    if (position == 0)
+        position = 1;
+    const qint64 start = position > 0 ? position - 1 : size + position;
+    if (start < 0 || start >= size)
+        return c.resultNull();
+    qint64 length = size - start;
+    if (c.count() > 2) {
+        const qint64 wanted = c.integer(2);
+        if (wanted < 1)
+            return c.resultNull();
+        length = qMin(length, wanted);
+    }
+    c.resultText(s.substr(std::size_t(start), std::size_t(length)));
+}
+
+void instrFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const std::u32string sub = c.characters(1);
+    const qint64 position = c.count() > 2 ? c.integer(2) : 1;
+    const qint64 occurrence = c.count() > 3 ? c.integer(3) : 1;
+    if (occurrence < 1)
+        outOfRange(QString::number(occurrence));
+    if (position == 0 || sub.size() > s.size())
+        return c.resultInteger(0);
+    const qint64 last = qint64(s.size() - sub.size()); // last index a match can start at
+    qint64 found = 0;
+    if (position > 0) {
+        for (qint64 at = position - 1; at <= last; ++at) {
+            if (s.compare(std::size_t(at), sub.size(), sub) == 0 && ++found == occurrence)
+                return c.resultInteger(at + 1);
+        }
+    } else {
+        // Counting back from the character |position| places from the end.
+        for (qint64 at = qMin(last, qint64(s.size()) + position); at >= 0; --at) {
+            if (s.compare(std::size_t(at), sub.size(), sub) == 0 && ++found == occurrence)
+                return c.resultInteger(at + 1);
+        }
+    }
+    c.resultInteger(0);
+}
+
+void lengthFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    c.resultInteger(qint64(c.characters(0).size()));
+}
+
+void pad(Call &c, bool left)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const qint64 width = c.integer(1);
+    if (width < 1)
+        return c.resultNull();
+    const std::u32string fill = c.count() > 2 ? c.characters(2) : std::u32string(U" ");
+    if (qint64(s.size()) >= width)
+        return c.resultText(s.substr(0, std::size_t(width)));
+    std::u32string padding;
+    while (qint64(padding.size()) < width - qint64(s.size()))
+        padding += fill;
+    padding.resize(std::size_t(width - qint64(s.size())));
+    c.resultText(left ? padding + s : s + padding);
+}
+
+void lpadFunction(Call &c)
+{
+    pad(c, true);
+}
+
+void rpadFunction(Call &c)
+{
+    pad(c, false);
+}
+
+void trimSides(Call &c, bool leading, bool trailing)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const std::u32string set = c.count() > 1 ? c.characters(1) : std::u32string(U" ");
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    if (leading) {
+        while (begin < end && set.find(s[begin]) != std::u32string::npos)
+            ++begin;
+    }
+    if (trailing) {
+        while (end > begin && set.find(s[end - 1]) != std::u32string::npos)
+            --end;
+    }
+    c.resultText(s.substr(begin, end - begin));
+}
+
+void trimFunction(Call &c)
+{
+    trimSides(c, true, true);
+}
+
+void ltrimFunction(Call &c)
+{
+    trimSides(c, true, false);
+}
+
+void rtrimFunction(Call &c)
+{
+    trimSides(c, false, true);
+}
+
+void replaceFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    QString s = c.charValue(0);
+    if (c.isNull(1))
+        return c.resultText(s);
+    const QString replacement = c.count() > 2 ? c.charValue(2) : QString();
+    c.resultText(s.replace(c.charValue(1), replacement));
+}
+
+// --- Numbers ------------------------------------------------------------------------------
+
+void divFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
+        const qint64 a = c.integer(0);
+        const qint64 b = c.integer(1);
+        if (b != 0 && b != -1 && a % b == 0)
+            return c.resultInteger(a / b);
+    }
+    const double divisor = c.number(1);
+    if (divisor == 0)
+        throw EngineError(ErrorCode::DivisorIsZero, QStringLiteral("divisor is equal to zero"));
+    c.resultNumber(c.number(0) / divisor);
+}
+
+void modFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
+        const qint64 a = c.integer(0);
+        const qint64 b = c.integer(1);
+        return c.resultInteger(b == 0 ? a : (b == -1 ? 0 : a % b));
+    }
+    const double a = c.number(0);
+    const double b = c.number(1);
+    if (b == 0)
+        return c.resultNumber(a);
+    // a - b * TRUNC(a / b) in decimal terms: 0.3 MOD 0.1 is 0, not a binary remainder.
+    const double quotient = DecimalNumber::fromDouble(a / b).truncated(0).toDouble();
+    const double remainder = a - b * quotient;
+    const int magnitude = int(std::floor(std::log10(std::max(std::fabs(a), std::fabs(b)))));
+    c.resultDecimal(DecimalNumber::fromDouble(remainder, 17).rounded(14 - magnitude));
+}
+
+// TRUNC and ROUND: a text second argument names a date unit, else it is a count of decimals.
+void truncOrRound(Call &c, bool round)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.count() > 1 && c.isText(1) && !DecimalNumber::parse(c.text(1), QLatin1Char('.'))) {
+        const double date = c.date(0);
+        return c.resultDate(round ? DateRounding::round(date, c.text(1))
+                                  : DateRounding::truncate(date, c.text(1)));
+    }
+    const qint64 places = c.count() > 1 ? std::clamp<qint64>(c.integer(1), -400, 400) : 0;
+    if (c.type(0) == SQLITE_INTEGER && places >= 0)
+        return c.resultInteger(c.integer(0));
+    const DecimalNumber number = c.decimal(0);
+    const DecimalNumber result = round ? number.rounded(int(places)) : number.truncated(int(places));
+    if (c.isDate(0))
+        return c.resultDate(result.toDouble());
+    c.resultDecimal(result);
+}
+
+void truncFunction(Call &c)
+{
+    truncOrRound(c, false);
+}
+
+void roundFunction(Call &c)
+{
+    truncOrRound(c, true);
+}
+
+void ceilFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER)
+        return c.resultInteger(c.integer(0));
+    c.resultNumber(std::ceil(c.decimal(0).toDouble()));
+}
+
+void floorFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER)
+        return c.resultInteger(c.integer(0));
+    c.resultNumber(std::floor(c.decimal(0).toDouble()));
+}
+
+void signFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    const double x = c.number(0);
+    c.resultInteger(x > 0 ? 1 : (x < 0 ? -1 : 0));
+}
+
+void powerFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const double base = c.number(0);
+    const double exponent = c.number(1);
+    if (base < 0 && exponent != std::trunc(exponent))
+        outOfRange(oracleNumberText(base, c.session().nlsDecimal));
+    if (base == 0 && exponent < 0)
+        outOfRange(oracleNumberText(exponent, c.session().nlsDecimal));
+    c.resultNumber(std::pow(base, exponent));
+}
+
+void sqrtFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    const double x = c.number(0);
+    if (x < 0)
+        outOfRange(oracleNumberText(x, c.session().nlsDecimal));
+    c.resultNumber(std::sqrt(x));
+}
+
+// --- Conversions --------------------------------------------------------------------------
+
+void toCharFunction(Call &c)
+{
+    if (c.isNull(0) || c.isNull(1) || (c.count() > 2 && c.isNull(2)))
+        return c.resultNull();
+    const QChar kind = c.text(1).at(0).toUpper();
+    const bool hasFormat = c.count() > 2;
+    const QString format = hasFormat ? c.text(2) : QString();
+    bool asDate = kind == u'D';
+    if (kind == u'?')
+        asDate = hasFormat ? !NumberFormat::isNumberModel(format) : c.isDate(0);
+
+    if (asDate) {
+        const QString model = hasFormat ? format : c.session().nlsDateFormat;
+        return c.resultText(DateFormat::cached(model).format(c.date(0)));
+    }
+    if (!hasFormat) {
+        // TO_CHAR of text is the text; of a number, the number as the server writes it.
+        return c.resultText(c.charValue(0));
+    }
+    const SessionState &s = c.session();
+    c.resultText(NumberFormat(format).format(c.decimal(0), s.nlsDecimal, s.nlsGroup));
+}
+
+void toDateFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.isNumber(0))
+        return c.resultDate(c.number(0));
+    const QString model = c.count() > 1 ? c.text(1) : c.session().nlsDateFormat;
+    c.resultDate(DateFormat::cached(model).parse(c.text(0), c.now()));
+}
+
+void toNumberFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.isNumber(0) || c.count() == 1)
+        return c.resultDecimal(c.decimal(0));
+    const SessionState &s = c.session();
+    c.resultDecimal(NumberFormat(c.text(1)).parse(c.text(0), s.nlsDecimal, s.nlsGroup));
+}
+
+void implicitNumberFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER)
+        return c.resultInteger(c.integer(0));
+    if (c.type(0) == SQLITE_FLOAT)
+        return c.resultNumber(c.number(0));
+    c.resultDecimal(c.decimal(0));
+}
+
+void implicitDateFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    c.resultDate(c.date(0));
+}
+
+// --- Dates --------------------------------------------------------------------------------
+
+bool isLastDayOfMonth(const QDate &date)
+{
+    return date.day() == date.daysInMonth();
+}
+
+void addMonthsFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const CalendarTime t = splitDayCount(c.date(0));
+    const qint64 months = std::clamp<qint64>(c.integer(1), -120000, 120000);
+    // QDate::addMonths keeps the day where it can and takes the month's last day where not.
+    QDate result = t.date.addMonths(int(months));
+    if (isLastDayOfMonth(t.date))
+        result = QDate(result.year(), result.month(), result.daysInMonth());
+    if (!result.isValid() || result.year() < 1 || result.year() > 9999)
+        throw EngineError(1841, QStringLiteral("(full) year must be between -4713 and +9999, "
+                                               "and not be 0"));
+    c.resultDate(joinDayCount(result, t.msecs));
+}
+
+void lastDayFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    const CalendarTime t = splitDayCount(c.date(0));
+    const QDate last(t.date.year(), t.date.month(), t.date.daysInMonth());
+    c.resultDate(joinDayCount(last, t.msecs));
+}
+
+void monthsBetweenFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const CalendarTime a = splitDayCount(c.date(0));
+    const CalendarTime b = splitDayCount(c.date(1));
+    const int months = (a.date.year() - b.date.year()) * 12 + a.date.month() - b.date.month();
+    // Same day of the month, or both last days: whole months. Otherwise the rest counts in
+    // months of 31 days, the time of day included.
+    if (a.date.day() == b.date.day() || (isLastDayOfMonth(a.date) && isLastDayOfMonth(b.date)))
+        return c.resultInteger(months);
+    const double days = (a.date.day() - b.date.day()) + double(a.msecs - b.msecs) / 86400000.0;
+    c.resultDecimal(DecimalNumber::fromDouble(months + days / 31.0));
+}
+
+void sysdateFunction(Call &c)
+{
+    c.resultDate(c.now());
+}
+
+void userFunction(Call &c)
+{
+    c.resultText(c.session().user);
+}
+
+// --- Server routines ----------------------------------------------------------------------
+
+void serverFunction(Call &c)
+{
+    if (c.isNull(0))
+        throw EngineError(ErrorCode::InvalidIdentifier, QStringLiteral("invalid identifier"));
+    const QString name = c.text(0);
+    const FunctionInfo *info = ServerObjects::function(name);
+    if (!info) {
+        throw EngineError(ErrorCode::InvalidIdentifier,
+                          QStringLiteral("\"%1\": invalid identifier").arg(name.toUpper()));
+    }
+    const int argc = c.count() - 1;
+    if (argc < info->minArgs || argc > info->maxArgs) {
+        throw EngineError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in "
+                                               "call to '%1'")
+                                        .arg(name.toUpper()));
+    }
+    if (!c.connection())
+        throw EngineError(ErrorCode::NotConnected, QStringLiteral("not connected to ORACLE"));
+    QVector<Value> args;
+    args.reserve(argc);
+    for (int i = 1; i < c.count(); ++i)
+        args.append(c.value(i));
+    c.resultValue(info->call(*c.connection(), args));
+}
+
+// --- Registration -------------------------------------------------------------------------
+
+struct Registration
+{
+    const char *name;
+    int minArgs;
+    int maxArgs; // -1: any number
+    Function function;
+    // Registered as deterministic, so that SQLite reads it once per run of a statement, as the
+    // server reads SYSDATE once per statement. It reads the session, never the arguments.
+    bool oncePerStatement = false;
+};
+
+constexpr Registration registrations[] = {
+        {"ora_concat", 0, -1, concatFunction},
+        {"ora_div", 2, 2, divFunction},
+        {"ora_mod", 2, 2, modFunction},
+        {"ora_trunc", 1, 2, truncFunction},
+        {"ora_round", 1, 2, roundFunction},
+        {"ora_to_char", 2, 3, toCharFunction},
+        {"ora_to_date", 1, 2, toDateFunction},
+        {"ora_to_number", 1, 2, toNumberFunction},
+        {"ora_upper", 1, 1, upperFunction},
+        {"ora_lower", 1, 1, lowerFunction},
+        {"ora_substr", 2, 3, substrFunction},
+        {"ora_instr", 2, 4, instrFunction},
+        {"ora_length", 1, 1, lengthFunction},
+        {"ora_lpad", 2, 3, lpadFunction},
+        {"ora_rpad", 2, 3, rpadFunction},
+        {"ora_trim", 1, 2, trimFunction},
+        {"ora_ltrim", 1, 2, ltrimFunction},
+        {"ora_rtrim", 1, 2, rtrimFunction},
+        {"ora_replace", 2, 3, replaceFunction},
+        {"ora_ceil", 1, 1, ceilFunction},
+        {"ora_floor", 1, 1, floorFunction},
+        {"ora_sign", 1, 1, signFunction},
+        {"ora_power", 2, 2, powerFunction},
+        {"ora_sqrt", 1, 1, sqrtFunction},
+        {"ora_add_months", 2, 2, addMonthsFunction},
+        {"ora_last_day", 1, 1, lastDayFunction},
+        {"ora_months_between", 2, 2, monthsBetweenFunction},
+        {"ora_sysdate", 0, 0, sysdateFunction, true},
+        {"ora_user", 0, 0, userFunction, true},
+        {"ora_implicit_number", 1, 1, implicitNumberFunction},
+        {"ora_implicit_date", 1, 1, implicitDateFunction},
+        {"ora_server", 1, -1, serverFunction},
+};
+
+// The SQLite entry point of every function: checks the argument count, runs the function and
+// turns any failure into the SQLite error text "ORA-nnnnn: message".
+template<std::size_t Index>
+void entry(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    constexpr const Registration &r = registrations[Index];
+    Call call(context, argc, argv);
+    try {
+        if (argc < r.minArgs || (r.maxArgs >= 0 && argc > r.maxArgs))
+            throw EngineError(909, QStringLiteral("invalid number of arguments"));
+        r.function(call);
+    } catch (const EngineError &error) {
+        call.resultError(error.text());
+    } catch (const std::exception &error) {
+        call.resultError(EngineError(ErrorCode::Internal,
+                                     QStringLiteral("internal error code, arguments: [%1]")
+                                             .arg(QString::fromLocal8Bit(error.what())))
+                                 .text());
+    }
+}
+
+template<std::size_t... I>
+constexpr auto entries(std::index_sequence<I...>)
+{
+    return std::array<void (*)(sqlite3_context *, int, sqlite3_value **), sizeof...(I)>{
+            &entry<I>...};
+}
+
+} // namespace
+
+void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *connection)
+{
+    static constexpr auto functions =
+            entries(std::make_index_sequence<std::size(registrations)>());
+    // Conversions depend on the session's NLS settings, which may change between statements:
+    // not SQLITE_DETERMINISTIC.
+    int flags = SQLITE_UTF8 | SQLITE_SUBTYPE;
+#ifdef SQLITE_RESULT_SUBTYPE
+    flags |= SQLITE_RESULT_SUBTYPE;
+#endif
+    for (std::size_t i = 0; i < std::size(registrations); ++i) {
+        const Registration &r = registrations[i];
+        const int rc = sqlite3_create_function_v2(
+                db, r.name, -1, flags | (r.oncePerStatement ? SQLITE_DETERMINISTIC : 0),
+                new Context{session, connection}, functions[i], nullptr, nullptr,
+                [](void *p) { delete static_cast<Context *>(p); });
+        if (rc != SQLITE_OK) {
+            throw EngineError(ErrorCode::Internal,
+                              QStringLiteral("cannot register %1: %2")
+                                      .arg(QLatin1StringView(r.name),
+                                           QString::fromUtf8(sqlite3_errmsg(db))));
+        }
+    }
+}
+
+} // namespace talqo::engine

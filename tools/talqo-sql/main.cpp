@@ -1,0 +1,150 @@
+// talqo-sql: the console of the embedded suite database. Runs Oracle-dialect statements read from
+// standard input, each in autocommit, and writes query results as an aligned table or as CSV.
+
+#include "Connection.h"
+#include "EngineError.h"
+#include "ResultWriter.h"
+#include "Statement.h"
+#include "StatementReader.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace talqo;
+
+namespace {
+
+const char usageText[] =
+        "Usage: talqo-sql --db FILE [--user NAME] [--create] [--csv]\n"
+        "Runs Oracle-dialect statements from standard input on an embedded suite database.\n"
+        "  --db FILE    the database file\n"
+        "  --user NAME  the session's database user, what USER returns\n"
+        "               (default: the operating-system user)\n"
+        "  --create     make FILE a new, empty database with the engine's base objects\n"
+        "  --csv        write query results as CSV instead of an aligned table\n"
+        "A statement ends at a ';' that ends a line; a block that starts with BEGIN or DECLARE\n"
+        "ends at a line holding only '/'.\n";
+
+int usage(const QString &problem)
+{
+    QTextStream err(stderr);
+    if (!problem.isEmpty())
+        err << "talqo-sql: " << problem << '\n';
+    err << usageText;
+    return 1;
+}
+
+QString operatingSystemUser()
+{
+    if (const passwd *entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// Runs one statement; a query's rows go to the writer.
+void run(engine::Connection &connection, const QString &text, tools::ResultWriter &writer)
+{
+    const std::unique_ptr<engine::Statement> statement = connection.prepare(text);
+    statement->execute();
+    if (!statement->isQuery())
+        return;
+    QStringList columns;
+    for (int c = 0; c < statement->columnCount(); ++c)
+        columns.append(statement->columnName(c));
+    // The first row is fetched before anything is written, so that a query failing at once
+    // (a division by zero, say) leaves no header behind.
+    bool more = statement->next();
+    writer.begin(columns);
+    QVector<engine::Value> row(statement->columnCount());
+    while (more) {
+        for (int c = 0; c < row.size(); ++c)
+            row[c] = statement->value(c);
+        writer.addRow(row);
+        more = statement->next();
+    }
+    writer.end();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption dbOption(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption createOption(QStringLiteral("create"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({dbOption, userOption, createOption, csvOption, helpOption});
+    if (!parser.parse(app.arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        QTextStream(stdout) << usageText;
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (!parser.isSet(dbOption) || parser.value(dbOption).isEmpty())
+        return usage(QStringLiteral("--db FILE is required"));
+
+    engine::Connection::Options options;
+    options.file = parser.value(dbOption);
+    options.user = parser.isSet(userOption) ? parser.value(userOption) : operatingSystemUser();
+    options.create = parser.isSet(createOption);
+
+    QTextStream err(stderr);
+    // --create never overwrites a database, and without it no database appears by accident.
+    const QFileInfo file(options.file);
+    if (options.create && file.exists() && file.size() > 0) {
+        err << "talqo-sql: " << options.file << " already exists\n";
+        return 1;
+    }
+    if (!options.create && !file.exists()) {
+        err << "talqo-sql: " << options.file << " does not exist (--create makes a new database)\n";
+        return 1;
+    }
+
+    std::unique_ptr<engine::Connection> connection;
+    try {
+        connection = engine::Connection::open(options);
+    } catch (const engine::EngineError &error) {
+        err << error.text() << '\n';
+        return 1;
+    }
+
+    // At a terminal a person types: prompts on stderr, and a failure does not end the session.
+    const bool interactive = isatty(STDIN_FILENO);
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    tools::StatementReader reader(in);
+    if (interactive) {
+        reader.setPrompt([&err](bool continuation) {
+            err << (continuation ? "  > " : "SQL> ");
+            err.flush();
+        });
+    }
+    tools::ResultWriter writer(out, parser.isSet(csvOption) ? tools::ResultWriter::Format::Csv
+                                                            : tools::ResultWriter::Format::Table);
+    int status = 0;
+    tools::StatementReader::Statement statement;
+    while (reader.next(statement)) {
+        try {
+            run(*connection, statement.text, writer);
+        } catch (const engine::EngineError &error) {
+            out.flush();
+            err << error.text() << '\n';
+            err.flush();
+            status = 1;
+            if (!interactive)
+                break;
+        }
+    }
+    out.flush();
+    return status;
+}
