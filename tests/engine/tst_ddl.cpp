@@ -123,6 +123,15 @@ private Q_SLOTS:
         m_c->execute(QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'"));
     }
 
+    void numberKeepsItsScale()
+    {
+        m_c->execute(QStringLiteral("CREATE TABLE TALQO.PESO (ID NUMBER(4), PESO NUMBER(10,3), LIVRE NUMBER, INTEIRO INTEGER)"));
+        m_c->execute(QStringLiteral("INSERT INTO TALQO.PESO VALUES (1.6, 2.12351, 2.12351, 7.5)"));
+        m_c->execute(QStringLiteral("UPDATE TALQO.PESO SET PESO = PESO * 2 + 0.0004"));
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT ID, PESO, LIVRE, INTEIRO FROM TALQO.PESO")),
+                 QStringList{"2|4.248|2.12351|8"});
+    }
+
     void insertSelectConverts()
     {
         m_c->execute(QStringLiteral("INSERT INTO TALQO.CLAUSULA_IN (CHAVE, NUMERO) SELECT 20 + ID, '7' FROM "
