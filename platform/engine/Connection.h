@@ -63,11 +63,12 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
-    Connection() = default;
+    Connection();
 
     sqlite3 *m_db = nullptr;
     QString m_file;
     SessionState m_session;
+    std::unique_ptr<class ConnectionPrivate> d; // catalog, translation cache, sequence state
     friend class ConnectionPrivate;
 };
 

@@ -44,6 +44,19 @@ constexpr int ValueTooLarge = 12899;         // ORA-12899
 constexpr int CannotInsertNull = 1400;       // ORA-01400
 constexpr int Internal = 600;                // ORA-00600: anything the underlying store reports that maps to nothing else
 constexpr int MustDeclare = 6550;            // PLS / ORA-06550 for an unknown procedure in a block
+constexpr int NameAlreadyUsed = 955;         // ORA-00955: name is already used by an existing object
+constexpr int ColumnAmbiguous = 918;         // ORA-00918: column ambiguously defined
+constexpr int NotAllVariablesBound = 1008;   // ORA-01008
+constexpr int IndexNotFound = 1418;          // ORA-01418: specified index does not exist
+constexpr int RoleNotFound = 1919;           // ORA-01919: role does not exist
+constexpr int SequenceNotFound = 2289;       // ORA-02289: sequence does not exist
+constexpr int CurrvalNotDefined = 8002;      // ORA-08002: CURRVAL not yet defined in this session
+constexpr int OuterJoinTwoTables = 1468;     // ORA-01468: a predicate may reference only one outer-joined table
+constexpr int OuterJoinCycle = 1416;         // ORA-01416: two tables cannot be outer-joined to each other
+constexpr int NotEnoughValues = 947;         // ORA-00947
+constexpr int TooManyValues = 913;           // ORA-00913
+constexpr int InvalidAlterSessionOption = 2248; // ORA-02248
+constexpr int OuterJoinInOr = 1719;          // ORA-01719: outer join operator (+) not allowed in operand of OR or IN
 } // namespace ErrorCode
 
 } // namespace talqo::engine

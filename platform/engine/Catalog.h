@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Expr.h"
+#include "Value.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace talqo::engine {
+
+// What the translator needs to know of the database's objects: which tables and views exist
+// under which SQLite name, and their columns with types. Oracle's schema.table is stored as the one
+// SQLite table "SCHEMA.TABLE". Reloaded whenever the database's schema changes.
+class Catalog
+{
+public:
+    struct Column
+    {
+        QString name;
+        QString declaredType; // as stored: NUMBER(10,2), VARCHAR2(60), DATE, ...
+        ColumnType type = ColumnType::Unknown;
+    };
+
+    explicit Catalog(sqlite3 *db);
+
+    // True when the database's schema changed since the last call (and then forgets its cache).
+    bool refresh();
+
+    // The SQLite name of a table or view: SCHEMA.NAME for a qualified name; for a bare name the
+    // object of that name, else the one object named *.NAME (a public synonym). A per-session table
+    // defined by another connection since this one opened is created here on first use.
+    std::optional<QString> resolveTable(const QualifiedName &name);
+    // The SQLite name an object of that Oracle name gets, whether it exists or not.
+    static QString sqliteName(const QualifiedName &name);
+
+    bool exists(const QString &sqliteName);
+    bool isView(const QString &sqliteName);
+    bool isTemporary(const QString &sqliteName);
+    std::optional<QString> resolveIndex(const QualifiedName &name);
+
+    const std::vector<Column> &columns(const QString &sqliteName);
+
+    static ColumnType typeOfDeclaration(const QString &declaredType);
+
+private:
+    struct Object
+    {
+        QString name; // as stored
+        QString type; // table, view, index
+        bool temporary = false;
+    };
+    void load();
+    const Object *find(const QString &name);
+
+    sqlite3 *m_db;
+    bool m_loaded = false;
+    qint64 m_schemaVersion = -1;
+    qint64 m_tempSchemaVersion = -1;
+    QHash<QString, Object> m_objects;          // key: upper-case name
+    QHash<QString, QStringList> m_bareNames;   // NAME -> objects named *.NAME
+    QHash<QString, std::vector<Column>> m_columns;
+};
+
+} // namespace talqo::engine

@@ -1,0 +1,232 @@
+#include "Connection.h"
+
+#include "Catalog.h"
+#include "DayCount.h"
+#include "EngineError.h"
+#include "EngineSchema.h"
+#include "EngineStatement.h"
+#include "OracleFunctions.h"
+#include "SqliteErrors.h"
+#include "SqliteStmt.h"
+#include "Tokenizer.h"
+#include "Translator.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace talqo::engine {
+
+// What a connection keeps besides its handle and session: the catalog the translator reads, the
+// translations of the statement texts seen so far, and the sequences' CURRVAL of this session.
+class ConnectionPrivate
+{
+public:
+    explicit ConnectionPrivate(sqlite3 *db) : catalog(db), translator(catalog) { }
+
+    static void registerSequenceFunctions(Connection *c);
+
+    Catalog catalog;
+    Translator translator;
+    QHash<QString, std::shared_ptr<const Translation>> translations;
+    QHash<QString, qint64> currentValues; // sequence -> CURRVAL
+
+private:
+    static QString resolveSequence(sqlite3 *db, const QString &name);
+    static void nextValue(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+    static void currentValue(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+};
+
+namespace {
+
+constexpr int maxCachedTranslations = 1000;
+
+QString osUser()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    if (user.isEmpty()) {
+        if (const passwd *pw = getpwuid(getuid()))
+            user = QString::fromLocal8Bit(pw->pw_name);
+    }
+    return user.toUpper();
+}
+
+QString argumentText(sqlite3_value *v)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
+
+void resultError(sqlite3_context *ctx, const EngineError &e)
+{
+    const QByteArray text = e.text().toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+} // namespace
+
+// The stored name of a sequence: SCHEMA.NAME as written, or the one *.NAME for a bare name.
+QString ConnectionPrivate::resolveSequence(sqlite3 *db, const QString &name)
+{
+    SqliteStmt stmt(db, QStringLiteral("SELECT \"NAME\" FROM \"%1\" WHERE \"NAME\" = ?1 OR (instr(?1, "
+                                       "'.') = 0 AND \"NAME\" LIKE '%.' || ?1)")
+                                .arg(QLatin1String(EngineSchema::sequences)));
+    stmt.bind(1, Value::fromText(name));
+    QStringList found;
+    while (stmt.step())
+        found << stmt.text(0);
+    if (found.contains(name))
+        return name;
+    if (found.size() != 1)
+        throw EngineError(ErrorCode::SequenceNotFound, QStringLiteral("sequence does not exist"));
+    return found.first();
+}
+
+void ConnectionPrivate::nextValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *c = static_cast<Connection *>(sqlite3_user_data(ctx));
+    try {
+        const QString name = resolveSequence(c->handle(), argumentText(argv[0]));
+        SqliteStmt stmt(c->handle(),
+                        QStringLiteral("UPDATE \"%1\" SET \"NEXT_VALUE\" = \"NEXT_VALUE\" + \"INCREMENT\" "
+                                       "WHERE \"NAME\" = ? RETURNING \"NEXT_VALUE\" - \"INCREMENT\"")
+                                .arg(QLatin1String(EngineSchema::sequences)));
+        stmt.bind(1, Value::fromText(name));
+        if (!stmt.step())
+            throw EngineError(ErrorCode::SequenceNotFound, QStringLiteral("sequence does not exist"));
+        const qint64 value = stmt.value(0).integer;
+        while (stmt.step()) { }
+        c->d->currentValues.insert(name, value);
+        sqlite3_result_int64(ctx, value);
+    } catch (const EngineError &e) {
+        resultError(ctx, e);
+    }
+}
+
+void ConnectionPrivate::currentValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *c = static_cast<Connection *>(sqlite3_user_data(ctx));
+    try {
+        const QString name = resolveSequence(c->handle(), argumentText(argv[0]));
+        auto it = c->d->currentValues.constFind(name);
+        if (it == c->d->currentValues.constEnd())
+            throw EngineError(ErrorCode::CurrvalNotDefined,
+                              QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(name));
+        sqlite3_result_int64(ctx, it.value());
+    } catch (const EngineError &e) {
+        resultError(ctx, e);
+    }
+}
+
+void ConnectionPrivate::registerSequenceFunctions(Connection *c)
+{
+    sqlite3_create_function_v2(c->handle(), "eng_nextval", 1, SQLITE_UTF8, c, &nextValue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c->handle(), "eng_currval", 1, SQLITE_UTF8, c, &currentValue, nullptr, nullptr, nullptr);
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    d.reset(); // before the handle it reads
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<Connection> Connection::open(const Options &options)
+{
+    if (options.file.isEmpty())
+        throw EngineError(ErrorCode::NotConnected, QStringLiteral("no database file given"));
+    if (!options.create && !QFileInfo::exists(options.file))
+        throw EngineError(ErrorCode::NotConnected,
+                          QStringLiteral("database file not found: %1").arg(options.file));
+
+    std::unique_ptr<Connection> c(new Connection);
+    c->m_file = options.file;
+    const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(options.file.toUtf8().constData(), &c->m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(c->m_db));
+        throw EngineError(ErrorCode::NotConnected,
+                          QStringLiteral("cannot open %1: %2").arg(options.file, message));
+    }
+    sqlite3 *db = c->m_db;
+    // A double-quoted name that matches nothing must fail, never turn into a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+
+    if (options.create) {
+        EngineSchema::create(db);
+    } else if (!EngineSchema::isSuiteDatabase(db)) {
+        throw EngineError(ErrorCode::NotConnected,
+                          QStringLiteral("%1 is not a suite database").arg(options.file));
+    }
+    SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    SqliteStmt::exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+
+    c->m_session.user = options.user.isEmpty() ? osUser() : options.user.toUpper();
+    c->d = std::make_unique<ConnectionPrivate>(db);
+    registerOracleFunctions(db, &c->m_session, c.get());
+    ConnectionPrivate::registerSequenceFunctions(c.get());
+    EngineSchema::createTemporaryTables(db);
+    return c;
+}
+
+std::unique_ptr<Statement> Connection::prepare(const QString &oracleText)
+{
+    if (d->catalog.refresh())
+        d->translations.clear();
+    auto it = d->translations.constFind(oracleText);
+    std::shared_ptr<const Translation> translation;
+    if (it != d->translations.constEnd()) {
+        translation = it.value();
+    } else {
+        translation = d->translator.translate(oracleText);
+        if (d->translations.size() >= maxCachedTranslations)
+            d->translations.clear();
+        d->translations.insert(oracleText, translation);
+    }
+    return std::make_unique<EngineStatement>(*this, translation);
+}
+
+void Connection::execute(const QString &oracleText)
+{
+    prepare(oracleText)->execute();
+}
+
+double Connection::now() const
+{
+    if (m_session.clock)
+        return m_session.clock();
+    return toDayCount(QDateTime::currentDateTime());
+}
+
+QStringList parameterNames(const QString &oracleText)
+{
+    QStringList names;
+    const QChar *z = oracleText.constData();
+    const int n = int(oracleText.size());
+    for (int offset = 0; offset < n;) {
+        TokenKind kind;
+        bool skip;
+        int len = Tokenizer::tokenLength(z + offset, n - offset, &kind, &skip);
+        if (len == 0) {
+            ++offset; // unreadable text yields no names; read on
+            continue;
+        }
+        if (!skip && kind == TokenKind::Parameter) {
+            const QString name = oracleText.mid(offset + 1, len - 1).toUpper();
+            if (!names.contains(name))
+                names << name;
+        }
+        offset += len;
+    }
+    return names;
+}
+
+} // namespace talqo::engine

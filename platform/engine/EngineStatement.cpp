@@ -1,0 +1,186 @@
+#include "EngineStatement.h"
+
+#include "Catalog.h"
+#include "Connection.h"
+#include "EngineError.h"
+#include "ServerObjects.h"
+
+#include <sqlite3.h>
+
+namespace talqo::engine {
+
+EngineStatement::EngineStatement(Connection &connection, std::shared_ptr<const Translation> translation)
+    : m_connection(connection), m_translation(std::move(translation))
+{
+    m_prepared.resize(m_translation->steps.size());
+    if (!m_translation->isQuery)
+        return;
+    // A query is prepared at once, so that a missing table or column fails here.
+    m_prepared[0] = std::make_unique<SqliteStmt>(m_connection.handle(), m_translation->steps[0].sql);
+    const SqliteStmt &stmt = *m_prepared[0];
+    const int n = stmt.columnCount();
+    const bool known = int(m_translation->columnTypes.size()) == n;
+    for (int i = 0; i < n; ++i) {
+        ColumnType type = known ? m_translation->columnTypes[size_t(i)] : ColumnType::Unknown;
+        if (type == ColumnType::Unknown)
+            type = Catalog::typeOfDeclaration(stmt.declaredType(i));
+        m_columnTypes.push_back(type);
+    }
+}
+
+void EngineStatement::bind(const QString &name, const Value &value)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(u':'))
+        key.remove(0, 1);
+    if (!m_translation->parameters.contains(key))
+        throw EngineError(ErrorCode::InvalidIdentifier,
+                          QStringLiteral("bind variable \"%1\" does not exist in the statement").arg(key));
+    m_bindings.insert(key, value);
+}
+
+void EngineStatement::bindAll(SqliteStmt &stmt) const
+{
+    sqlite3_stmt *h = stmt.handle();
+    const int n = sqlite3_bind_parameter_count(h);
+    for (int i = 1; i <= n; ++i) {
+        const char *raw = sqlite3_bind_parameter_name(h, i);
+        const QString name = QString::fromUtf8(raw ? raw + 1 : "");
+        auto it = m_bindings.constFind(name);
+        if (it == m_bindings.constEnd())
+            throw EngineError(ErrorCode::NotAllVariablesBound,
+                              QStringLiteral("not all variables bound (%1)").arg(name));
+        stmt.bind(i, it.value());
+    }
+}
+
+void EngineStatement::execute()
+{
+    m_pendingRow = false;
+    m_onRow = false;
+    m_rowsAffected = 0;
+    const auto &steps = m_translation->steps;
+    if (m_translation->isQuery) {
+        SqliteStmt &stmt = *m_prepared[0];
+        stmt.reset();
+        bindAll(stmt);
+        m_pendingRow = stmt.step();
+        return;
+    }
+    if (steps.size() == 1) {
+        runStep(0);
+        return;
+    }
+    sqlite3 *db = m_connection.handle();
+    SqliteStmt::exec(db, QStringLiteral("SAVEPOINT engine_statement"));
+    try {
+        for (size_t i = 0; i < steps.size(); ++i)
+            runStep(i);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO engine_statement", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE engine_statement", nullptr, nullptr, nullptr);
+        throw;
+    }
+    SqliteStmt::exec(db, QStringLiteral("RELEASE engine_statement"));
+}
+
+void EngineStatement::runStep(size_t index)
+{
+    const Translation::Step &step = m_translation->steps[index];
+    switch (step.kind) {
+    case Translation::Step::Kind::Sql: {
+        if (!m_prepared[index])
+            m_prepared[index] = std::make_unique<SqliteStmt>(m_connection.handle(), step.sql);
+        SqliteStmt &stmt = *m_prepared[index];
+        stmt.reset();
+        bindAll(stmt);
+        while (stmt.step()) { }
+        m_rowsAffected = sqlite3_changes64(m_connection.handle());
+        stmt.reset();
+        return;
+    }
+    case Translation::Step::Kind::Call:
+        callProcedure(index);
+        return;
+    case Translation::Step::Kind::Action:
+        step.action(m_connection);
+        return;
+    }
+}
+
+void EngineStatement::callProcedure(size_t index)
+{
+    const Translation::Step &step = m_translation->steps[index];
+    QVector<Value> args;
+    if (!step.sql.isEmpty()) {
+        if (!m_prepared[index])
+            m_prepared[index] = std::make_unique<SqliteStmt>(m_connection.handle(), step.sql);
+        SqliteStmt &stmt = *m_prepared[index];
+        stmt.reset();
+        bindAll(stmt);
+        stmt.step();
+        for (int i = 0; i < stmt.columnCount(); ++i) {
+            Value v = stmt.value(i);
+            if (step.argumentTypes[size_t(i)] == ColumnType::Date && v.isNumber())
+                v = Value::fromDate(v.toDouble());
+            args.append(v);
+        }
+        stmt.reset();
+    }
+    const ServerProcedure *procedure = ServerObjects::procedure(step.procedure);
+    if (!procedure)
+        throw EngineError(ErrorCode::MustDeclare,
+                          QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.procedure));
+    (*procedure)(m_connection, args);
+}
+
+bool EngineStatement::next()
+{
+    if (!m_translation->isQuery)
+        return false;
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        m_onRow = true;
+        return true;
+    }
+    if (!m_onRow)
+        return false;
+    m_onRow = m_prepared[0]->step();
+    return m_onRow;
+}
+
+Value EngineStatement::value(int column) const
+{
+    if (!m_onRow || column < 0 || column >= int(m_columnTypes.size()))
+        return Value::null();
+    Value v = m_prepared[0]->value(column);
+    if (m_columnTypes[size_t(column)] == ColumnType::Date && v.isNumber())
+        return Value::fromDate(v.toDouble());
+    return v;
+}
+
+int EngineStatement::columnCount() const
+{
+    return int(m_columnTypes.size());
+}
+
+QString EngineStatement::columnName(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return QString();
+    return m_prepared[0]->columnName(column);
+}
+
+ColumnType EngineStatement::columnType(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return ColumnType::Unknown;
+    return m_columnTypes[size_t(column)];
+}
+
+QString EngineStatement::translatedText() const
+{
+    return m_translation->sqlText();
+}
+
+} // namespace talqo::engine

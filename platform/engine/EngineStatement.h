@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SqliteStmt.h"
+#include "Statement.h"
+#include "Translation.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace talqo::engine {
+
+// A statement of the engine: runs the steps of a cached translation with this statement's own
+// bindings. A query keeps one SQLite cursor; DML, DDL and blocks run their steps in turn, inside a
+// savepoint when there are several, so that a failing step undoes the ones before it.
+class EngineStatement : public Statement
+{
+public:
+    EngineStatement(Connection &connection, std::shared_ptr<const Translation> translation);
+
+    bool isQuery() const override { return m_translation->isQuery; }
+    QStringList parameterNames() const override { return m_translation->parameters; }
+    void bind(const QString &name, const Value &value) override;
+    void clearBindings() override { m_bindings.clear(); }
+
+    void execute() override;
+    bool next() override;
+    Value value(int column) const override;
+    qint64 rowsAffected() const override { return m_rowsAffected; }
+
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    ColumnType columnType(int column) const override;
+    QString translatedText() const override;
+
+private:
+    void bindAll(SqliteStmt &stmt) const;
+    void runStep(size_t index);
+    void callProcedure(size_t index);
+
+    Connection &m_connection;
+    std::shared_ptr<const Translation> m_translation;
+    QHash<QString, Value> m_bindings;
+    std::vector<std::unique_ptr<SqliteStmt>> m_prepared; // by step, prepared on first use
+    std::vector<ColumnType> m_columnTypes;
+    bool m_pendingRow = false;
+    bool m_onRow = false;
+    qint64 m_rowsAffected = 0;
+};
+
+} // namespace talqo::engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SqlStatement.h"
+
+namespace talqo::engine {
+
+// COMMIT [WORK] / ROLLBACK [WORK]: the engine runs in autocommit, so these only end the
+// per-session rows of ON COMMIT DELETE ROWS tables.
+struct TransactionStatement : SqlStatement
+{
+    TransactionStatement() : SqlStatement(StatementKind::Transaction) { }
+
+    bool commit = true;
+};
+
+} // namespace talqo::engine
