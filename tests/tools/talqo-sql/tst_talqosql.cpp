@@ -101,12 +101,12 @@ private Q_SLOTS:
                 << csv
                 << "SELECT 1 a FROM DUAL;\nSELECT * FROM no_such_table;\nSELECT 2 b FROM DUAL;\n"
                 << "A\n1\n\n"
-                << "ORA-00942: table or view does not exist\n"
+                << "ORA-00942: table or view does not exist"
                 << 1;
         QTest::newRow("a query failing at its first row writes no header")
                 << csv << "SELECT 1 / 0 x FROM DUAL;\n"
                 << ""
-                << "ORA-01476: divisor is equal to zero\n"
+                << "ORA-01476: divisor is equal to zero"
                 << 1;
         QTest::newRow("table for people") << QStringList {} << "SELECT 1 a, 'x' b FROM DUAL;\n"
                                           << "A  B\n-  -\n1  x\n\n1 row selected.\n\n"
@@ -123,7 +123,12 @@ private Q_SLOTS:
         QFETCH(QString, err);
         QFETCH(int, exitCode);
         const Run result = run(QStringList {"--db", newDatabase()} + options, input);
-        QCOMPARE(result.err, err);
+        // The server's message may go on with where in the statement it failed.
+        if (err.isEmpty())
+            QCOMPARE(result.err, err);
+        else
+            QVERIFY2(result.err.startsWith(err) && result.err.count(u'\n') == 1,
+                     qPrintable(result.err));
         QCOMPARE(result.out, out);
         QCOMPARE(result.exitCode, exitCode);
     }
