@@ -1,8 +1,10 @@
 #include "Connection.h"
 #include "DayCount.h"
 #include "EngineError.h"
+#include "EngineTestSupport.h"
 #include "OracleFunctions.h"
 #include "ServerObjects.h"
+#include "Statement.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -44,15 +46,17 @@ private:
         m_session.clock = [] { return toDayCount(QDateTime(QDate(2026, 12, 15), QTime(10, 30))); };
     }
 
-    QString eval(const QString &expression)
+    QString eval(const QString &expression) { return evalOn(m_db, expression); }
+
+    static QString evalOn(sqlite3 *db, const QString &expression)
     {
         sqlite3_stmt *statement = nullptr;
         const QByteArray sql = "SELECT " + expression.toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            return QStringLiteral("prepare:") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return QStringLiteral("prepare:") + QString::fromUtf8(sqlite3_errmsg(db));
         QString result;
         if (sqlite3_step(statement) != SQLITE_ROW) {
-            result = QStringLiteral("error:") + QString::fromUtf8(sqlite3_errmsg(m_db));
+            result = QStringLiteral("error:") + QString::fromUtf8(sqlite3_errmsg(db));
         } else {
             switch (sqlite3_column_type(statement, 0)) {
             case SQLITE_NULL:
@@ -759,6 +763,70 @@ private Q_SLOTS:
                                     },
                                     1, 1, ColumnType::Number});
         check();
+    }
+
+    // Routines run with the session's connection, may run statements on it, and fail with the
+    // server's error text.
+    void serverRoutinesRunOnTheConnection_data()
+    {
+        addColumns();
+        QTest::newRow("arguments in, value out") << "ora_server('test.pkg.twice', 2.5)"
+                                                 << "real:5";
+        QTest::newRow("text argument") << "ora_server('TEST.PKG.ECHO', 'ação')"
+                                       << "text:ação";
+        QTest::newRow("empty text argument is NULL") << "ora_server('TEST.PKG.ECHO', '')"
+                                                     << "null";
+        QTest::newRow("the routine's error text") << "ora_server('TEST.PKG.FAIL')"
+                                                  << "error:ORA-20001: falhou";
+        QTest::newRow("a date result is a date") << "ora_concat('d=', ora_server('TEST.PKG.DAY'))"
+                                                 << "text:d=05/03/2026";
+        QTest::newRow("a statement run inside the routine") << "ora_server('TEST.PKG.COUNT_ROWS')"
+                                                            << "int:3";
+        QTest::newRow("the session's user") << "ora_server('TEST.PKG.WHO')"
+                                            << "text:TESTER";
+    }
+    void serverRoutinesRunOnTheConnection()
+    {
+        ServerObjects::addFunction(QStringLiteral("TEST.PKG.TWICE"),
+                                   {[](Connection &, const QVector<Value> &args) {
+                                        return Value::fromReal(args[0].toDouble() * 2);
+                                    },
+                                    1, 1, ColumnType::Number});
+        ServerObjects::addFunction(
+                QStringLiteral("TEST.PKG.ECHO"),
+                {[](Connection &, const QVector<Value> &args) { return args[0]; }, 1, 1,
+                 ColumnType::Text});
+        ServerObjects::addFunction(QStringLiteral("TEST.PKG.FAIL"),
+                                   {[](Connection &, const QVector<Value> &) -> Value {
+                                        throw EngineError(20001, QStringLiteral("falhou"));
+                                    },
+                                    0, 0, ColumnType::Number});
+        ServerObjects::addFunction(
+                QStringLiteral("TEST.PKG.DAY"),
+                {[](Connection &, const QVector<Value> &) { return Value::fromDate(46086.5); }, 0,
+                 0, ColumnType::Date});
+        ServerObjects::addFunction(
+                QStringLiteral("TEST.PKG.COUNT_ROWS"),
+                {[](Connection &c, const QVector<Value> &) {
+                     auto s = c.prepare(
+                             QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM DUAL UNION ALL "
+                                            "SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL)"));
+                     s->execute();
+                     s->next();
+                     return s->value(0);
+                 },
+                 0, 0, ColumnType::Number});
+        ServerObjects::addFunction(QStringLiteral("TEST.PKG.WHO"),
+                                   {[](Connection &c, const QVector<Value> &) {
+                                        return Value::fromText(c.session().user);
+                                    },
+                                    0, 0, ColumnType::Text});
+        test::Database database;
+        auto connection = database.open();
+        connection->session().nlsDateFormat = QStringLiteral("DD/MM/YYYY");
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        QCOMPARE(evalOn(connection->handle(), expression), expected);
     }
 };
 

@@ -101,13 +101,11 @@ private Q_SLOTS:
                 << csv
                 << "SELECT 1 a FROM DUAL;\nSELECT * FROM no_such_table;\nSELECT 2 b FROM DUAL;\n"
                 << "A\n1\n\n"
-                << "ORA-00942: table or view does not exist"
-                << 1;
+                << "ORA-00942: table or view does not exist" << 1;
         QTest::newRow("a query failing at its first row writes no header")
                 << csv << "SELECT 1 / 0 x FROM DUAL;\n"
                 << ""
-                << "ORA-01476: divisor is equal to zero"
-                << 1;
+                << "ORA-01476: divisor is equal to zero" << 1;
         QTest::newRow("table for people") << QStringList {} << "SELECT 1 a, 'x' b FROM DUAL;\n"
                                           << "A  B\n-  -\n1  x\n\n1 row selected.\n\n"
                                           << "" << 0;
