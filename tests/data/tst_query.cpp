@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 using namespace talqo::data;
 
@@ -176,6 +177,52 @@ private Q_SLOTS:
         q->open();
         const QString text = q->fieldByName("nulo")->asString() == "<null>" ? "<null>" : q->fieldByName("V")->asString();
         QCOMPARE(text, expected);
+    }
+
+    void keyBoundAsTextFindsANumber()
+    {
+        auto q = query({"SELECT DESCRICAO FROM produto WHERE codigo = :1"});
+        q->paramByName("1").setAsString(Variant::fromDouble(20).toString());
+        q->open();
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(q->field(0)->asString(), QStringLiteral("Picanha"));
+    }
+
+    void dateParametersSelectAPeriod_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("one day takes its time of day")
+                << QDate(2026, 12, 16) << QDate(2026, 12, 16) << QStringList{"20"};
+        QTest::newRow("two days") << QDate(2026, 12, 15) << QDate(2026, 12, 16) << QStringList{"10", "20"};
+        QTest::newRow("a day without rows") << QDate(2026, 12, 17) << QDate(2026, 12, 17) << QStringList{};
+    }
+    void dateParametersSelectAPeriod()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, codes);
+        auto q = query({"select codigo from produto",
+                        "where data between trunc(:DATA_INICIAL) and trunc(:data_final)+0.9999",
+                        "order by codigo"});
+        q->paramByName("data_inicial").setAsDate(from);
+        q->paramByName("DATA_FINAL").setAsDate(to);
+        q->open();
+        QStringList actual;
+        for (; !q->eof(); q->next())
+            actual << q->fieldByName("CODIGO")->asString();
+        QCOMPARE(actual, codes);
+    }
+
+    void serverClockIsADate()
+    {
+        auto q = query({"SELECT SYSDATE \"Data\" FROM DUAL"});
+        q->open();
+        QCOMPARE(q->fieldByName("Data")->type(), FieldType::DateTime);
+        QVERIFY(std::abs(q->fieldByName("DATA")->asDateTime().dayCount()
+                         - DateTime::fromDateTime(QDateTime::currentDateTime()).dayCount())
+                < 1.0 / 24);
     }
 
     void booleanCannotBeBound()
