@@ -6,6 +6,7 @@
 #include "ResultWriter.h"
 #include "Statement.h"
 #include "StatementReader.h"
+#include "SuiteDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -111,6 +112,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The suite's server routines (company context, permissions, messages) are callable here too.
+    suitedb::registerServerObjects();
     std::unique_ptr<engine::Connection> connection;
     try {
         connection = engine::Connection::open(options);
