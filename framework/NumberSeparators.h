@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QChar>
+
+class QLocale;
+
+namespace talqo::framework {
+
+// The decimal and thousands separators the module formats numbers with.
+struct NumberSeparators
+{
+    QChar decimal = QLatin1Char(',');
+    QChar thousands = QLatin1Char('.');
+
+    // The locale's separators; Brazilian Portuguese where the locale is C/POSIX.
+    static NumberSeparators forLocale(const QLocale &locale);
+    // The module's current settings. The one place to redirect to the data layer's format settings.
+    static NumberSeparators module();
+};
+
+} // namespace talqo::framework

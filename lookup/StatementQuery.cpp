@@ -1,0 +1,7 @@
+#include "StatementQuery.h"
+
+namespace talqo::lookup {
+
+StatementQuery::~StatementQuery() = default;
+
+} // namespace talqo::lookup

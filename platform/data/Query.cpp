@@ -1,0 +1,470 @@
+#include "Query.h"
+
+#include "DataError.h"
+#include "Database.h"
+#include "Session.h"
+
+#include "Connection.h"
+#include "Statement.h"
+
+#include <cmath>
+
+namespace talqo::data {
+
+namespace {
+
+FieldType fieldTypeOf(engine::ColumnType type)
+{
+    switch (type) {
+    case engine::ColumnType::Number:
+        return FieldType::Float;
+    case engine::ColumnType::Text:
+        return FieldType::String;
+    case engine::ColumnType::Date:
+        return FieldType::DateTime;
+    case engine::ColumnType::Unknown:
+        break;
+    }
+    return FieldType::Unknown;
+}
+
+FieldType fieldTypeOf(const engine::Value &value)
+{
+    switch (value.kind) {
+    case engine::Value::Kind::Integer:
+    case engine::Value::Kind::Real:
+        return FieldType::Float;
+    case engine::Value::Kind::Text:
+        return FieldType::String;
+    case engine::Value::Kind::Date:
+        return FieldType::DateTime;
+    case engine::Value::Kind::Null:
+        break;
+    }
+    return FieldType::Unknown;
+}
+
+// A number as the server writes it in text: no exponent for ordinary values, '.' as decimal mark.
+QString serverNumberText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    return text;
+}
+
+[[noreturn]] void badCell(const QString &field, const QString &text)
+{
+    throw DataError(QStringLiteral("Invalid value '%1' for field '%2'").arg(text, field));
+}
+
+// A fetched cell held as its field's type.
+Variant cellValue(const engine::Value &v, FieldType type, const QString &field)
+{
+    if (v.isNull())
+        return Variant();
+    switch (type) {
+    case FieldType::Float:
+        if (v.kind == engine::Value::Kind::Text) {
+            bool ok = false;
+            const double d = v.text.trimmed().toDouble(&ok);
+            if (!ok)
+                badCell(field, v.text);
+            return Variant::fromDouble(d);
+        }
+        return Variant::fromDouble(v.toDouble());
+    case FieldType::Integer:
+        if (v.kind == engine::Value::Kind::Text) {
+            bool ok = false;
+            const double d = v.text.trimmed().toDouble(&ok);
+            if (!ok || std::fabs(d) > 2147483647.0)
+                badCell(field, v.text);
+            return Variant::fromInteger(int(std::llround(d)));
+        }
+        if (std::fabs(v.toDouble()) > 2147483647.0)
+            badCell(field, serverNumberText(v.toDouble()));
+        return Variant::fromInteger(v.kind == engine::Value::Kind::Integer
+                                            ? int(v.integer)
+                                            : int(std::llround(v.real)));
+    case FieldType::DateTime:
+        if (v.kind == engine::Value::Kind::Text) {
+            const auto parsed = DateTime::fromString(v.text);
+            if (!parsed)
+                badCell(field, v.text);
+            return Variant::fromDateTime(*parsed);
+        }
+        return Variant::fromDateTime(DateTime(v.toDouble()));
+    case FieldType::String:
+    case FieldType::Unknown:
+        break;
+    }
+    switch (v.kind) {
+    case engine::Value::Kind::Integer:
+        return Variant::fromString(QString::number(v.integer));
+    case engine::Value::Kind::Real:
+        return Variant::fromString(serverNumberText(v.real));
+    case engine::Value::Kind::Date:
+        return Variant::fromString(DateTime(v.real).toString());
+    default:
+        return Variant::fromString(v.text);
+    }
+}
+
+// A value set by the program held as the field's type.
+Variant coerced(const Variant &value, FieldType type)
+{
+    if (value.isNull())
+        return value;
+    switch (type) {
+    case FieldType::Float:
+        return Variant::fromDouble(value.toDouble());
+    case FieldType::Integer:
+        return Variant::fromInteger(value.toInteger());
+    case FieldType::DateTime:
+        return Variant::fromDateTime(value.toDateTime());
+    case FieldType::String:
+    case FieldType::Unknown:
+        break;
+    }
+    return Variant::fromString(value.toString());
+}
+
+} // namespace
+
+Query::Query(QObject *parent) : QObject(parent), m_session(&Session::defaultSession()) { }
+
+Query::~Query()
+{
+    close();
+}
+
+void Query::setSession(Session &session)
+{
+    close();
+    m_session = &session;
+}
+
+void Query::setDatabaseName(const QString &name)
+{
+    close();
+    m_databaseName = name;
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    close();
+    m_sql = lines;
+    std::vector<Param> derived;
+    for (const QString &name : engine::parameterNames(sqlText())) {
+        Param param(name);
+        if (const Param *old = findParam(name); old && old->isBound())
+            param.setValue(old->value());
+        derived.push_back(param);
+    }
+    m_params = std::move(derived);
+}
+
+QString Query::sqlText() const
+{
+    QString text;
+    for (const QString &line : m_sql)
+        text += line + QLatin1String("\r\n");
+    return text;
+}
+
+Param *Query::findParam(const QString &name)
+{
+    for (Param &param : m_params) {
+        if (param.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &param;
+    }
+    return nullptr;
+}
+
+Param &Query::paramByName(const QString &name)
+{
+    if (Param *param = findParam(name))
+        return *param;
+    throw DataError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void Query::setFieldType(const QString &fieldName, FieldType type)
+{
+    m_declaredTypes.insert(fieldName.toUpper(), type);
+}
+
+Database &Query::database() const
+{
+    if (Database *database = m_session->findDatabase(m_databaseName))
+        return *database;
+    throw DataError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
+}
+
+std::unique_ptr<engine::Statement> Query::prepare(engine::Connection &connection)
+{
+    auto statement = connection.prepare(sqlText());
+    for (const QString &name : statement->parameterNames()) {
+        const Param *param = findParam(name);
+        if (!param || !param->isBound())
+            throw DataError(QStringLiteral("No value for parameter '%1'").arg(name));
+        statement->bind(name, param->toEngineValue());
+    }
+    return statement;
+}
+
+void Query::open()
+{
+    if (m_active)
+        return;
+    Database &db = database();
+    auto statement = prepare(db.connection());
+    if (!statement->isQuery())
+        throw DataError(
+                QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    statement->execute();
+    fetch(*statement);
+
+    m_active = true;
+    m_database = &db;
+    db.addDataSet(this);
+    m_row = 0;
+    m_bof = true;
+    m_eof = m_rowCount == 0;
+    emit opened();
+    if (m_afterOpen)
+        m_afterOpen(*this);
+}
+
+void Query::fetch(engine::Statement &statement)
+{
+    const int columns = statement.columnCount();
+
+    // Fields: kept by name from the last open so that their display formats persist.
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, int> index;
+    for (int c = 0; c < columns; ++c) {
+        QString name = statement.columnName(c);
+        for (int n = 1; index.contains(name.toUpper()); ++n)
+            name = statement.columnName(c) + QStringLiteral("_%1").arg(n);
+        const QString key = name.toUpper();
+
+        std::unique_ptr<Field> field;
+        for (auto &old : m_fields) {
+            if (old && old->name().toUpper() == key) {
+                field = std::move(old);
+                break;
+            }
+        }
+        if (!field)
+            field = std::make_unique<Field>(this, name);
+        field->m_name = name;
+        field->m_index = c;
+        field->m_type = m_declaredTypes.value(key, fieldTypeOf(statement.columnType(c)));
+        index.insert(key, c);
+        fields.push_back(std::move(field));
+    }
+
+    // Cells are converted as they arrive; a column the engine could not type takes the type of
+    // its first non-null value, and any other value of it is converted to that type afterwards.
+    std::vector<Variant> cells;
+    int rows = 0;
+    while (statement.next()) {
+        for (int c = 0; c < columns; ++c) {
+            const Field &field = *fields[size_t(c)];
+            const engine::Value v = statement.value(c);
+            const FieldType type
+                    = field.m_type != FieldType::Unknown ? field.m_type : fieldTypeOf(v);
+            cells.push_back(cellValue(v, type, field.m_name));
+        }
+        ++rows;
+    }
+    for (int c = 0; c < columns; ++c) {
+        Field &field = *fields[size_t(c)];
+        if (field.m_type != FieldType::Unknown)
+            continue;
+        FieldType type = FieldType::Unknown;
+        for (int r = 0; r < rows; ++r) {
+            Variant &cell = cells[size_t(r) * columns + c];
+            if (cell.isNull())
+                continue;
+            const FieldType cellType = cell.type() == VariantType::Double ? FieldType::Float
+                    : cell.type() == VariantType::DateTime                ? FieldType::DateTime
+                                                                          : FieldType::String;
+            if (type == FieldType::Unknown)
+                type = cellType;
+            else if (cellType != type)
+                cell = coerced(cell, type);
+        }
+        field.m_type = type == FieldType::Unknown ? FieldType::String : type;
+    }
+
+    m_fields = std::move(fields);
+    m_fieldIndex = std::move(index);
+    m_cells = std::move(cells);
+    m_rowCount = rows;
+}
+
+void Query::close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_rowCount = 0;
+    m_row = 0;
+    m_bof = true;
+    m_eof = true;
+    if (m_database)
+        m_database->removeDataSet(this);
+    m_database = nullptr;
+    emit closed();
+}
+
+void Query::execSQL()
+{
+    auto statement = prepare(database().connection());
+    statement->execute();
+    m_rowsAffected = statement->rowsAffected();
+}
+
+void Query::checkActive() const
+{
+    if (!m_active)
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void Query::setRow(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    emit currentRowChanged(row);
+}
+
+void Query::first()
+{
+    checkActive();
+    setRow(0);
+    m_bof = true;
+    m_eof = m_rowCount == 0;
+}
+
+void Query::last()
+{
+    checkActive();
+    setRow(qMax(0, m_rowCount - 1));
+    m_eof = true;
+    m_bof = m_rowCount == 0;
+}
+
+void Query::next()
+{
+    checkActive();
+    m_bof = false;
+    if (m_row + 1 < m_rowCount) {
+        setRow(m_row + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::prior()
+{
+    checkActive();
+    m_eof = false;
+    if (m_row > 0) {
+        setRow(m_row - 1);
+        m_bof = false;
+    } else {
+        m_bof = true;
+        m_eof = m_rowCount == 0;
+    }
+}
+
+void Query::moveTo(int row)
+{
+    checkActive();
+    if (row < 0 || row >= m_rowCount)
+        throw DataError(
+                QStringLiteral("Row %1 out of range (0 to %2)").arg(row).arg(m_rowCount - 1));
+    setRow(row);
+    m_bof = false;
+    m_eof = false;
+}
+
+bool Query::locate(const QString &fieldName, const Variant &value)
+{
+    checkActive();
+    const Field *field = fieldByName(fieldName);
+    const Variant key = coerced(value, field->type());
+    const int column = field->index();
+    const int columns = int(m_fields.size());
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (m_cells[size_t(r) * columns + column] == key) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+Field *Query::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw DataError(QStringLiteral("Field index %1 out of range").arg(index));
+    return m_fields[size_t(index)].get();
+}
+
+Field *Query::findField(const QString &name) const
+{
+    if (!m_active)
+        return nullptr;
+    const auto it = m_fieldIndex.constFind(name.toUpper());
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
+}
+
+Field *Query::fieldByName(const QString &name) const
+{
+    if (Field *field = findField(name))
+        return field;
+    throw DataError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+void Query::checkCell(int row, int column) const
+{
+    checkActive();
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_fields.size()))
+        throw DataError(QStringLiteral("Cell (%1, %2) out of range").arg(row).arg(column));
+}
+
+const Variant &Query::value(int row, int column) const
+{
+    checkCell(row, column);
+    return m_cells[size_t(row) * m_fields.size() + size_t(column)];
+}
+
+QString Query::displayText(int row, int column) const
+{
+    return m_fields[size_t(column)]->displayText(value(row, column));
+}
+
+void Query::setCachedValue(int row, int column, const Variant &value)
+{
+    checkCell(row, column);
+    m_cells[size_t(row) * m_fields.size() + size_t(column)]
+            = coerced(value, m_fields[size_t(column)]->type());
+    emit dataChanged(row, column);
+}
+
+void Query::setCachedValue(int row, const QString &fieldName, const Variant &value)
+{
+    setCachedValue(row, fieldByName(fieldName)->index(), value);
+}
+
+void Query::displayFormatChanged(Field *field)
+{
+    if (m_active)
+        emit dataChanged(-1, field->index());
+}
+
+} // namespace talqo::data

@@ -1,0 +1,178 @@
+// talqo-gallery --png DIR: renders each window of the framework with sample data and saves one PNG
+// per window, so that their look can be judged without a display.
+
+#include "CheckBox.h"
+#include "DateEdit.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
+#include "TF_Consult_Form5.h"
+#include "TNumEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTextStream>
+
+using namespace talqo::framework;
+using namespace talqo::ui;
+
+namespace {
+
+bool save(QWidget *window, QWidget *focus, const QDir &dir, const QString &name)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    if (focus)
+        focus->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    const bool ok = window->grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
+    window->hide();
+    return ok;
+}
+
+TNumEdit *numEdit(double value, int decimals, Qt::Alignment alignment)
+{
+    auto *edit = new TNumEdit;
+    edit->setDecimals(decimals);
+    edit->setAlignment(alignment);
+    edit->setValue(value);
+    return edit;
+}
+
+QStandardItemModel *sampleRows(QObject *parent)
+{
+    auto *model = new QStandardItemModel(0, 4, parent);
+    model->setHorizontalHeaderLabels({"Código", "Produto", "Peso (kg)", "Caixas"});
+    const QList<QStringList> rows = {{"1001", "Alcatra", "1.234,560", "52"},
+                                     {"1002", "Contrafilé", "987,125", "41"},
+                                     {"1003", "Picanha", "412,000", "18"},
+                                     {"1004", "Maminha", "206,300", "9"}};
+    for (const auto &row : rows) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < row.size(); ++c) {
+            auto *item = new QStandardItem(row.at(c));
+            if (c >= 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--png"));
+    if (at < 0 || at + 1 >= args.size()) {
+        QTextStream(stderr) << "usage: talqo-gallery --png DIR\n";
+        return 2;
+    }
+    QDir dir(args.at(at + 1));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        QTextStream(stderr) << "cannot create " << dir.path() << '\n';
+        return 1;
+    }
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    app.setFont(TF_Global_Form5::windowFont());
+    bool ok = true;
+
+    TF_Global_Form5 global;
+    ok &= save(&global, nullptr, dir, QStringLiteral("TF_Global_Form5"));
+
+    TF_Single_Form5 single;
+    single.setWindowTitle(QStringLiteral("Cadastro de exemplo"));
+    single.resize(420, 260);
+    {
+        auto *form = new QFormLayout(single.clientArea());
+        auto *name = new QLineEdit(QStringLiteral("Desossa Linha 2"));
+        auto *date = new DateEdit;
+        date->setDate(QDate(2026, 12, 15));
+        auto *group = new RadioGroup;
+        group->setTitle(QStringLiteral("Formato"));
+        group->setItems({QStringLiteral("Analítico"), QStringLiteral("Sintético")});
+        group->setColumns(2);
+        group->setItemIndex(0);
+        auto *check = new CheckBox(QStringLiteral("Somente ativos"));
+        check->setChecked(true);
+        form->addRow(QStringLiteral("Descrição:"), name);
+        form->addRow(QStringLiteral("Data:"), date);
+        form->addRow(group);
+        form->addRow(check);
+        ok &= save(&single, name, dir, QStringLiteral("TF_Single_Form5"));
+    }
+
+    TF_Consult_Form5 consult;
+    consult.setWindowTitle(QStringLiteral("Consulta de exemplo"));
+    consult.resize(560, 300);
+    {
+        auto *grid = new QGridLayout(consult.clientArea());
+        grid->addWidget(new QLabel(QStringLiteral("Família:")), 0, 0);
+        auto *family = numEdit(12, 0, Qt::AlignRight);
+        grid->addWidget(family, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Período:")), 0, 2);
+        auto *from = new DateEdit;
+        from->setDate(QDate(2026, 12, 1));
+        grid->addWidget(from, 0, 3);
+        auto *table = new QTableView;
+        table->setModel(sampleRows(&consult));
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        grid->addWidget(table, 1, 0, 1, 4);
+        ok &= save(&consult, table, dir, QStringLiteral("TF_Consult_Form5"));
+    }
+
+    // The query window of the module closes the buttons up: b_detalhe hidden and narrowed,
+    // b_grafico narrowed, b_imprime moved to 140.
+    TF_Consult_Form5 closedUp;
+    closedUp.setWindowTitle(QStringLiteral("Consulta de Produção da Desossa"));
+    closedUp.resize(560, 160);
+    closedUp.b_detalhe->hide();
+    closedUp.b_detalhe->resize(1, 26);
+    closedUp.b_grafico->resize(1, 26);
+    closedUp.b_imprime->move(140, closedUp.b_imprime->y());
+    ok &= save(&closedUp, nullptr, dir, QStringLiteral("TF_Consult_Form5_buttons_closed_up"));
+
+    TF_Single_Form5 numbers;
+    numbers.setWindowTitle(QStringLiteral("TNumEdit"));
+    numbers.resize(460, 240);
+    {
+        auto *grid = new QGridLayout(numbers.clientArea());
+        auto *focused = numEdit(1234.5, 2, Qt::AlignRight);
+        const QList<std::pair<QString, QWidget *>> rows = {
+                {QStringLiteral("Focado (texto digitado):"), focused},
+                {QStringLiteral("Sem foco, à direita:"), numEdit(1234567.891, 3, Qt::AlignRight)},
+                {QStringLiteral("Sem foco, à esquerda:"), numEdit(-9876.5, 2, Qt::AlignLeft)},
+                {QStringLiteral("Sem foco, centralizado:"), numEdit(42, 0, Qt::AlignHCenter)},
+        };
+        int row = 0;
+        for (const auto &[label, edit] : rows) {
+            grid->addWidget(new QLabel(label), row, 0);
+            grid->addWidget(edit, row++, 1);
+        }
+        auto *noSeparator = numEdit(1234.5, 2, Qt::AlignRight);
+        static_cast<TNumEdit *>(noSeparator)->setShowSeparator(false);
+        grid->addWidget(new QLabel(QStringLiteral("Sem separador de milhar:")), row, 0);
+        grid->addWidget(noSeparator, row++, 1);
+        auto *disabled = numEdit(500, 2, Qt::AlignRight);
+        disabled->setEnabled(false);
+        grid->addWidget(new QLabel(QStringLiteral("Desabilitado:")), row, 0);
+        grid->addWidget(disabled, row++, 1);
+        ok &= save(&numbers, focused, dir, QStringLiteral("TNumEdit"));
+    }
+    return ok ? 0 : 1;
+}
