@@ -26,9 +26,10 @@ QTextStream &err()
 }
 
 // The role's password: TALQO_ROLE_PASSWORD, else the first line of --role-password-file, else a
-// new random one written to FILE.role-password, readable by the owner only.
-QString rolePassword(const QCommandLineParser &args, const QString &databaseFile, QString *storedAt)
+// new random one (*generated set), which is stored once the database is written.
+QString rolePassword(const QCommandLineParser &args, bool *generated)
 {
+    *generated = false;
     const QString fromEnvironment = qEnvironmentVariable("TALQO_ROLE_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -39,16 +40,20 @@ QString rolePassword(const QCommandLineParser &args, const QString &databaseFile
                     20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
         return QString::fromUtf8(file.readLine()).trimmed();
     }
-    const QString password = suitedb::RolePassword::generate();
-    QFile file(databaseFile + QStringLiteral(".role-password"));
+    *generated = true;
+    return suitedb::RolePassword::generate();
+}
+
+// Stores a made-up password beside the database, readable by its owner only.
+void storePassword(const QString &fileName, const QString &password)
+{
+    QFile file(fileName);
     file.remove();
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(password.toUtf8() + '\n') < 0)
         throw engine::EngineError(
                 20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
-    *storedAt = file.fileName();
-    return password;
 }
 
 } // namespace
@@ -121,10 +126,10 @@ int main(int argc, char *argv[])
     const QString partial = out + QStringLiteral(".partial");
     try {
         QFile::remove(partial);
-        QString passwordFile;
+        bool generatedPassword = false;
         suitedb::SuiteDatabaseOptions create;
         create.user = options.user;
-        create.rolePassword = rolePassword(args, out, &passwordFile);
+        create.rolePassword = rolePassword(args, &generatedPassword);
 
         QElapsedTimer timer;
         timer.start();
@@ -138,6 +143,12 @@ int main(int argc, char *argv[])
                                       QStringLiteral("não foi possível substituir %1").arg(out));
         if (!QFile::rename(partial, out))
             throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(out));
+        // A password file left by an earlier run would no longer match.
+        const QString passwordFile = out + QStringLiteral(".role-password");
+        if (generatedPassword)
+            storePassword(passwordFile, create.rolePassword);
+        else
+            QFile::remove(passwordFile);
 
         QTextStream text(stdout);
         for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
@@ -147,7 +158,7 @@ int main(int argc, char *argv[])
                         .arg(generator.totalRows(), 10);
         text << "written " << out << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
              << " s (user " << options.user << ")\n";
-        if (!passwordFile.isEmpty())
+        if (generatedPassword)
             text << "role TALQO_USER: password stored in " << passwordFile << " (owner-only)\n";
         return 0;
     } catch (const engine::EngineError &e) {
