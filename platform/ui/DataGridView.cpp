@@ -59,6 +59,7 @@ DataGridView::DataGridView(QWidget *parent)
     m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_tree->setExpandsOnDoubleClick(true);
     m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_header->setSectionsClickable(true); // the tree turns it off when it takes the header
     m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(false);
     m_header->setDefaultSectionSize(DefaultColumnWidth);
