@@ -120,7 +120,6 @@ private:
 
     void applyLayout();
     void applyWidths();
-    void applySpans(const QModelIndex &parent);
     void afterGroupingReset();
     void focusQueryRow();
     void treeCurrentChanged(const QModelIndex &current);

@@ -129,13 +129,27 @@ private Q_SLOTS:
         grid.view.expandAll();
         QTreeView *tree = grid.view.treeView();
         QCOMPARE(tree->model()->rowCount(), 3);
-        for (int g = 0; g < 3; ++g) {
-            const QModelIndex group = tree->model()->index(g, 0);
-            QVERIFY(tree->isExpanded(group));
-            QVERIFY(tree->isFirstColumnSpanned(g, QModelIndex()));
-        }
+        for (int g = 0; g < 3; ++g)
+            QVERIFY(tree->isExpanded(tree->model()->index(g, 0)));
         QCOMPARE(tree->model()->index(1, 0).data().toString(), QString("Data : 15/12/2026"));
         QVERIFY(tree->isColumnHidden(0));
+        // The group row is a bar across the shown columns, its caption drawn although the date
+        // column is hidden.
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect groupRow = tree->visualRect(tree->model()->index(1, 1));
+        QCOMPARE(image.pixelColor(tree->header()->length() - 3, groupRow.center().y()), QColor(0xE8, 0xEE, 0xF7));
+        int captionPixels = 0;
+        for (int x = 20; x < 160; ++x)
+            captionPixels += image.pixelColor(x, groupRow.center().y()) != QColor(0xE8, 0xEE, 0xF7);
+        QVERIFY(captionPixels > 5);
+
+        // A click on the expand sign collapses the group.
+        auto *gridTree = static_cast<GridTreeView *>(tree);
+        const QModelIndex group = tree->model()->index(1, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, gridTree->expandSignRect(group).center());
+        QVERIFY(!tree->isExpanded(group));
+        QCOMPARE(grid.shownProducts(), QStringList({"P40", "P10", "P20", "P10", "P30"})); // still listed
+        tree->expand(group);
         QCOMPARE(grid.shownProducts(), QStringList({"P40", "P10", "P20", "P10", "P30"}));
 
         // Visible again but still grouped: the column stays out of the columns.
@@ -155,7 +169,7 @@ private Q_SLOTS:
         grid.data->setGroupIndex(0);
         grid.fixture.open(); // a new search
         QCOMPARE(grid.view.treeView()->model()->rowCount(), 3);
-        QVERIFY(grid.view.treeView()->isFirstColumnSpanned(2, QModelIndex()));
+        QVERIFY(grid.view.groupingModel()->isGroupRow(grid.view.treeView()->model()->index(2, 0)));
         QVERIFY(grid.view.treeView()->isColumnHidden(0));
     }
 
