@@ -2,6 +2,7 @@
 
 #include "LanguageDispatcher.h"
 #include "Query.h"
+#include "Variant.h"
 
 #include <QCoreApplication>
 #include <QDir>

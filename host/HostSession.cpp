@@ -33,8 +33,8 @@ HostSession::HostSession(const Options &options) : m_options(options)
     connection.execute(setRoleStatement(options.roleName, options.rolePassword));
     connection.execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
     const auto company = connection.prepare(
-            QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:empresa); END;"));
-    company->bind(QStringLiteral("empresa"), engine::Value::fromInteger(options.company));
+            QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:EMPRESA); END;"));
+    company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(options.company));
     company->execute();
 }
 

@@ -4,6 +4,7 @@
 #include "ModuleLibrary.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,15 +25,20 @@ HostWindow::HostWindow(HostSession &session, ModuleLibrary &module, const QStrin
     statusBar()->addWidget(m_status);
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Produção"));
-    menu->addAction(QStringLiteral("Consulta de Produção da Desossa (&modal)..."),
-                    QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] { openQueryWindow(true); });
-    menu->addAction(QStringLiteral("Consulta de Produção da Desossa (&não modal)"),
-                    QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] { openQueryWindow(false); });
+    const auto item = [this, menu](const QString &text, const QKeySequence &shortcut, auto handler) {
+        QAction *action = menu->addAction(text);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item(QStringLiteral("Consulta de Produção da Desossa (&modal)..."),
+         QKeySequence(Qt::CTRL | Qt::Key_M), [this] { openQueryWindow(true); });
+    item(QStringLiteral("Consulta de Produção da Desossa (&não modal)"),
+         QKeySequence(Qt::CTRL | Qt::Key_N), [this] { openQueryWindow(false); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("&Sincronizar a conexão do módulo"), this,
-                    [this] { synchronise(); });
+    item(QStringLiteral("&Sincronizar a conexão do módulo"), QKeySequence(),
+         [this] { synchronise(); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Sai&r"), QKeySequence::Quit, this, &QWidget::close);
+    item(QStringLiteral("Sai&r"), QKeySequence(QKeySequence::Quit), [this] { close(); });
     resize(520, 200);
 }
 

@@ -1,6 +1,7 @@
 #include "ModuleSettings.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +37,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("sub/desossa.ini");
         ModuleSettings::create(path, "/data/suite, 1.db", "JOAO", "TALQO_USER", "p@ss;w=rd,\\x");
-        QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner);
+        // Owner (and the owner as current user) only: nothing for group or others.
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         const ModuleSettings settings = ModuleSettings::load(path);
         QVERIFY(settings.exists());
         QCOMPARE(settings.serverName(), QStringLiteral("/data/suite, 1.db"));
@@ -74,7 +77,7 @@ private slots:
                    "Password=segredo2\n");
         file.close();
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
-                                                    | QFile::Permissions(extra)));
+                                                    | QFile::Permissions::fromInt(extra)));
         const ModuleSettings settings = ModuleSettings::load(path);
         for (const auto &read : {std::function<QString()>([&] { return settings.rolePassword(); }),
                                  std::function<QString()>([&] { return settings.connectionPassword(); })}) {

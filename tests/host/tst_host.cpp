@@ -56,7 +56,9 @@ private slots:
         const QString path = dir.filePath("config/talqo/desossa.ini");
         const database::ModuleSettings settings
                 = host::HostSetup::ensureSettings(path, database, "JOAO");
-        QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner);
+        // Owner (and the owner as current user) only: nothing for group or others.
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(settings.serverName(), database);
         QCOMPARE(settings.userName(), QStringLiteral("JOAO"));
         QCOMPARE(settings.requireRoleName(), QStringLiteral("TALQO_USER"));
