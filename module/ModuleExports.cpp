@@ -1,9 +1,7 @@
-// The module's exported entry points, the only names the library exports (exports.map), and its
-// start-up at load.
+// The module's exported entry points, the only names the library exports (exports.map). The start-up
+// at load is ModuleLoad.cpp.
 
 #include "ModuleLifecycle.h"
-
-#include <QApplication>
 
 #define TALQO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -27,17 +25,3 @@ TALQO_EXPORT void LibExit()
 {
     talqo::module::ModuleLifecycle::libExit();
 }
-
-namespace {
-// The start-up runs when the library is loaded. Every program that loads the module creates its
-// QApplication first; without one the start-up waits for DBSync.
-struct StartUpAtLoad
-{
-    StartUpAtLoad()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            talqo::module::ModuleLifecycle::startUp();
-    }
-};
-const StartUpAtLoad startUpAtLoad;
-} // namespace
