@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "HostSession.h"
 #include "HostSetup.h"
+#include "HostWindow.h"
 #include "ModuleLibrary.h"
 #include "Session.h"
 
@@ -11,6 +12,16 @@
 #include <QTest>
 
 using namespace talqo;
+
+namespace {
+int queryWindows()
+{
+    int open = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        open += widget->isVisible() && widget->windowTitle() == "Consulta de Produção da Desossa";
+    return open;
+}
+} // namespace
 
 class TestHost : public QObject
 {
@@ -143,16 +154,32 @@ private slots:
         QCOMPARE(data::paramValue(database1->params(), "DEFAULT COMPANY"), QStringLiteral("2"));
 
         module.openQueryWindow(false);
-        int open = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            open += widget->isVisible() && widget->windowTitle() == "Consulta de Produção da Desossa";
-        QCOMPARE(open, 1);
+        QCOMPARE(queryWindows(), 1);
 
         module.exitAndUnload();
         QVERIFY(!module.isLoaded());
         QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
         QCOMPARE(sessiontest::column(session.handle()->connection(), "SELECT USER FROM DUAL"),
                  QStringList{"TESTE"});
+    }
+
+    void closingTheHostWindowClosesTheModuleWindowsFirst()
+    {
+        host::HostSession session(options(1));
+        host::ModuleLibrary module;
+        QVERIFY2(module.load(TALQO_MODULE_LIBRARY), qPrintable(module.errorString()));
+        {
+            host::HostWindow window(session, module, "test");
+            QVERIFY(window.synchronise());
+            window.show();
+            window.openQueryWindow(false);
+            window.openQueryWindow(false);
+            QCOMPARE(queryWindows(), 2);
+            QVERIFY(window.close());
+            QCOMPARE(queryWindows(), 0);
+        }
+        module.exitAndUnload();
+        QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
     }
 
     void missingLibraryIsTold()
