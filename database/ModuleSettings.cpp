@@ -117,9 +117,8 @@ QStringList ModuleSettings::identityParams() const
     return params;
 }
 
-void ModuleSettings::create(const QString &path, const QString &serverName,
-                            const QString &userName, const QString &roleName,
-                            const QString &rolePassword)
+void ModuleSettings::create(const QString &path, const QString &serverName, const QString &userName,
+                            const QString &roleName, const QString &rolePassword)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -130,8 +129,8 @@ void ModuleSettings::create(const QString &path, const QString &serverName,
                      .arg(path, file.errorString()));
     const QString text = QStringLiteral("[connection]\nServerName=%1\nUserName=%2\n\n"
                                         "[role]\nName=%3\nPassword=%4\n")
-                                 .arg(iniValue(serverName), iniValue(userName),
-                                      iniValue(roleName), iniValue(rolePassword));
+                                 .arg(iniValue(serverName), iniValue(userName), iniValue(roleName),
+                                      iniValue(rolePassword));
     if (file.write(text.toUtf8()) < 0 || !file.flush()) {
         file.remove();
         fail(QStringLiteral("Não foi possível gravar a configuração do módulo %1").arg(path));

@@ -51,8 +51,8 @@ QString UsuarioAtual()
 QStringList buscaCampoStatement(const QString &tabela, const QString &campoRetorno,
                                 const QString &campoChave, const QString &condicao)
 {
-    QStringList lines{QStringLiteral("SELECT ") + campoRetorno + QStringLiteral(" FROM ") + tabela
-                      + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1")};
+    QStringList lines {QStringLiteral("SELECT ") + campoRetorno + QStringLiteral(" FROM ") + tabela
+                       + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1")};
     if (!condicao.isEmpty())
         lines << QStringLiteral("AND (") + condicao + QLatin1Char(')');
     return lines;
@@ -94,7 +94,7 @@ void LimpaClausulaIn(int chave)
 
 QStringList gravaClausulaInStatement(const data::Variant &valor)
 {
-    QStringList lines{QStringLiteral("INSERT INTO TALQO.CLAUSULA_IN ( CHAVE , ")};
+    QStringList lines {QStringLiteral("INSERT INTO TALQO.CLAUSULA_IN ( CHAVE , ")};
     switch (valor.type()) {
     case data::VariantType::SmallInt:
     case data::VariantType::Integer:

@@ -47,7 +47,8 @@ TDataModule_Library::TDataModule_Library(const ModuleSettings &settings, QObject
     Database1 = std::make_unique<data::Database>();
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
     Database1->setParams(designTimeParams(m_settings));
-    Database1->setAfterConnect([this](data::Database &database) { Database1AfterConnect(database); });
+    Database1->setAfterConnect(
+            [this](data::Database &database) { Database1AfterConnect(database); });
 
     DataModuleCreate();
 }
@@ -125,7 +126,8 @@ void TDataModule_Library::prepareConnection(const QString &databaseName,
     query.execSQL();
     query.setSql({QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;")});
     query.execSQL();
-    query.setSql({QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:%1); END;").arg(companyParam)});
+    query.setSql(
+            {QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:%1); END;").arg(companyParam)});
     query.paramByName(companyParam).setAsFloat(defaultCompany(params));
     query.execSQL();
 }

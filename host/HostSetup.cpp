@@ -20,7 +20,8 @@ void HostSetup::generateDemoDatabase(const QString &databaseFile, const QString 
                                      const database::ModuleSettings &settings, QString tool)
 {
     if (tool.isEmpty())
-        tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("talqo-demo-data"));
+        tool = QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral("talqo-demo-data"));
     QDir().mkpath(QFileInfo(databaseFile).absolutePath());
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -22,9 +22,8 @@ public:
     // The settings at `settingsPath`; when the file is missing, it is first written with this
     // database, this user, role TALQO_USER and the password stored in FILE.role-password.
     // Throws std::runtime_error when neither the file nor a role-password file exists.
-    static database::ModuleSettings ensureSettings(const QString &settingsPath,
-                                                   const QString &databaseFile,
-                                                   const QString &user);
+    static database::ModuleSettings
+    ensureSettings(const QString &settingsPath, const QString &databaseFile, const QString &user);
 
     static QString rolePasswordFile(const QString &databaseFile)
     {

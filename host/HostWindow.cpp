@@ -3,8 +3,8 @@
 #include "HostSession.h"
 #include "ModuleLibrary.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -25,11 +25,12 @@ HostWindow::HostWindow(HostSession &session, ModuleLibrary &module, const QStrin
     statusBar()->addWidget(m_status);
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Produção"));
-    const auto item = [this, menu](const QString &text, const QKeySequence &shortcut, auto handler) {
-        QAction *action = menu->addAction(text);
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, handler);
-    };
+    const auto item
+            = [this, menu](const QString &text, const QKeySequence &shortcut, auto handler) {
+                  QAction *action = menu->addAction(text);
+                  action->setShortcut(shortcut);
+                  connect(action, &QAction::triggered, this, handler);
+              };
     item(QStringLiteral("Consulta de Produção da Desossa (&modal)..."),
          QKeySequence(Qt::CTRL | Qt::Key_M), [this] { openQueryWindow(true); });
     item(QStringLiteral("Consulta de Produção da Desossa (&não modal)"),

@@ -1,5 +1,5 @@
-// The module's exported entry points, the only names the library exports (exports.map). The start-up
-// at load is ModuleLoad.cpp.
+// The module's exported entry points, the only names the library exports (exports.map). The
+// start-up at load is ModuleLoad.cpp.
 
 #include "ModuleLifecycle.h"
 

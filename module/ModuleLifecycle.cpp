@@ -43,11 +43,11 @@ struct SharedInstance
 // F_PesquisaGlobal5Report, then the error window F_Erro, take their places here, in that order,
 // ahead of DataModule_Library.
 const SharedInstance sharedInstances[] = {
-    {"DataModule_Library",
-     [](ui::Application *owner) {
-         DataModule_Library = new TDataModule_Library(database::ModuleSettings::load(), owner);
-     },
-     [] { delete std::exchange(DataModule_Library, nullptr); }, nullptr},
+        {"DataModule_Library",
+         [](ui::Application *owner) {
+             DataModule_Library = new TDataModule_Library(database::ModuleSettings::load(), owner);
+         },
+         [] { delete std::exchange(DataModule_Library, nullptr); }, nullptr},
 };
 
 TDataModule_Library &dataModule()

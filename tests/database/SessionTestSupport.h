@@ -22,10 +22,13 @@ using talqo::engine::Value;
 inline QStringList companies()
 {
     return {
-        "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Boi Dourado ltda')",
-        "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'FRIGOSUL ALIMENTOS')",
-        "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Matadouro São João')",
-        "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE', 1)",
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico "
+            "Boi Dourado ltda')",
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'FRIGOSUL "
+            "ALIMENTOS')",
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Matadouro "
+            "São João')",
+            "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE', 1)",
     };
 }
 
@@ -66,9 +69,9 @@ inline QStringList column(talqo::engine::Connection &connection, const QString &
     while (statement->next()) {
         const Value value = statement->value(0);
         values << (value.isNull() ? QStringLiteral("<null>")
-                   : value.isNumber() || value.kind == Value::Kind::Date
-                           ? QString::number(value.isNumber() ? value.toDouble() : value.real, 'g', 15)
-                                      : value.text);
+                           : value.isNumber() || value.kind == Value::Kind::Date ? QString::number(
+                                     value.isNumber() ? value.toDouble() : value.real, 'g', 15)
+                                                                                 : value.text);
     }
     return values;
 }

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(data::paramValue(params, "DEFAULT COMPANY"), QStringLiteral("1"));
         QCOMPARE(data::paramValue(params, "SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT"));
         QCOMPARE(module->siLangDispatcher_Main->languages(),
-                 (QStringList{"Portuguese", "Spanish", "English"}));
+                 (QStringList {"Portuguese", "Spanish", "English"}));
         QCOMPARE(module->siLangDispatcher_Main->activeLanguage(), 1);
     }
 
@@ -63,12 +63,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("params");
         QTest::addColumn<double>("company");
-        QTest::newRow("entry 7") << QStringList{"DEFAULT COMPANY=7"} << 7.0;
-        QTest::newRow("name without regard to case") << QStringList{"default company=2"} << 2.0;
-        QTest::newRow("decimal comma") << QStringList{"DEFAULT COMPANY=2,5"} << 2.5;
-        QTest::newRow("letters give 1") << QStringList{"DEFAULT COMPANY=abc"} << 1.0;
-        QTest::newRow("empty gives 1") << QStringList{"DEFAULT COMPANY="} << 1.0;
-        QTest::newRow("missing gives 1") << QStringList{"USER NAME=X"} << 1.0;
+        QTest::newRow("entry 7") << QStringList {"DEFAULT COMPANY=7"} << 7.0;
+        QTest::newRow("name without regard to case") << QStringList {"default company=2"} << 2.0;
+        QTest::newRow("decimal comma") << QStringList {"DEFAULT COMPANY=2,5"} << 2.5;
+        QTest::newRow("letters give 1") << QStringList {"DEFAULT COMPANY=abc"} << 1.0;
+        QTest::newRow("empty gives 1") << QStringList {"DEFAULT COMPANY="} << 1.0;
+        QTest::newRow("missing gives 1") << QStringList {"USER NAME=X"} << 1.0;
     }
     void defaultCompany()
     {
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(int, company);
         const auto module = dataModule();
-        QStringList params{"SERVER NAME=" + m_fixture->file(), "USER NAME=TESTE"};
+        QStringList params {"SERVER NAME=" + m_fixture->file(), "USER NAME=TESTE"};
         if (!entry.isEmpty())
             params << entry;
         module->Database1->setParams(params);
@@ -154,8 +154,8 @@ private slots:
     void createAndPrepareDatabase()
     {
         const auto module = dataModule();
-        module->Database1->setParams({"SERVER NAME=" + m_fixture->file(), "USER NAME=TESTE",
-                                      "DEFAULT COMPANY=2"});
+        module->Database1->setParams(
+                {"SERVER NAME=" + m_fixture->file(), "USER NAME=TESTE", "DEFAULT COMPANY=2"});
         const auto other = module->CreateAndPrepareDatabase("OUTRA");
         QCOMPARE(other->databaseName(), QStringLiteral("OUTRA"));
         QCOMPARE(other->params(), module->Database1->params());
@@ -174,8 +174,8 @@ private slots:
     void withoutTranslationFileTheLocalizerStaysInactive()
     {
         const auto module = dataModule();
-        QVERIFY(!QFile::exists(TDataModule_Library::translationFile(
-                QCoreApplication::applicationDirPath())));
+        QVERIFY(!QFile::exists(
+                TDataModule_Library::translationFile(QCoreApplication::applicationDirPath())));
         QVERIFY(!module->cxLocalizer.isActive());
         QVERIFY(!module->loadTranslation("/nonexistent/traducaodevexpress.ini"));
         QVERIFY(!module->cxLocalizer.isActive());
@@ -201,9 +201,12 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("password");
-        QTest::newRow("quote in the password") << "TALQO_USER" << "abc\" OR x";
-        QTest::newRow("role that is no name") << "TALQO_USER; DROP" << "abc";
-        QTest::newRow("no role") << "" << "abc";
+        QTest::newRow("quote in the password") << "TALQO_USER"
+                                               << "abc\" OR x";
+        QTest::newRow("role that is no name") << "TALQO_USER; DROP"
+                                              << "abc";
+        QTest::newRow("no role") << ""
+                                 << "abc";
     }
     void setRoleStatementRefusesUnsafeSettings()
     {

@@ -1,9 +1,9 @@
 #include "ModuleSettings.h"
 
 #include <QFile>
-#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using talqo::database::ModuleSettings;
 
@@ -17,8 +17,12 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("configHome");
         QTest::addColumn<QString>("path");
-        QTest::newRow("the variable names the file") << "/tmp/x.ini" << "/cfg" << "/tmp/x.ini";
-        QTest::newRow("else under XDG_CONFIG_HOME") << "" << "/cfg" << "/cfg/talqo/desossa.ini";
+        QTest::newRow("the variable names the file") << "/tmp/x.ini"
+                                                     << "/cfg"
+                                                     << "/tmp/x.ini";
+        QTest::newRow("else under XDG_CONFIG_HOME") << ""
+                                                    << "/cfg"
+                                                    << "/cfg/talqo/desossa.ini";
     }
     void defaultPath()
     {
@@ -47,7 +51,7 @@ private slots:
         QCOMPARE(settings.requireRoleName(), QStringLiteral("TALQO_USER"));
         QCOMPARE(settings.rolePassword(), QStringLiteral("p@ss;w=rd,\\x"));
         QCOMPARE(settings.identityParams(),
-                 (QStringList{"SERVER NAME=/data/suite, 1.db", "USER NAME=JOAO"}));
+                 (QStringList {"SERVER NAME=/data/suite, 1.db", "USER NAME=JOAO"}));
     }
 
     void createRefusesToReplaceAFile()
@@ -76,21 +80,23 @@ private slots:
         file.write("[connection]\nServerName=a.db\nPassword=segredo1\n[role]\nName=TALQO_USER\n"
                    "Password=segredo2\n");
         file.close();
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
-                                                    | QFile::Permissions::fromInt(extra)));
+        QVERIFY(QFile::setPermissions(
+                path, QFile::ReadOwner | QFile::WriteOwner | QFile::Permissions::fromInt(extra)));
         const ModuleSettings settings = ModuleSettings::load(path);
-        for (const auto &read : {std::function<QString()>([&] { return settings.rolePassword(); }),
-                                 std::function<QString()>([&] { return settings.connectionPassword(); })}) {
+        for (const auto &read :
+             {std::function<QString()>([&] { return settings.rolePassword(); }),
+              std::function<QString()>([&] { return settings.connectionPassword(); })}) {
             try {
                 read();
                 QFAIL("password taken");
             } catch (const std::runtime_error &error) {
                 const QString message = QString::fromUtf8(error.what());
-                QVERIFY2(message.contains(path) && message.contains("chmod 600"), qPrintable(message));
+                QVERIFY2(message.contains(path) && message.contains("chmod 600"),
+                         qPrintable(message));
                 QVERIFY(!message.contains("segredo"));
             }
         }
-        QCOMPARE(settings.identityParams(), QStringList{"SERVER NAME=a.db"});
+        QCOMPARE(settings.identityParams(), QStringList {"SERVER NAME=a.db"});
     }
 
     void missingFileOrEntriesAreTold()

@@ -80,21 +80,21 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, NomeEmpresa(1));
     }
 
-    void usuarioAtual()
-    {
-        QCOMPARE(UsuarioAtual(), QStringLiteral("TESTE"));
-    }
+    void usuarioAtual() { QCOMPARE(UsuarioAtual(), QStringLiteral("TESTE")); }
 
     void buscaCampoStatement_data()
     {
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("no condition: one line")
-                << "" << QStringList{"SELECT RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1"};
+                << ""
+                << QStringList {
+                           "SELECT RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1"};
         QTest::newRow("condition on its own line, parenthesised")
                 << "UF = 'MS' OR UF = 'MT'"
-                << QStringList{"SELECT RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1",
-                               "AND (UF = 'MS' OR UF = 'MT')"};
+                << QStringList {
+                           "SELECT RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1",
+                           "AND (UF = 'MS' OR UF = 'MT')"};
     }
     void buscaCampoStatement()
     {
@@ -112,21 +112,26 @@ private slots:
         QTest::addColumn<Variant>("key");
         QTest::addColumn<Variant>("expected");
         QTest::newRow("text column keeps its type")
-                << "RAZAO_SOCIAL" << "" << Variant::fromInteger(2)
-                << Variant::fromString("FRIGOSUL ALIMENTOS");
+                << "RAZAO_SOCIAL"
+                << "" << Variant::fromInteger(2) << Variant::fromString("FRIGOSUL ALIMENTOS");
         QTest::newRow("number column keeps its type")
-                << "CODIGO_EMPRESA" << "" << Variant::fromString("7") << Variant::fromDouble(7);
+                << "CODIGO_EMPRESA"
+                << "" << Variant::fromString("7") << Variant::fromDouble(7);
         QTest::newRow("a key with no match gives null")
-                << "RAZAO_SOCIAL" << "" << Variant::fromInteger(42) << Variant();
+                << "RAZAO_SOCIAL"
+                << "" << Variant::fromInteger(42) << Variant();
         // Without the parentheses the OR would let company 7 through for key 1.
         QTest::newRow("the condition is parenthesised after the key test")
-                << "RAZAO_SOCIAL" << "CODIGO_EMPRESA = 2 OR CODIGO_EMPRESA = 7"
-                << Variant::fromInteger(1) << Variant();
+                << "RAZAO_SOCIAL"
+                << "CODIGO_EMPRESA = 2 OR CODIGO_EMPRESA = 7" << Variant::fromInteger(1)
+                << Variant();
         QTest::newRow("the condition narrows the match")
-                << "RAZAO_SOCIAL" << "CODIGO_EMPRESA = 2 OR CODIGO_EMPRESA = 7"
-                << Variant::fromDouble(7) << Variant::fromString("Matadouro São João");
+                << "RAZAO_SOCIAL"
+                << "CODIGO_EMPRESA = 2 OR CODIGO_EMPRESA = 7" << Variant::fromDouble(7)
+                << Variant::fromString("Matadouro São João");
         QTest::newRow("a key that looks like SQL is only a value")
-                << "RAZAO_SOCIAL" << "" << Variant::fromString("1 OR 1=1") << Variant();
+                << "RAZAO_SOCIAL"
+                << "" << Variant::fromString("1 OR 1=1") << Variant();
     }
     void buscaCampo()
     {
@@ -134,15 +139,17 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(Variant, key);
         QFETCH(Variant, expected);
-        const Variant value = BuscaCampo("TALQO_FIS.EMPRESA", result, "CODIGO_EMPRESA", condition, key);
+        const Variant value
+                = BuscaCampo("TALQO_FIS.EMPRESA", result, "CODIGO_EMPRESA", condition, key);
         QCOMPARE(value.type(), expected.type());
         QCOMPARE(value, expected);
     }
 
     void buscaCampoFailurePropagates()
     {
-        QVERIFY_THROWS_EXCEPTION(engine::EngineError,
-                                 BuscaCampo("TALQO.NAO_EXISTE", "X", "Y", "", Variant::fromInteger(1)));
+        QVERIFY_THROWS_EXCEPTION(
+                engine::EngineError,
+                BuscaCampo("TALQO.NAO_EXISTE", "X", "Y", "", Variant::fromInteger(1)));
     }
 
     void empresaAtual()
@@ -163,14 +170,21 @@ private slots:
         QTest::addColumn<Variant>("value");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("32-bit integer into NUMERO") << Variant::fromInteger(1234) << "NUMERO" << "1234";
-        QTest::newRow("small integer into NUMERO") << Variant::fromSmallInt(-5) << "NUMERO" << "-5";
-        QTest::newRow("byte into NUMERO") << Variant::fromByte(200) << "NUMERO" << "200";
-        QTest::newRow("double with decimals into NUMERO") << Variant::fromDouble(2.5) << "NUMERO" << "2.5";
-        QTest::newRow("single into NUMERO") << Variant::fromSingle(0.25f) << "NUMERO" << "0.25";
+        QTest::newRow("32-bit integer into NUMERO") << Variant::fromInteger(1234) << "NUMERO"
+                                                    << "1234";
+        QTest::newRow("small integer into NUMERO") << Variant::fromSmallInt(-5) << "NUMERO"
+                                                   << "-5";
+        QTest::newRow("byte into NUMERO") << Variant::fromByte(200) << "NUMERO"
+                                          << "200";
+        QTest::newRow("double with decimals into NUMERO") << Variant::fromDouble(2.5) << "NUMERO"
+                                                          << "2.5";
+        QTest::newRow("single into NUMERO") << Variant::fromSingle(0.25f) << "NUMERO"
+                                            << "0.25";
         QTest::newRow("currency into NUMERO")
-                << Variant::fromCurrency(data::Currency::fromDouble(10.75)) << "NUMERO" << "10.75";
-        QTest::newRow("text into CARACTER") << Variant::fromString("PICANHA") << "CARACTER" << "PICANHA";
+                << Variant::fromCurrency(data::Currency::fromDouble(10.75)) << "NUMERO"
+                << "10.75";
+        QTest::newRow("text into CARACTER") << Variant::fromString("PICANHA") << "CARACTER"
+                                            << "PICANHA";
         QTest::newRow("date into DATA")
                 << Variant::fromDateTime(data::DateTime::fromDate(2024, 3, 15)) << "DATA"
                 << QString::number(data::DateTime::fromDate(2024, 3, 15).dayCount());
@@ -182,9 +196,9 @@ private slots:
         QFETCH(QString, stored);
         GravaClausulaIn(0, value);
         QCOMPARE(sessiontest::column(connection(), "SELECT CHAVE FROM TALQO.CLAUSULA_IN"),
-                 QStringList{"0"});
+                 QStringList {"0"});
         QCOMPARE(sessiontest::column(connection(), "SELECT " + column + " FROM TALQO.CLAUSULA_IN"),
-                 QStringList{stored});
+                 QStringList {stored});
     }
 
     void gravaClausulaInRefusesOtherTypes_data()
@@ -204,7 +218,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Tipo de dado inválido!"));
         }
         QCOMPARE(sessiontest::column(connection(), "SELECT COUNT(*) FROM TALQO.CLAUSULA_IN"),
-                 QStringList{"0"});
+                 QStringList {"0"});
     }
 
     void limpaClausulaInClearsOneKey()
@@ -214,7 +228,7 @@ private slots:
         GravaClausulaIn(1, Variant::fromInteger(12));
         LimpaClausulaIn(0);
         QCOMPARE(sessiontest::column(connection(), "SELECT NUMERO FROM TALQO.CLAUSULA_IN"),
-                 QStringList{"12"});
+                 QStringList {"12"});
     }
 
     void sincronizaParametrosBDE_data()
@@ -223,20 +237,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("left");
         QTest::newRow("marker removed: USER NAME=abc")
-                << Rows{{"*BDE*USER NAME", "abc", 1}} << "USER NAME=abc\r\n" << QStringList();
+                << Rows {{"*BDE*USER NAME", "abc", 1}} << "USER NAME=abc\r\n"
+                << QStringList();
         QTest::newRow("ascending n_value, each line ended by CR LF")
-                << Rows{{"*BDE*LANGUAGE", "3", 2}, {"*BDE*USER NAME", "abc", 1}}
-                << "USER NAME=abc\r\nLANGUAGE=3\r\n" << QStringList();
+                << Rows {{"*BDE*LANGUAGE", "3", 2}, {"*BDE*USER NAME", "abc", 1}}
+                << "USER NAME=abc\r\nLANGUAGE=3\r\n"
+                << QStringList();
         QTest::newRow("marker elsewhere than at the start: neither read nor deleted")
-                << Rows{{"X*BDE*Y", "v", 1}, {"*BDE*A", "1", 2}} << "A=1\r\n"
-                << QStringList{"X*BDE*Y"};
+                << Rows {{"X*BDE*Y", "v", 1}, {"*BDE*A", "1", 2}} << "A=1\r\n"
+                << QStringList {"X*BDE*Y"};
         QTest::newRow("every occurrence of the marker removed")
-                << Rows{{"*BDE*A*BDE*B", "v", 1}} << "AB=v\r\n" << QStringList();
+                << Rows {{"*BDE*A*BDE*B", "v", 1}} << "AB=v\r\n"
+                << QStringList();
         QTest::newRow("marker in other letter case is not a parameter")
-                << Rows{{"*bde*A", "v", 1}} << "" << QStringList{"*bde*A"};
+                << Rows {{"*bde*A", "v", 1}} << "" << QStringList {"*bde*A"};
         QTest::newRow("null value gives an empty value")
-                << Rows{{"*BDE*PASSWORD", QString(), 1}} << "PASSWORD=\r\n" << QStringList();
-        QTest::newRow("no rows: empty text") << Rows{} << "" << QStringList();
+                << Rows {{"*BDE*PASSWORD", QString(), 1}} << "PASSWORD=\r\n"
+                << QStringList();
+        QTest::newRow("no rows: empty text") << Rows {} << "" << QStringList();
     }
     void sincronizaParametrosBDE()
     {
@@ -261,7 +279,7 @@ private slots:
         sessiontest::writeSessionRows(other->connection(), {{"*BDE*USER NAME", "other", 1}});
         QCOMPARE(SincronizaParametrosBDE(), QString());
         QCOMPARE(sessiontest::column(other->connection(), "SELECT NAME FROM TALQO.TALQO_SESSION"),
-                 QStringList{"*BDE*USER NAME"});
+                 QStringList {"*BDE*USER NAME"});
     }
 };
 

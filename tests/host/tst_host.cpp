@@ -41,7 +41,8 @@ private:
         return options;
     }
 
-    static void writeFile(const QString &path, const QByteArray &text, QFile::Permissions permissions)
+    static void writeFile(const QString &path, const QByteArray &text,
+                          QFile::Permissions permissions)
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(connection.session().enabledRoles.contains("TALQO_USER"));
         QCOMPARE(connection.session().nlsDateFormat, QStringLiteral("DD/MM/YYYY"));
         QCOMPARE(sessiontest::column(connection, "SELECT TALQO.PKG_TALQO.GET_EMPRESA FROM DUAL"),
-                 QStringList{"2"});
+                 QStringList {"2"});
         QCOMPARE(&session.handle()->session(), &data::Session::defaultSession());
     }
 
@@ -137,8 +138,8 @@ private slots:
         QCOMPARE(sessiontest::column(session.handle()->connection(),
                                      "SELECT NAME || '=' || C_VALUE FROM TALQO.TALQO_SESSION "
                                      "ORDER BY N_VALUE"),
-                 (QStringList{"*BDE*SERVER NAME=" + m_fixture->file(), "*BDE*USER NAME=TESTE",
-                              "*BDE*LANGUAGE=1", "*BDE*DEFAULT COMPANY=2"}));
+                 (QStringList {"*BDE*SERVER NAME=" + m_fixture->file(), "*BDE*USER NAME=TESTE",
+                               "*BDE*LANGUAGE=1", "*BDE*DEFAULT COMPANY=2"}));
     }
 
     void loadsSynchronisesOpensAndUnloadsTheModule()
@@ -160,7 +161,7 @@ private slots:
         QVERIFY(!module.isLoaded());
         QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
         QCOMPARE(sessiontest::column(session.handle()->connection(), "SELECT USER FROM DUAL"),
-                 QStringList{"TESTE"});
+                 QStringList {"TESTE"});
     }
 
     void closingTheHostWindowClosesTheModuleWindowsFirst()

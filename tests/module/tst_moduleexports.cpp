@@ -24,8 +24,8 @@ using namespace talqo;
 namespace {
 using Rows = QList<std::tuple<QString, QString, int>>;
 const QString Caption = QStringLiteral("Consulta de Produção da Desossa");
-const QString ClockWarning
-        = QStringLiteral("warning\tAviso\tData/hora do servidor é muito diferente do computador local.");
+const QString ClockWarning = QStringLiteral(
+        "warning\tAviso\tData/hora do servidor é muito diferente do computador local.");
 
 QList<QWidget *> visibleQueryWindows()
 {
@@ -84,7 +84,10 @@ private:
         file.remove();
         return lines;
     }
-    data::Database *database1() { return data::Session::defaultSession().findDatabase("data_base"); }
+    data::Database *database1()
+    {
+        return data::Session::defaultSession().findDatabase("data_base");
+    }
 
     // Opens a modal window through the export; when it shows, closes it. Returns whether it showed.
     bool openModal()
@@ -140,7 +143,7 @@ private slots:
                 names << parts[2];
         }
         names.sort();
-        QCOMPARE(names, (QStringList{"DBSync", "Ex_F_ConsultaEntradaProducaoDesossa", "LibExit"}));
+        QCOMPARE(names, (QStringList {"DBSync", "Ex_F_ConsultaEntradaProducaoDesossa", "LibExit"}));
     }
 
     void loadingStartsTheModuleWithoutConnecting()
@@ -157,9 +160,10 @@ private slots:
     {
         sync({{"*BDE*USER NAME", "TESTE", 1}, {"*BDE*LANGUAGE", "3", 2}});
         QCOMPARE(database1()->handle(), m_handle.get());
-        QCOMPARE(database1()->params(), (QStringList{"USER NAME=TESTE", "LANGUAGE=3"}));
-        QCOMPARE(sessiontest::column(m_handle->connection(), "SELECT COUNT(*) FROM TALQO.TALQO_SESSION"),
-                 QStringList{"0"});
+        QCOMPARE(database1()->params(), (QStringList {"USER NAME=TESTE", "LANGUAGE=3"}));
+        QCOMPARE(sessiontest::column(m_handle->connection(),
+                                     "SELECT COUNT(*) FROM TALQO.TALQO_SESSION"),
+                 QStringList {"0"});
     }
 
     void noBdeRowsLeaveAnEmptyList()
@@ -210,7 +214,7 @@ private slots:
         QFETCH(bool, shown);
         setServerClock(serverMinusLocal);
         QCOMPARE(openModal(), shown);
-        QCOMPARE(messages(), shown ? QStringList() : QStringList{ClockWarning});
+        QCOMPARE(messages(), shown ? QStringList() : QStringList {ClockWarning});
         QVERIFY(visibleQueryWindows().isEmpty());
     }
 
@@ -246,7 +250,7 @@ private slots:
         QCoreApplication::processEvents();
         // The host's connection was only borrowed.
         QCOMPARE(sessiontest::column(m_handle->connection(), "SELECT USER FROM DUAL"),
-                 QStringList{"TESTE"});
+                 QStringList {"TESTE"});
     }
 };
 

@@ -117,7 +117,8 @@ private slots:
         // Settings are read when the data module is made: make it anew with this password.
         QTemporaryDir dir;
         const QString path = dir.filePath("desossa.ini");
-        database::ModuleSettings::create(path, m_fixture->file(), "TESTE", "TALQO_USER", rolePassword);
+        database::ModuleSettings::create(path, m_fixture->file(), "TESTE", "TALQO_USER",
+                                         rolePassword);
         delete std::exchange(DataModule_Library, nullptr);
         DataModule_Library = new database::TDataModule_Library(database::ModuleSettings::load(path),
                                                                ModuleLifecycle::application());
@@ -138,15 +139,18 @@ private slots:
 
     void dbSyncAdoptsTheHandleAndReadsTheRows()
     {
-        sync({{"*BDE*USER NAME", "TESTE", 1}, {"*BDE*DEFAULT COMPANY", "7", 2},
+        sync({{"*BDE*USER NAME", "TESTE", 1},
+              {"*BDE*DEFAULT COMPANY", "7", 2},
               {"*BDE*SERVER NAME", m_fixture->file(), 3}});
         data::Database &database1 = *DataModule_Library->Database1;
         QCOMPARE(database1.handle(), m_handle.get());
         QVERIFY(!database1.ownsConnection());
-        QCOMPARE(database1.params(), (QStringList{"USER NAME=TESTE", "DEFAULT COMPANY=7",
-                                                  "SERVER NAME=" + m_fixture->file()}));
-        QCOMPARE(sessiontest::column(m_handle->connection(), "SELECT COUNT(*) FROM TALQO.TALQO_SESSION"),
-                 QStringList{"0"});
+        QCOMPARE(database1.params(),
+                 (QStringList {"USER NAME=TESTE", "DEFAULT COMPANY=7",
+                               "SERVER NAME=" + m_fixture->file()}));
+        QCOMPARE(sessiontest::column(m_handle->connection(),
+                                     "SELECT COUNT(*) FROM TALQO.TALQO_SESSION"),
+                 QStringList {"0"});
         // Adopting is no connect: the host's company stays, DEFAULT COMPANY is not applied.
         QCOMPARE(database::EmpresaAtual(), data::Variant::fromInteger(1));
         QVERIFY(ModuleLifecycle::hiddenWindow());
@@ -157,16 +161,16 @@ private slots:
     {
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<int>("language");
-        QTest::newRow("3 selects English") << Rows{{"*BDE*LANGUAGE", "3", 1}} << 3;
-        QTest::newRow("2 selects Spanish") << Rows{{"*BDE*LANGUAGE", "2", 1}} << 2;
-        QTest::newRow("name without regard to case") << Rows{{"*BDE*language", "3", 1}} << 3;
-        QTest::newRow("not a whole number selects 1") << Rows{{"*BDE*LANGUAGE", "2,5", 1}} << 1;
-        QTest::newRow("letters select 1") << Rows{{"*BDE*LANGUAGE", "EN", 1}} << 1;
-        QTest::newRow("empty selects 1") << Rows{{"*BDE*LANGUAGE", "", 1}} << 1;
-        QTest::newRow("no such entry selects 1") << Rows{{"*BDE*USER NAME", "TESTE", 1}} << 1;
-        QTest::newRow("a number of no language selects 1") << Rows{{"*BDE*LANGUAGE", "9", 1}} << 1;
+        QTest::newRow("3 selects English") << Rows {{"*BDE*LANGUAGE", "3", 1}} << 3;
+        QTest::newRow("2 selects Spanish") << Rows {{"*BDE*LANGUAGE", "2", 1}} << 2;
+        QTest::newRow("name without regard to case") << Rows {{"*BDE*language", "3", 1}} << 3;
+        QTest::newRow("not a whole number selects 1") << Rows {{"*BDE*LANGUAGE", "2,5", 1}} << 1;
+        QTest::newRow("letters select 1") << Rows {{"*BDE*LANGUAGE", "EN", 1}} << 1;
+        QTest::newRow("empty selects 1") << Rows {{"*BDE*LANGUAGE", "", 1}} << 1;
+        QTest::newRow("no such entry selects 1") << Rows {{"*BDE*USER NAME", "TESTE", 1}} << 1;
+        QTest::newRow("a number of no language selects 1") << Rows {{"*BDE*LANGUAGE", "9", 1}} << 1;
         QTest::newRow("two LANGUAGE rows: the lower n_value counts")
-                << Rows{{"*BDE*LANGUAGE", "2", 5}, {"*BDE*LANGUAGE", "3", 1}} << 3;
+                << Rows {{"*BDE*LANGUAGE", "2", 5}, {"*BDE*LANGUAGE", "3", 1}} << 3;
     }
     void language()
     {
@@ -226,7 +230,8 @@ private slots:
         ui::MessageRecorder recorder;
         QCOMPARE(openModal(), shown);
         QCOMPARE(recorder.texts(),
-                 shown ? QStringList() : QStringList{QString::fromUtf8(ModuleLifecycle::ClockWarning)});
+                 shown ? QStringList()
+                       : QStringList {QString::fromUtf8(ModuleLifecycle::ClockWarning)});
         if (!shown)
             QCOMPARE(recorder.messages().first().icon, ui::MessageService::Icon::Warning);
         // Freed before returning, either way.
@@ -240,7 +245,8 @@ private slots:
         ui::MessageRecorder recorder;
         ModuleLifecycle::openQueryWindow(false);
         QVERIFY(recorder.texts().isEmpty());
-        QPointer<deboning::TF_ConsultaEntradaProducaoDesossa> window = F_ConsultaEntradaProducaoDesossa;
+        QPointer<deboning::TF_ConsultaEntradaProducaoDesossa> window
+                = F_ConsultaEntradaProducaoDesossa;
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
@@ -293,7 +299,7 @@ private slots:
         QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
         // Only borrowed: the host's connection still works.
         QCOMPARE(sessiontest::column(m_handle->connection(), "SELECT USER FROM DUAL"),
-                 QStringList{"TESTE"});
+                 QStringList {"TESTE"});
     }
 };
 
