@@ -12,8 +12,7 @@
 namespace talqo::lookup {
 
 LookupDialog::LookupDialog(QWidget *parent)
-    : QWidget(parent, Qt::Dialog)
-    , m_menuKeys(new MenuKeyRouter(this))
+    : QWidget(parent, Qt::Dialog), m_menuKeys(new MenuKeyRouter(this))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -70,13 +69,9 @@ QWidget *LookupDialog::whitePanel(QWidget *parent, const char *name)
     return panel;
 }
 
-void LookupDialog::FormShow()
-{
-}
+void LookupDialog::FormShow() { }
 
-void LookupDialog::FormCloseQuery(bool &)
-{
-}
+void LookupDialog::FormCloseQuery(bool &) { }
 
 bool LookupDialog::event(QEvent *event)
 {

@@ -69,8 +69,8 @@ public:
             return query->displayText(index.row(), field);
         case Qt::TextAlignmentRole: {
             const data::Field *f = query->field(field);
-            const bool number = f->type() == data::FieldType::Integer
-                    || f->type() == data::FieldType::Float;
+            const bool number
+                    = f->type() == data::FieldType::Integer || f->type() == data::FieldType::Float;
             return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
         default:
@@ -183,9 +183,7 @@ private:
 } // namespace
 
 LookupGrid::LookupGrid(QWidget *parent)
-    : QWidget(parent)
-    , m_view(new QTableView(this))
-    , m_model(new LookupGridModel(this))
+    : QWidget(parent), m_view(new QTableView(this)), m_model(new LookupGridModel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -202,9 +200,8 @@ LookupGrid::LookupGrid(QWidget *parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->viewport()->installEventFilter(this);
 
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        emit titleClicked(column, columnField(column));
-    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { emit titleClicked(column, columnField(column)); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (m_movingQuery || !m_query || !m_query->isActive() || !current.isValid())
@@ -349,8 +346,8 @@ LookupGrid::CellStyle LookupGrid::cellStyle(int row, int column) const
     const QPalette &palette = m_view->palette();
     style.text = style.focused ? palette.color(QPalette::HighlightedText)
                                : palette.color(QPalette::Text);
-    style.background = style.focused ? palette.color(QPalette::Highlight)
-                                     : palette.color(QPalette::Base);
+    style.background
+            = style.focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
     if (m_painter)
         m_painter(style);
     return style;

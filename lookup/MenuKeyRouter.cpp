@@ -10,9 +10,7 @@
 
 namespace talqo::lookup {
 
-MenuKeyRouter::MenuKeyRouter(QWidget *window)
-    : QObject(window)
-    , m_window(window)
+MenuKeyRouter::MenuKeyRouter(QWidget *window) : QObject(window), m_window(window)
 {
     // Only an application filter sees a key before the focused control does.
     qApp->installEventFilter(this);

@@ -79,9 +79,9 @@ void PredicateLookupDialog::applySearch(const QStringList &extraLines)
 {
     ui::HourglassCursor hourglass;
     QStringList lines = Query->sql();
-    const SearchCondition::Condition condition = SearchCondition::build(
-            lines, ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
-            Word_Search->text());
+    const SearchCondition::Condition condition
+            = SearchCondition::build(lines, ComboBox1->currentText(), caseMode(),
+                                     ComboBox2->currentText(), Word_Search->text());
     MarkerStatement::spliceFilter(lines, condition.line);
     lines << extraLines;
     statement().setSql(lines);

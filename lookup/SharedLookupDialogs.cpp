@@ -14,15 +14,13 @@ TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
-template<typename Dialog>
-void create(ui::Application &application, Dialog *&reference)
+template<typename Dialog> void create(ui::Application &application, Dialog *&reference)
 {
     reference = new Dialog;
     application.adoptWindow(reference);
 }
 
-template<typename Dialog>
-void release(Dialog *&reference)
+template<typename Dialog> void release(Dialog *&reference)
 {
     Dialog *dialog = reference;
     reference = nullptr;

@@ -35,8 +35,7 @@ QRadioButton *modeButton(QWidget *parent, const char *name, const QString &capti
 }
 } // namespace
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
-    : LookupDialog(parent)
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     resize(426, 336);
@@ -57,13 +56,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 95, 17);
-    RadioButton1 = modeButton(Panel1, "RadioButton1", QStringLiteral("Conteúdo"),
-                              QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"),
-                              104);
+    RadioButton1 = modeButton(
+            Panel1, "RadioButton1", QStringLiteral("Conteúdo"),
+            QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"), 104);
     RadioButton1->setChecked(true);
-    RadioButton2 = modeButton(Panel1, "RadioButton2", QStringLiteral("Iniciado por"),
-                              QStringLiteral("Considera o início do campo para executar a pesquisa"),
-                              204);
+    RadioButton2 = modeButton(
+            Panel1, "RadioButton2", QStringLiteral("Iniciado por"),
+            QStringLiteral("Considera o início do campo para executar a pesquisa"), 204);
     RadioButton3 = modeButton(Panel1, "RadioButton3", QStringLiteral("Finalizado por"),
                               QStringLiteral("Considera o final do campo para executar a pesquisa"),
                               304);
@@ -167,8 +166,8 @@ void TF_PesquisaGlobal::FormShow()
 
 QString TF_PesquisaGlobal::searchPattern() const
 {
-    const QString word =
-            SearchCondition::convertWord(Word_Search->text(), SearchCondition::CaseMode::Upper);
+    const QString word
+            = SearchCondition::convertWord(Word_Search->text(), SearchCondition::CaseMode::Upper);
     const QString any = QStringLiteral("%");
     if (RadioButton2->isChecked())
         return word + any;

@@ -43,10 +43,10 @@ public:
     QMenu *PopupMenu2;
     QAction *Localizar1;
 
-    inline static const QStringList OperatorWords = {
-            QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+    inline static const QStringList OperatorWords
+            = {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+               QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+               QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
 
 protected:
     void FormShow() override;

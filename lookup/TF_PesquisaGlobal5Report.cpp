@@ -102,15 +102,15 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     pnlMultiplasSelecao = new QWidget(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25);
-    b_SelecionarTodos = pictureButton(pnlMultiplasSelecao, "b_SelecionarTodos",
-                                      QStringLiteral("Selecionar Todos"),
-                                      QStyle::SP_DialogApplyButton, 4);
-    b_DesmarcarTodos = pictureButton(pnlMultiplasSelecao, "b_DesmarcarTodos",
-                                     QStringLiteral("Desmarcar Todos"),
-                                     QStyle::SP_DialogDiscardButton, 28);
-    b_InverterSelecao = pictureButton(pnlMultiplasSelecao, "b_InverterSelecao",
-                                      QStringLiteral("Inverter Seleção"),
-                                      QStyle::SP_BrowserReload, 52);
+    b_SelecionarTodos
+            = pictureButton(pnlMultiplasSelecao, "b_SelecionarTodos",
+                            QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, 4);
+    b_DesmarcarTodos
+            = pictureButton(pnlMultiplasSelecao, "b_DesmarcarTodos",
+                            QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, 28);
+    b_InverterSelecao
+            = pictureButton(pnlMultiplasSelecao, "b_InverterSelecao",
+                            QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, 52);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,8 +229,7 @@ void TF_PesquisaGlobal5Report::prepare()
     // Shown: the columns bound to a field, except the active flag, which only colours the rows.
     for (int column = 1; column < ActiveColumn; ++column) {
         const QString field = cxGrid1->columnField(column);
-        cxGrid1->setColumnVisible(column, !field.isEmpty()
-                                                  && field.toUpper() != p.nomeCampoAtivo);
+        cxGrid1->setColumnVisible(column, !field.isEmpty() && field.toUpper() != p.nomeCampoAtivo);
         cxGrid1->setColumnCaption(column, field);
     }
     cxGrid1->setColumnCaption(0, multi ? QString() : cxGrid1->columnField(0));
@@ -239,8 +238,8 @@ void TF_PesquisaGlobal5Report::prepare()
         cxGrid1->setColumnWidth(1, 50);
 
     if (selPosition >= 0)
-        ComboBox1->removeItem(ComboBox1->findText(Query->field(selPosition)->name(),
-                                                  Qt::MatchExactly));
+        ComboBox1->removeItem(
+                ComboBox1->findText(Query->field(selPosition)->name(), Qt::MatchExactly));
     selectEntry(ComboBox1, p.DefaultField, "DefaultField");
     selectEntry(ComboBox2, p.DefaultOperator, "DefaultOperator");
 }
@@ -257,8 +256,8 @@ QStringList TF_PesquisaGlobal5Report::buildResult() const
         return result;
     }
     if (p.ResultField < 0 || p.ResultField >= Query->fieldCount())
-        throw data::DataError(QStringLiteral("ResultField %1 fora das colunas da pesquisa")
-                                      .arg(p.ResultField));
+        throw data::DataError(
+                QStringLiteral("ResultField %1 fora das colunas da pesquisa").arg(p.ResultField));
     for (int row = 0; row < Query->recordCount(); ++row) {
         if (isMarked(row))
             result << Query->value(row, p.ResultField).toString();
@@ -319,7 +318,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     // A fresh statement: earlier filters and every mark are gone.
     statement().setSql(
             MarkerStatement::wrap(parametrosPesquisa.Sql, MarkerStatement::Wrapping::Report));
-    applySearch(m_activeFilter ? QStringList{activeLine()} : QStringList());
+    applySearch(m_activeFilter ? QStringList {activeLine()} : QStringList());
     acceptSingleRow();
 }
 

@@ -67,8 +67,8 @@ public:
 
     static constexpr int GridColumns = 11;
     static constexpr int ActiveColumn = 10; // grdAtivo, always hidden
-    inline static const QString InformeSituacao =
-            QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+    inline static const QString InformeSituacao
+            = QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
 
 protected:
     virtual void FormCreate();

@@ -4,7 +4,7 @@ namespace talqo::lookup {
 
 // Whether a predicate lookup dialog offers its search panel.
 enum pgStyle {
-    pgSingle,     // the rows only
+    pgSingle, // the rows only
     pgWordSearch, // the search panel shown
 };
 

@@ -22,10 +22,10 @@ class LookupDatabase
 {
 public:
     explicit LookupDatabase(const QStringList &statements)
-        : m_fixture(statements)
-        , m_handle(std::make_unique<talqo::data::DatabaseHandle>(
-                  m_fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser))))
-        , m_database(std::make_unique<talqo::data::Database>())
+        : m_fixture(statements),
+          m_handle(std::make_unique<talqo::data::DatabaseHandle>(
+                  m_fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)))),
+          m_database(std::make_unique<talqo::data::Database>())
     {
         m_database->setDatabaseName(QStringLiteral("Data_Base"));
         m_database->setHandle(m_handle.get());
@@ -90,7 +90,8 @@ inline void type(QWidget *window, const QString &text)
             QTest::keyClick(target, c.toLatin1());
         } else {
             QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         }
     }
 }
@@ -121,7 +122,7 @@ inline void clickCheckBox(talqo::lookup::LookupGrid *grid, int row, int column)
     option.initFrom(grid->view());
     option.rect = grid->cellRect(row, column);
     option.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = grid->view()->style()->subElementRect(
-            QStyle::SE_ItemViewItemCheckIndicator, &option, grid->view());
+    const QRect box = grid->view()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                            &option, grid->view());
     QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, box.center());
 }
