@@ -118,6 +118,8 @@ std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir 
         handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
     }
     return handle;
+}
+
 // Grabs a lookup dialog once its Open has shown it (after `prepare`), then cancels it.
 void saveWhenShown(LookupDialog *dialog, const QDir &dir, const QString &name, bool &ok,
                    std::function<void()> prepare = {})
