@@ -32,7 +32,8 @@ int main(int argc, char **argv)
             QStringLiteral("insert into pesagem values (:id, :produto, :peso, :data)"));
     for (int i = 0; i < rows; ++i) {
         insert->bind(QStringLiteral("ID"), engine::Value::fromInteger(i));
-        insert->bind(QStringLiteral("PRODUTO"), engine::Value::fromText(QStringLiteral("Produto %1").arg(i % 500)));
+        insert->bind(QStringLiteral("PRODUTO"),
+                     engine::Value::fromText(QStringLiteral("Produto %1").arg(i % 500)));
         insert->bind(QStringLiteral("PESO"), engine::Value::fromReal(10.0 + (i % 1000) / 8.0));
         insert->bind(QStringLiteral("DATA"), engine::Value::fromDate(46000.0 + i % 365));
         insert->execute();

@@ -34,7 +34,8 @@ std::unique_ptr<DatabaseHandle> DatabaseHandle::open(const QStringList &params, 
 {
     const engine::Connection::Options options = connectionOptions(params);
     if (options.file.isEmpty())
-        throw DataError(QStringLiteral("No database file: the connection parameter SERVER NAME is empty"));
+        throw DataError(
+                QStringLiteral("No database file: the connection parameter SERVER NAME is empty"));
     return std::make_unique<DatabaseHandle>(engine::Connection::open(options), session);
 }
 

@@ -16,7 +16,8 @@ namespace talqo::data {
 // engine as follows:
 //   SERVER NAME  the database file path
 //   USER NAME    the session's user, what USER returns on the server
-// Every other entry (PASSWORD, NET PROTOCOL, the module's own DEFAULT COMPANY, ...) is ignored here.
+// Every other entry (PASSWORD, NET PROTOCOL, the module's own DEFAULT COMPANY, ...) is ignored
+// here.
 class DatabaseHandle
 {
 public:

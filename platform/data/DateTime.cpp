@@ -71,7 +71,8 @@ DateTime DateTime::fromDateTime(const QDateTime &dateTime)
 
 DateTime DateTime::fromDateAndTime(const QDate &date, const QTime &time)
 {
-    return DateTime(engine::toDayCount(date) + double(time.msecsSinceStartOfDay()) / double(msPerDay));
+    return DateTime(engine::toDayCount(date)
+                    + double(time.msecsSinceStartOfDay()) / double(msPerDay));
 }
 
 // Date and time are computed from the day count directly (not through a local QDateTime), so a
@@ -83,7 +84,8 @@ QDate DateTime::date() const
 
 QTime DateTime::time() const
 {
-    return QTime::fromMSecsSinceStartOfDay(int(totalMs(m_dayCount) - wholeDays(m_dayCount) * msPerDay));
+    return QTime::fromMSecsSinceStartOfDay(
+            int(totalMs(m_dayCount) - wholeDays(m_dayCount) * msPerDay));
 }
 
 QDateTime DateTime::toDateTime() const
@@ -168,7 +170,8 @@ std::optional<DateTime> DateTime::fromString(const QString &text, const FormatSe
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const int value = parts.at(i).toInt(&ok);
-        if (!ok || parts.at(i).startsWith(QLatin1Char('-')) || parts.at(i).startsWith(QLatin1Char('+')))
+        if (!ok || parts.at(i).startsWith(QLatin1Char('-'))
+            || parts.at(i).startsWith(QLatin1Char('+')))
             return std::nullopt;
         const QChar field = order.at(i);
         if (field == QLatin1Char('d')) {

@@ -22,7 +22,10 @@ public:
     static DateTime fromDate(const QDate &date);
     static DateTime fromDateTime(const QDateTime &dateTime);
     static DateTime fromDateAndTime(const QDate &date, const QTime &time);
-    static DateTime fromDate(int year, int month, int day) { return fromDate(QDate(year, month, day)); }
+    static DateTime fromDate(int year, int month, int day)
+    {
+        return fromDate(QDate(year, month, day));
+    }
 
     double dayCount() const { return m_dayCount; }
     QDate date() const;
@@ -41,8 +44,8 @@ public:
                      const FormatSettings &settings = FormatSettings::current()) const;
 
     // Reads a short date, optionally followed by a time "hh:nn[:ss]"; nullopt when it is none.
-    static std::optional<DateTime> fromString(const QString &text,
-                                              const FormatSettings &settings = FormatSettings::current());
+    static std::optional<DateTime>
+    fromString(const QString &text, const FormatSettings &settings = FormatSettings::current());
 
     auto operator<=>(const DateTime &) const = default;
 

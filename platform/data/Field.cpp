@@ -60,7 +60,8 @@ QString Field::displayText(const Variant &value) const
                                          : value.toDateTime().toString(m_displayFormat);
     default:
         if (value.isNumeric())
-            return m_displayFormat.isEmpty() ? value.toString() : formatFloat(m_displayFormat, value.toDouble());
+            return m_displayFormat.isEmpty() ? value.toString()
+                                             : formatFloat(m_displayFormat, value.toDouble());
         return value.toString();
     }
 }

@@ -17,7 +17,7 @@ bool isQuote(QChar c)
 // Splits the mask at ';' outside quoted text.
 QStringList splitSections(const QString &mask)
 {
-    QStringList sections{QString()};
+    QStringList sections {QString()};
     QChar quote;
     for (QChar c : mask) {
         if (!quote.isNull()) {
@@ -146,7 +146,8 @@ QString render(const QString &section, const SectionShape &shape, Digits digits,
     auto emitIntDigit = [&](int index) {
         out += integer.at(index);
         const int remaining = n - 1 - index;
-        if (shape.grouping && remaining > 0 && remaining % 3 == 0 && !settings.thousandSeparator.isNull())
+        if (shape.grouping && remaining > 0 && remaining % 3 == 0
+            && !settings.thousandSeparator.isNull())
             out += settings.thousandSeparator;
     };
     bool integerDone = false;

@@ -33,7 +33,8 @@ FormatSettings FormatSettings::fromLocale(const QLocale &locale)
         return brazilian();
     FormatSettings s;
     s.decimalSeparator = locale.decimalPoint().at(0);
-    s.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
+    s.thousandSeparator
+            = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
     s.dateSeparator = dateSeparatorOf(locale);
     return s;
 }

@@ -25,7 +25,8 @@ struct FormatSettings
     // The short date pattern is always "dd/mm/yyyy", the module's own.
     static FormatSettings fromLocale(const QLocale &locale);
 
-    // The settings in force; start as fromLocale(QLocale::system()). Tests pin them with setCurrent.
+    // The settings in force; start as fromLocale(QLocale::system()). Tests pin them with
+    // setCurrent.
     static const FormatSettings &current();
     static void setCurrent(const FormatSettings &settings);
 

@@ -16,10 +16,14 @@ namespace {
 FieldType fieldTypeOf(engine::ColumnType type)
 {
     switch (type) {
-    case engine::ColumnType::Number: return FieldType::Float;
-    case engine::ColumnType::Text: return FieldType::String;
-    case engine::ColumnType::Date: return FieldType::DateTime;
-    case engine::ColumnType::Unknown: break;
+    case engine::ColumnType::Number:
+        return FieldType::Float;
+    case engine::ColumnType::Text:
+        return FieldType::String;
+    case engine::ColumnType::Date:
+        return FieldType::DateTime;
+    case engine::ColumnType::Unknown:
+        break;
     }
     return FieldType::Unknown;
 }
@@ -28,10 +32,14 @@ FieldType fieldTypeOf(const engine::Value &value)
 {
     switch (value.kind) {
     case engine::Value::Kind::Integer:
-    case engine::Value::Kind::Real: return FieldType::Float;
-    case engine::Value::Kind::Text: return FieldType::String;
-    case engine::Value::Kind::Date: return FieldType::DateTime;
-    case engine::Value::Kind::Null: break;
+    case engine::Value::Kind::Real:
+        return FieldType::Float;
+    case engine::Value::Kind::Text:
+        return FieldType::String;
+    case engine::Value::Kind::Date:
+        return FieldType::DateTime;
+    case engine::Value::Kind::Null:
+        break;
     }
     return FieldType::Unknown;
 }
@@ -73,8 +81,9 @@ Variant cellValue(const engine::Value &v, FieldType type, const QString &field)
         }
         if (std::fabs(v.toDouble()) > 2147483647.0)
             badCell(field, serverNumberText(v.toDouble()));
-        return Variant::fromInteger(v.kind == engine::Value::Kind::Integer ? int(v.integer)
-                                                                             : int(std::llround(v.real)));
+        return Variant::fromInteger(v.kind == engine::Value::Kind::Integer
+                                            ? int(v.integer)
+                                            : int(std::llround(v.real)));
     case FieldType::DateTime:
         if (v.kind == engine::Value::Kind::Text) {
             const auto parsed = DateTime::fromString(v.text);
@@ -88,10 +97,14 @@ Variant cellValue(const engine::Value &v, FieldType type, const QString &field)
         break;
     }
     switch (v.kind) {
-    case engine::Value::Kind::Integer: return Variant::fromString(QString::number(v.integer));
-    case engine::Value::Kind::Real: return Variant::fromString(serverNumberText(v.real));
-    case engine::Value::Kind::Date: return Variant::fromString(DateTime(v.real).toString());
-    default: return Variant::fromString(v.text);
+    case engine::Value::Kind::Integer:
+        return Variant::fromString(QString::number(v.integer));
+    case engine::Value::Kind::Real:
+        return Variant::fromString(serverNumberText(v.real));
+    case engine::Value::Kind::Date:
+        return Variant::fromString(DateTime(v.real).toString());
+    default:
+        return Variant::fromString(v.text);
     }
 }
 
@@ -101,11 +114,15 @@ Variant coerced(const Variant &value, FieldType type)
     if (value.isNull())
         return value;
     switch (type) {
-    case FieldType::Float: return Variant::fromDouble(value.toDouble());
-    case FieldType::Integer: return Variant::fromInteger(value.toInteger());
-    case FieldType::DateTime: return Variant::fromDateTime(value.toDateTime());
+    case FieldType::Float:
+        return Variant::fromDouble(value.toDouble());
+    case FieldType::Integer:
+        return Variant::fromInteger(value.toInteger());
+    case FieldType::DateTime:
+        return Variant::fromDateTime(value.toDateTime());
     case FieldType::String:
-    case FieldType::Unknown: break;
+    case FieldType::Unknown:
+        break;
     }
     return Variant::fromString(value.toString());
 }
@@ -200,7 +217,8 @@ void Query::open()
     Database &db = database();
     auto statement = prepare(db.connection());
     if (!statement->isQuery())
-        throw DataError(QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw DataError(
+                QStringLiteral("Error creating cursor handle: the statement returns no rows"));
     statement->execute();
     fetch(*statement);
 
@@ -252,7 +270,8 @@ void Query::fetch(engine::Statement &statement)
         for (int c = 0; c < columns; ++c) {
             const Field &field = *fields[size_t(c)];
             const engine::Value v = statement.value(c);
-            const FieldType type = field.m_type != FieldType::Unknown ? field.m_type : fieldTypeOf(v);
+            const FieldType type
+                    = field.m_type != FieldType::Unknown ? field.m_type : fieldTypeOf(v);
             cells.push_back(cellValue(v, type, field.m_name));
         }
         ++rows;
@@ -266,9 +285,9 @@ void Query::fetch(engine::Statement &statement)
             Variant &cell = cells[size_t(r) * columns + c];
             if (cell.isNull())
                 continue;
-            const FieldType cellType = cell.type() == VariantType::Double       ? FieldType::Float
-                                       : cell.type() == VariantType::DateTime ? FieldType::DateTime
-                                                                               : FieldType::String;
+            const FieldType cellType = cell.type() == VariantType::Double ? FieldType::Float
+                    : cell.type() == VariantType::DateTime                ? FieldType::DateTime
+                                                                          : FieldType::String;
             if (type == FieldType::Unknown)
                 type = cellType;
             else if (cellType != type)
@@ -366,7 +385,8 @@ void Query::moveTo(int row)
 {
     checkActive();
     if (row < 0 || row >= m_rowCount)
-        throw DataError(QStringLiteral("Row %1 out of range (0 to %2)").arg(row).arg(m_rowCount - 1));
+        throw DataError(
+                QStringLiteral("Row %1 out of range (0 to %2)").arg(row).arg(m_rowCount - 1));
     setRow(row);
     m_bof = false;
     m_eof = false;
@@ -431,7 +451,8 @@ QString Query::displayText(int row, int column) const
 void Query::setCachedValue(int row, int column, const Variant &value)
 {
     checkCell(row, column);
-    m_cells[size_t(row) * m_fields.size() + size_t(column)] = coerced(value, m_fields[size_t(column)]->type());
+    m_cells[size_t(row) * m_fields.size() + size_t(column)]
+            = coerced(value, m_fields[size_t(column)]->type());
     emit dataChanged(row, column);
 }
 

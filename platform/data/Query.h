@@ -14,7 +14,7 @@
 namespace talqo::engine {
 class Connection;
 class Statement;
-}
+} // namespace talqo::engine
 
 namespace talqo::data {
 

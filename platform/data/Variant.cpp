@@ -10,13 +10,11 @@ namespace talqo::data {
 
 namespace {
 
-template<class... Ts>
-struct Overloaded : Ts...
+template<class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
-template<class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // CurrToStr: the exact amount with up to four decimals.
 QString currencyToString(Currency value, const FormatSettings &settings)
@@ -58,7 +56,8 @@ QString floatToString(double value, int precision, const FormatSettings &setting
             out += settings.decimalSeparator + digits.mid(1);
         out += QLatin1Char('E') + QString::number(exponent);
     } else if (exponent < 0) {
-        out += QLatin1Char('0') + QString(settings.decimalSeparator) + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        out += QLatin1Char('0') + QString(settings.decimalSeparator)
+                + QString(-exponent - 1, QLatin1Char('0')) + digits;
     } else {
         const int intDigits = exponent + 1;
         if (digits.size() <= intDigits) {
@@ -73,7 +72,8 @@ QString floatToString(double value, int precision, const FormatSettings &setting
 std::optional<double> stringToFloat(const QString &text, const FormatSettings &settings)
 {
     const QString sep = QRegularExpression::escape(QString(settings.decimalSeparator));
-    const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
+    const QRegularExpression number(
+            QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
     const QString trimmed = text.trimmed();
     if (!number.match(trimmed).hasMatch())
         return std::nullopt;
@@ -105,17 +105,28 @@ bool Variant::isNumeric() const
 QString Variant::typeName(VariantType type)
 {
     switch (type) {
-    case VariantType::Null: return QStringLiteral("Null");
-    case VariantType::SmallInt: return QStringLiteral("SmallInt");
-    case VariantType::Integer: return QStringLiteral("Integer");
-    case VariantType::Byte: return QStringLiteral("Byte");
-    case VariantType::Single: return QStringLiteral("Single");
-    case VariantType::Double: return QStringLiteral("Double");
-    case VariantType::Currency: return QStringLiteral("Currency");
-    case VariantType::DateTime: return QStringLiteral("Date");
-    case VariantType::String: return QStringLiteral("String");
-    case VariantType::Boolean: return QStringLiteral("Boolean");
-    case VariantType::LargeInt: return QStringLiteral("Int64");
+    case VariantType::Null:
+        return QStringLiteral("Null");
+    case VariantType::SmallInt:
+        return QStringLiteral("SmallInt");
+    case VariantType::Integer:
+        return QStringLiteral("Integer");
+    case VariantType::Byte:
+        return QStringLiteral("Byte");
+    case VariantType::Single:
+        return QStringLiteral("Single");
+    case VariantType::Double:
+        return QStringLiteral("Double");
+    case VariantType::Currency:
+        return QStringLiteral("Currency");
+    case VariantType::DateTime:
+        return QStringLiteral("Date");
+    case VariantType::String:
+        return QStringLiteral("String");
+    case VariantType::Boolean:
+        return QStringLiteral("Boolean");
+    case VariantType::LargeInt:
+        return QStringLiteral("Int64");
     }
     return QString();
 }
@@ -128,35 +139,39 @@ void Variant::cannotConvert(VariantType to) const
 
 QString Variant::toString(const FormatSettings &settings) const
 {
-    return std::visit(Overloaded{
-                              [](std::monostate) { return QString(); },
-                              [&](float v) { return floatToString(double(v), 7, settings); },
-                              [&](double v) { return floatToString(v, 15, settings); },
-                              [&](Currency v) { return currencyToString(v, settings); },
-                              [&](DateTime v) { return v.toString(settings); },
-                              [](const QString &v) { return v; },
-                              [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
-                              [](auto v) { return QString::number(v); },
-                      },
-                      m_value);
+    return std::visit(
+            Overloaded {
+                    [](std::monostate) { return QString(); },
+                    [&](float v) { return floatToString(double(v), 7, settings); },
+                    [&](double v) { return floatToString(v, 15, settings); },
+                    [&](Currency v) { return currencyToString(v, settings); },
+                    [&](DateTime v) { return v.toString(settings); },
+                    [](const QString &v) { return v; },
+                    [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
+                    [](auto v) { return QString::number(v); },
+            },
+            m_value);
 }
 
 double Variant::toDouble(const FormatSettings &settings) const
 {
-    return std::visit(Overloaded{
-                              [&](std::monostate) -> double { cannotConvert(VariantType::Double); },
-                              [](Currency v) { return v.toDouble(); },
-                              [](DateTime v) { return v.dayCount(); },
-                              [&](const QString &v) {
-                                  const auto parsed = stringToFloat(v, settings);
-                                  if (!parsed)
-                                      throw DataError(QStringLiteral("'%1' is not a valid floating point value").arg(v));
-                                  return *parsed;
-                              },
-                              [](bool v) { return v ? -1.0 : 0.0; },
-                              [](auto v) { return double(v); },
-                      },
-                      m_value);
+    return std::visit(
+            Overloaded {
+                    [&](std::monostate) -> double { cannotConvert(VariantType::Double); },
+                    [](Currency v) { return v.toDouble(); },
+                    [](DateTime v) { return v.dayCount(); },
+                    [&](const QString &v) {
+                        const auto parsed = stringToFloat(v, settings);
+                        if (!parsed)
+                            throw DataError(
+                                    QStringLiteral("'%1' is not a valid floating point value")
+                                            .arg(v));
+                        return *parsed;
+                    },
+                    [](bool v) { return v ? -1.0 : 0.0; },
+                    [](auto v) { return double(v); },
+            },
+            m_value);
 }
 
 qint64 Variant::toLargeInt(const FormatSettings &settings) const
@@ -185,8 +200,9 @@ int Variant::toInteger(const FormatSettings &settings) const
         cannotConvert(VariantType::Integer);
     const qint64 v = toLargeInt(settings);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw DataError(QStringLiteral("Overflow while converting variant of type (%1) into type (Integer)")
-                                .arg(typeName(type())));
+        throw DataError(
+                QStringLiteral("Overflow while converting variant of type (%1) into type (Integer)")
+                        .arg(typeName(type())));
     return int(v);
 }
 

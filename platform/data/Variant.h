@@ -13,7 +13,7 @@ namespace talqo::data {
 enum class VariantType {
     Null,
     SmallInt, // 16-bit integer
-    Integer,  // 32-bit integer
+    Integer, // 32-bit integer
     Byte,
     Single,
     Double,

@@ -139,6 +139,7 @@ const std::vector<Catalog::Column> &Catalog::columns(const QString &name)
             c.name = stmt.text(1);
             c.declaredType = stmt.text(2);
             c.type = typeOfDeclaration(c.declaredType);
+            c.scale = scaleOfDeclaration(c.declaredType);
             columns.push_back(c);
         }
     }
@@ -156,6 +157,19 @@ const std::vector<Catalog::Column> &Catalog::columns(const QString &name)
         }
     }
     return m_columns.insert(key, std::move(columns)).value();
+}
+
+int Catalog::scaleOfDeclaration(const QString &declaredType)
+{
+    const QString t = declaredType.toUpper().remove(u' ');
+    if (t == u"INTEGER")
+        return 0;
+    if (!t.startsWith(QLatin1String("NUMBER(")) || !t.endsWith(u')'))
+        return -1;
+    const QStringList parts = t.mid(7, t.size() - 8).split(u',');
+    bool ok = false;
+    const int scale = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+    return parts.size() == 1 || ok ? scale : -1;
 }
 
 ColumnType Catalog::typeOfDeclaration(const QString &declaredType)

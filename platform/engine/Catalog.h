@@ -23,6 +23,7 @@ public:
         QString name;
         QString declaredType; // as stored: NUMBER(10,2), VARCHAR2(60), DATE, ...
         ColumnType type = ColumnType::Unknown;
+        int scale = -1; // NUMBER(p, s) and INTEGER: decimals the server keeps; -1: any
     };
 
     explicit Catalog(sqlite3 *db);
@@ -45,6 +46,7 @@ public:
     const std::vector<Column> &columns(const QString &sqliteName);
 
     static ColumnType typeOfDeclaration(const QString &declaredType);
+    static int scaleOfDeclaration(const QString &declaredType);
 
 private:
     struct Object

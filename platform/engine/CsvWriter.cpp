@@ -14,7 +14,8 @@ bool isBlank(QChar c)
 QString quoted(const QString &field)
 {
     const bool needsQuotes = field.contains(u',') || field.contains(u'"') || field.contains(u'\n')
-            || field.contains(u'\r') || (!field.isEmpty() && (isBlank(field.front()) || isBlank(field.back())));
+            || field.contains(u'\r')
+            || (!field.isEmpty() && (isBlank(field.front()) || isBlank(field.back())));
     if (!needsQuotes)
         return field;
     QString text = field;

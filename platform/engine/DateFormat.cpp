@@ -21,28 +21,28 @@ struct Keyword
 
 // Longest first where one keyword begins another.
 constexpr Keyword keywords[] = {
-        {"SYYYY", Kind::SignedYear4}, {"YYYY", Kind::Year4},       {"YYY", Kind::Year3},
-        {"YY", Kind::Year2},          {"Y", Kind::Year1},          {"RRRR", Kind::RoundYear4},
-        {"RR", Kind::RoundYear2},     {"IYYY", Kind::IsoYear4},    {"IYY", Kind::IsoYear3},
+        {"SYYYY", Kind::SignedYear4}, {"YYYY", Kind::Year4},        {"YYY", Kind::Year3},
+        {"YY", Kind::Year2},          {"Y", Kind::Year1},           {"RRRR", Kind::RoundYear4},
+        {"RR", Kind::RoundYear2},     {"IYYY", Kind::IsoYear4},     {"IYY", Kind::IsoYear3},
         {"IY", Kind::IsoYear2},       {"SCC", Kind::SignedCentury}, {"CC", Kind::Century},
-        {"MONTH", Kind::MonthName},   {"MON", Kind::MonthAbbrev},  {"MM", Kind::Month},
-        {"MI", Kind::Minute},         {"RM", Kind::RomanMonth},    {"WW", Kind::WeekOfYear},
-        {"IW", Kind::IsoWeek},        {"W", Kind::WeekOfMonth},    {"DDD", Kind::DayOfYear},
-        {"DD", Kind::DayOfMonth},     {"DAY", Kind::DayName},      {"DY", Kind::DayAbbrev},
-        {"D", Kind::DayOfWeek},       {"J", Kind::Julian},         {"HH24", Kind::Hour24},
-        {"HH12", Kind::Hour12},       {"HH", Kind::Hour12},        {"SSSSS", Kind::SecondOfDay},
+        {"MONTH", Kind::MonthName},   {"MON", Kind::MonthAbbrev},   {"MM", Kind::Month},
+        {"MI", Kind::Minute},         {"RM", Kind::RomanMonth},     {"WW", Kind::WeekOfYear},
+        {"IW", Kind::IsoWeek},        {"W", Kind::WeekOfMonth},     {"DDD", Kind::DayOfYear},
+        {"DD", Kind::DayOfMonth},     {"DAY", Kind::DayName},       {"DY", Kind::DayAbbrev},
+        {"D", Kind::DayOfWeek},       {"J", Kind::Julian},          {"HH24", Kind::Hour24},
+        {"HH12", Kind::Hour12},       {"HH", Kind::Hour12},         {"SSSSS", Kind::SecondOfDay},
         {"SS", Kind::Second},         {"A.M.", Kind::MeridianDots}, {"P.M.", Kind::MeridianDots},
-        {"AM", Kind::Meridian},       {"PM", Kind::Meridian},      {"FM", Kind::FillMode},
+        {"AM", Kind::Meridian},       {"PM", Kind::Meridian},       {"FM", Kind::FillMode},
         {"FX", Kind::Exact},          {"Q", Kind::Quarter},
 };
 
-const std::array<const char *, 12> monthNames = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                                  "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                                  "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const std::array<const char *, 7> dayNames = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
-                                              "THURSDAY", "FRIDAY", "SATURDAY"};
-const std::array<const char *, 12> romanMonths = {"I",   "II", "III", "IV", "V",  "VI",
-                                                  "VII", "VIII", "IX", "X",  "XI", "XII"};
+const std::array<const char *, 12> monthNames
+        = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+           "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const std::array<const char *, 7> dayNames
+        = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const std::array<const char *, 12> romanMonths
+        = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
 
 bool isPunctuation(QChar c)
 {
@@ -326,8 +326,7 @@ public:
         return !atEnd() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9';
     }
     // Index of the longest name at the reading position, matched without regard to case.
-    template<std::size_t N>
-    int name(const std::array<const char *, N> &names, int abbreviation)
+    template<std::size_t N> int name(const std::array<const char *, N> &names, int abbreviation)
     {
         int best = -1;
         qsizetype bestLength = 0;
@@ -337,7 +336,7 @@ public:
                 if (length <= bestLength || length > full.size())
                     continue;
                 if (QStringView(m_text).mid(m_pos).startsWith(full.left(length),
-                                                                Qt::CaseInsensitive)) {
+                                                              Qt::CaseInsensitive)) {
                     best = int(i);
                     bestLength = length;
                 }

@@ -24,18 +24,48 @@ public:
     double parse(const QString &text, double now) const;
 
     enum class Kind {
-        Literal, FillMode, Exact,
-        Year4, SignedYear4, Year3, Year2, Year1, RoundYear4, RoundYear2,
-        IsoYear4, IsoYear3, IsoYear2, Century, SignedCentury, Quarter,
-        Month, MonthAbbrev, MonthName, RomanMonth, WeekOfYear, IsoWeek, WeekOfMonth,
-        DayOfYear, DayOfMonth, DayOfWeek, DayName, DayAbbrev, Julian,
-        Hour12, Hour24, Minute, Second, SecondOfDay, Meridian, MeridianDots
+        Literal,
+        FillMode,
+        Exact,
+        Year4,
+        SignedYear4,
+        Year3,
+        Year2,
+        Year1,
+        RoundYear4,
+        RoundYear2,
+        IsoYear4,
+        IsoYear3,
+        IsoYear2,
+        Century,
+        SignedCentury,
+        Quarter,
+        Month,
+        MonthAbbrev,
+        MonthName,
+        RomanMonth,
+        WeekOfYear,
+        IsoWeek,
+        WeekOfMonth,
+        DayOfYear,
+        DayOfMonth,
+        DayOfWeek,
+        DayName,
+        DayAbbrev,
+        Julian,
+        Hour12,
+        Hour24,
+        Minute,
+        Second,
+        SecondOfDay,
+        Meridian,
+        MeridianDots
     };
     enum class LetterCase { Upper, Capital, Lower };
     struct Token
     {
         Kind kind = Kind::Literal;
-        QString text;        // Literal: the text; punctuation and quoted text alike
+        QString text; // Literal: the text; punctuation and quoted text alike
         bool quoted = false; // Literal from "..." (read exactly), else punctuation (any matches)
         LetterCase letterCase = LetterCase::Upper;
     };

@@ -9,8 +9,20 @@ namespace talqo::engine {
 
 namespace {
 
-enum class Unit { Century, Year, IsoYear, Quarter, Month, WeekOfYear, IsoWeek, WeekOfMonth, Day,
-                  StartOfWeek, Hour, Minute };
+enum class Unit {
+    Century,
+    Year,
+    IsoYear,
+    Quarter,
+    Month,
+    WeekOfYear,
+    IsoWeek,
+    WeekOfMonth,
+    Day,
+    StartOfWeek,
+    Hour,
+    Minute
+};
 
 Unit unitOf(const QString &text)
 {
@@ -46,7 +58,8 @@ Unit unitOf(const QString &text)
         return Unit::Hour;
     if (in({"MI"}))
         return Unit::Minute;
-    throw EngineError(ErrorCode::DateFormatNotRecognized, QStringLiteral("date format not recognized"));
+    throw EngineError(ErrorCode::DateFormatNotRecognized,
+                      QStringLiteral("date format not recognized"));
 }
 
 QDate isoYearStart(int isoYear)
@@ -68,7 +81,9 @@ Period periodOf(double dayCount, Unit unit)
     const CalendarTime t = splitDayCount(dayCount);
     const QDate &d = t.date;
     auto days = [](const QDate &date) { return joinDayCount(date); };
-    auto weekFrom = [&](const QDate &start) { return Period{days(start), days(start.addDays(7))}; };
+    auto weekFrom = [&](const QDate &start) {
+        return Period {days(start), days(start.addDays(7))};
+    };
     switch (unit) {
     case Unit::Century: {
         const int first = (d.year() - 1) / 100 * 100 + 1;

@@ -55,7 +55,7 @@ private:
 
     bool m_negative = false;
     QByteArray m_digits; // '0'..'9', no leading or trailing zeros; empty for zero
-    int m_point = 0;     // value = 0.<digits> x 10^m_point
+    int m_point = 0; // value = 0.<digits> x 10^m_point
 };
 
 } // namespace talqo::engine

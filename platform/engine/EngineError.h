@@ -47,6 +47,7 @@ constexpr int MustDeclare = 6550;            // PLS / ORA-06550 for an unknown p
 constexpr int NameAlreadyUsed = 955;         // ORA-00955: name is already used by an existing object
 constexpr int ColumnAmbiguous = 918;         // ORA-00918: column ambiguously defined
 constexpr int NotAllVariablesBound = 1008;   // ORA-01008
+constexpr int IllegalVariableName = 1036;    // ORA-01036: illegal variable name/number
 constexpr int IndexNotFound = 1418;          // ORA-01418: specified index does not exist
 constexpr int RoleNotFound = 1919;           // ORA-01919: role does not exist
 constexpr int SequenceNotFound = 2289;       // ORA-02289: sequence does not exist

@@ -34,8 +34,8 @@ void EngineStatement::bind(const QString &name, const Value &value)
     if (key.startsWith(u':'))
         key.remove(0, 1);
     if (!m_translation->parameters.contains(key))
-        throw EngineError(ErrorCode::InvalidIdentifier,
-                          QStringLiteral("bind variable \"%1\" does not exist in the statement").arg(key));
+        throw EngineError(ErrorCode::IllegalVariableName,
+                          QStringLiteral("illegal variable name/number (%1)").arg(key));
     m_bindings.insert(key, value);
 }
 

@@ -56,7 +56,8 @@ NumberFormat::NumberFormat(const QString &model)
     for (; i < upper.size(); ++i) {
         const QChar c = upper[i];
         if (c == u'9' || c == u'0') {
-            (m_hasDecimal ? m_fraction : m_integer).append(c == u'9' ? Element::Nine : Element::Zero);
+            (m_hasDecimal ? m_fraction : m_integer)
+                    .append(c == u'9' ? Element::Nine : Element::Zero);
         } else if (c == u',' || c == u'G') {
             if (m_hasDecimal)
                 invalidModel();
@@ -309,8 +310,7 @@ DecimalNumber NumberFormat::parse(const QString &text, QChar decimal, QChar grou
     if (digits.size() > integerSlots() || fraction.size() > m_fraction.size()
         || (digits.isEmpty() && fraction.isEmpty()))
         invalidNumber();
-    auto number = DecimalNumber::parse(
-            QString(digits + u'.' + fraction), QLatin1Char('.'));
+    auto number = DecimalNumber::parse(QString(digits + u'.' + fraction), QLatin1Char('.'));
     if (!number)
         invalidNumber();
     return negative ? number->negated() : *number;

@@ -39,8 +39,8 @@ private:
     QVector<Element> m_fraction; // Nine or Zero after it
     bool m_hasDecimal = false;
     bool m_nlsDecimal = false; // D rather than '.'
-    bool m_fillMode = false;   // FM
-    bool m_blankZero = false;  // B
+    bool m_fillMode = false; // FM
+    bool m_blankZero = false; // B
     bool m_dollar = false;
     bool m_scientific = false; // EEEE
     bool m_textMinimum = false; // TM

@@ -42,7 +42,9 @@ class Call
 {
 public:
     Call(sqlite3_context *context, int argc, sqlite3_value **argv)
-        : m_context(context), m_argc(argc), m_argv(argv),
+        : m_context(context),
+          m_argc(argc),
+          m_argv(argv),
           m_state(static_cast<Context *>(sqlite3_user_data(context)))
     {
     }
@@ -143,8 +145,8 @@ public:
             return session().clock();
         // The server's DATE has whole seconds.
         QDateTime current = QDateTime::currentDateTime();
-        current.setTime(QTime(current.time().hour(), current.time().minute(),
-                              current.time().second()));
+        current.setTime(
+                QTime(current.time().hour(), current.time().minute(), current.time().second()));
         return toDayCount(current);
     }
 
@@ -441,7 +443,8 @@ void truncOrRound(Call &c, bool round)
     if (c.type(0) == SQLITE_INTEGER && places >= 0)
         return c.resultInteger(c.integer(0));
     const DecimalNumber number = c.decimal(0);
-    const DecimalNumber result = round ? number.rounded(int(places)) : number.truncated(int(places));
+    const DecimalNumber result
+            = round ? number.rounded(int(places)) : number.truncated(int(places));
     if (c.isDate(0))
         return c.resultDate(result.toDouble());
     c.resultDecimal(result);
@@ -587,8 +590,9 @@ void addMonthsFunction(Call &c)
     if (isLastDayOfMonth(t.date))
         result = QDate(result.year(), result.month(), result.daysInMonth());
     if (!result.isValid() || result.year() < 1 || result.year() > 9999)
-        throw EngineError(1841, QStringLiteral("(full) year must be between -4713 and +9999, "
-                                               "and not be 0"));
+        throw EngineError(1841,
+                          QStringLiteral("(full) year must be between -4713 and +9999, "
+                                         "and not be 0"));
     c.resultDate(joinDayCount(result, t.msecs));
 }
 
@@ -640,9 +644,10 @@ void serverFunction(Call &c)
     }
     const int argc = c.count() - 1;
     if (argc < info->minArgs || argc > info->maxArgs) {
-        throw EngineError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in "
-                                               "call to '%1'")
-                                        .arg(name.toUpper()));
+        throw EngineError(6553,
+                          QStringLiteral("PLS-306: wrong number or types of arguments in "
+                                         "call to '%1'")
+                                  .arg(name.toUpper()));
     }
     if (!c.connection())
         throw EngineError(ErrorCode::NotConnected, QStringLiteral("not connected to ORACLE"));
@@ -703,8 +708,7 @@ constexpr Registration registrations[] = {
 
 // The SQLite entry point of every function: checks the argument count, runs the function and
 // turns any failure into the SQLite error text "ORA-nnnnn: message".
-template<std::size_t Index>
-void entry(sqlite3_context *context, int argc, sqlite3_value **argv)
+template<std::size_t Index> void entry(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     constexpr const Registration &r = registrations[Index];
     Call call(context, argc, argv);
@@ -722,10 +726,9 @@ void entry(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
-template<std::size_t... I>
-constexpr auto entries(std::index_sequence<I...>)
+template<std::size_t... I> constexpr auto entries(std::index_sequence<I...>)
 {
-    return std::array<void (*)(sqlite3_context *, int, sqlite3_value **), sizeof...(I)>{
+    return std::array<void (*)(sqlite3_context *, int, sqlite3_value **), sizeof...(I)> {
             &entry<I>...};
 }
 
@@ -733,8 +736,7 @@ constexpr auto entries(std::index_sequence<I...>)
 
 void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *connection)
 {
-    static constexpr auto functions =
-            entries(std::make_index_sequence<std::size(registrations)>());
+    static constexpr auto functions = entries(std::make_index_sequence<std::size(registrations)>());
     // Conversions depend on the session's NLS settings, which may change between statements:
     // not SQLITE_DETERMINISTIC.
     int flags = SQLITE_UTF8 | SQLITE_SUBTYPE;
@@ -745,13 +747,13 @@ void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *con
         const Registration &r = registrations[i];
         const int rc = sqlite3_create_function_v2(
                 db, r.name, -1, flags | (r.oncePerStatement ? SQLITE_DETERMINISTIC : 0),
-                new Context{session, connection}, functions[i], nullptr, nullptr,
+                new Context {session, connection}, functions[i], nullptr, nullptr,
                 [](void *p) { delete static_cast<Context *>(p); });
         if (rc != SQLITE_OK) {
-            throw EngineError(ErrorCode::Internal,
-                              QStringLiteral("cannot register %1: %2")
-                                      .arg(QLatin1StringView(r.name),
-                                           QString::fromUtf8(sqlite3_errmsg(db))));
+            throw EngineError(
+                    ErrorCode::Internal,
+                    QStringLiteral("cannot register %1: %2")
+                            .arg(QLatin1StringView(r.name), QString::fromUtf8(sqlite3_errmsg(db))));
         }
     }
 }

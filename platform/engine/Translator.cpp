@@ -64,12 +64,17 @@ Step actionStep(std::function<void(Connection &)> action)
     throw EngineError(code, QStringLiteral("%1 (line %2, column %3)").arg(message).arg(s.line).arg(s.column));
 }
 
-// The value assigned to a column, converted as the server converts implicitly.
-QString assignment(const QueryTranslator::Emitted &v, ColumnType target)
+// The value assigned to a column, converted as the server converts implicitly; a NUMBER(p, s)
+// column keeps s decimals, rounded.
+QString assignment(const QueryTranslator::Emitted &v, const Catalog::Column &column)
 {
-    switch (target) {
-    case ColumnType::Number:
-        return v.type == ColumnType::Number ? v.sql : QStringLiteral("ora_implicit_number(%1)").arg(v.sql);
+    switch (column.type) {
+    case ColumnType::Number: {
+        const QString number = v.type == ColumnType::Number ? v.sql : QStringLiteral("ora_implicit_number(%1)").arg(v.sql);
+        if (column.scale < 0 || v.sql == u"NULL")
+            return number;
+        return QStringLiteral("ora_round(%1, %2)").arg(number).arg(column.scale);
+    }
     case ColumnType::Date:
         return v.type == ColumnType::Date || v.type == ColumnType::Number
                 ? v.sql
@@ -284,7 +289,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
             failAt(s, ErrorCode::TooManyValues, QStringLiteral("too many values"));
         QStringList values;
         for (size_t i = 0; i < targets.size(); ++i)
-            values << assignment(q.expression(*s.values[i], nullptr), targets[i]->type);
+            values << assignment(q.expression(*s.values[i], nullptr), *targets[i]);
         sql += QStringLiteral("VALUES (%1)").arg(values.join(QLatin1String(", ")));
     } else {
         QStringList inner;
@@ -300,7 +305,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
             QueryTranslator::Emitted v;
             v.sql = quote(inner[int(i)]);
             v.type = i < query.columns.size() ? query.columns[i].type : ColumnType::Unknown;
-            values << assignment(v, targets[i]->type);
+            values << assignment(v, *targets[i]);
         }
         sql += QStringLiteral("SELECT %1 FROM (%2)").arg(values.join(QLatin1String(", ")), query.sql);
     }
@@ -322,7 +327,7 @@ void Translator::update(const UpdateStatement &s, Translation &t)
         }
         if (!target)
             failAt(s, ErrorCode::InvalidIdentifier, QStringLiteral("\"%1\": invalid identifier").arg(a.column.normalized()));
-        sets << quote(target->name) + QLatin1String(" = ") + assignment(q.expression(*a.value, &scope), target->type);
+        sets << quote(target->name) + QLatin1String(" = ") + assignment(q.expression(*a.value, &scope), *target);
     }
     QString sql = QStringLiteral("UPDATE %1").arg(quote(table));
     if (!s.alias.text.isEmpty())

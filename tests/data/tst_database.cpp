@@ -69,14 +69,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("present");
-        QTest::newRow("entry found") << QStringList{"USER NAME=abc", "LANGUAGE=3"} << "LANGUAGE" << "3" << true;
-        QTest::newRow("name without regard to case") << QStringList{"Language=2"} << "LANGUAGE" << "2" << true;
-        QTest::newRow("first of two entries counts") << QStringList{"LANGUAGE=2", "LANGUAGE=3"} << "LANGUAGE" << "2" << true;
-        QTest::newRow("value keeps later equals signs") << QStringList{"X=a=b"} << "X" << "a=b" << true;
-        QTest::newRow("empty value") << QStringList{"PASSWORD="} << "PASSWORD" << "" << true;
-        QTest::newRow("name must match whole") << QStringList{"LANGUAGES=3"} << "LANGUAGE" << "" << false;
-        QTest::newRow("line without equals is no entry") << QStringList{"LANGUAGE"} << "LANGUAGE" << "" << false;
-        QTest::newRow("missing entry") << QStringList{} << "LANGUAGE" << "" << false;
+        QTest::newRow("entry found") << QStringList {"USER NAME=abc", "LANGUAGE=3"} << "LANGUAGE"
+                                     << "3" << true;
+        QTest::newRow("name without regard to case") << QStringList {"Language=2"} << "LANGUAGE"
+                                                     << "2" << true;
+        QTest::newRow("first of two entries counts")
+                << QStringList {"LANGUAGE=2", "LANGUAGE=3"} << "LANGUAGE"
+                << "2" << true;
+        QTest::newRow("value keeps later equals signs") << QStringList {"X=a=b"} << "X"
+                                                        << "a=b" << true;
+        QTest::newRow("empty value") << QStringList {"PASSWORD="} << "PASSWORD"
+                                     << "" << true;
+        QTest::newRow("name must match whole") << QStringList {"LANGUAGES=3"} << "LANGUAGE"
+                                               << "" << false;
+        QTest::newRow("line without equals is no entry") << QStringList {"LANGUAGE"} << "LANGUAGE"
+                                                         << "" << false;
+        QTest::newRow("missing entry") << QStringList {} << "LANGUAGE"
+                                       << "" << false;
     }
     void paramValue()
     {
@@ -145,7 +154,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, fixture.database().setParams({"LANGUAGE=3"}));
         fixture.database().setHandle(nullptr);
         fixture.database().setParams({"LANGUAGE=3"});
-        QCOMPARE(fixture.database().params(), QStringList{"LANGUAGE=3"});
+        QCOMPARE(fixture.database().params(), QStringList {"LANGUAGE=3"});
         fixture.database().setHandle(&fixture.handle());
         QCOMPARE(fixture.database().paramValue("language"), QStringLiteral("3"));
     }
@@ -206,9 +215,11 @@ private Q_SLOTS:
             q.setSql({"BEGIN NO_SUCH_PACKAGE.NO_SUCH_PROCEDURE; END;"});
             q.execSQL();
         });
-        QVERIFY_THROWS_EXCEPTION(talqo::engine::EngineError, scalar(QStringLiteral("select 1 from dual")));
+        QVERIFY_THROWS_EXCEPTION(talqo::engine::EngineError,
+                                 scalar(QStringLiteral("select 1 from dual")));
         QVERIFY(!db.isConnected());
-        QVERIFY_THROWS_EXCEPTION(talqo::engine::EngineError, scalar(QStringLiteral("select 1 from dual")));
+        QVERIFY_THROWS_EXCEPTION(talqo::engine::EngineError,
+                                 scalar(QStringLiteral("select 1 from dual")));
         QCOMPARE(connects, 2);
     }
 

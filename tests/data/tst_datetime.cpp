@@ -46,11 +46,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("dayCount");
         QTest::addColumn<QString>("shortDate");
         QTest::addColumn<QString>("text");
-        QTest::newRow("midnight shows the date only") << 46371.0 << "15/12/2026" << "15/12/2026";
+        QTest::newRow("midnight shows the date only") << 46371.0 << "15/12/2026"
+                                                      << "15/12/2026";
         QTest::newRow("a time of day is appended") << 46371.5 + 1.0 / 86400.0 << "15/12/2026"
                                                    << "15/12/2026 12:00:01";
-        QTest::newRow("day and month get two digits") << DateTime::fromDate(2026, 1, 5).dayCount()
-                                                       << "05/01/2026" << "05/01/2026";
+        QTest::newRow("day and month get two digits")
+                << DateTime::fromDate(2026, 1, 5).dayCount() << "05/01/2026"
+                << "05/01/2026";
     }
     void toText()
     {
@@ -65,7 +67,8 @@ private Q_SLOTS:
     {
         FormatSettings s = FormatSettings::brazilian();
         s.dateSeparator = QLatin1Char('-');
-        QCOMPARE(DateTime::fromDate(2026, 12, 15).toShortDateString(s), QStringLiteral("15-12-2026"));
+        QCOMPARE(DateTime::fromDate(2026, 12, 15).toShortDateString(s),
+                 QStringLiteral("15-12-2026"));
     }
 
     void fromString_data()
@@ -73,15 +76,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("short date") << "15/12/2026" << true << QDateTime(QDate(2026, 12, 15), QTime(0, 0));
-        QTest::newRow("one-digit day and month") << "5/1/2026" << true << QDateTime(QDate(2026, 1, 5), QTime(0, 0));
-        QTest::newRow("two-digit year") << "05/01/26" << true << QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+        QTest::newRow("short date")
+                << "15/12/2026" << true << QDateTime(QDate(2026, 12, 15), QTime(0, 0));
+        QTest::newRow("one-digit day and month")
+                << "5/1/2026" << true << QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+        QTest::newRow("two-digit year")
+                << "05/01/26" << true << QDateTime(QDate(2026, 1, 5), QTime(0, 0));
         QTest::newRow("with time") << "15/12/2026 08:30:15" << true
                                    << QDateTime(QDate(2026, 12, 15), QTime(8, 30, 15));
-        QTest::newRow("with hours and minutes") << "15/12/2026 08:30" << true
-                                                << QDateTime(QDate(2026, 12, 15), QTime(8, 30));
-        QTest::newRow("day and month are not swapped") << "31/12/2026" << true
-                                                       << QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+        QTest::newRow("with hours and minutes")
+                << "15/12/2026 08:30" << true << QDateTime(QDate(2026, 12, 15), QTime(8, 30));
+        QTest::newRow("day and month are not swapped")
+                << "31/12/2026" << true << QDateTime(QDate(2026, 12, 31), QTime(0, 0));
         QTest::newRow("month thirteen is no date") << "01/13/2026" << false << QDateTime();
         QTest::newRow("30 February is no date") << "30/02/2026" << false << QDateTime();
         QTest::newRow("ISO text is no short date") << "2026-12-15" << false << QDateTime();

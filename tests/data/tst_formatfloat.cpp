@@ -16,7 +16,8 @@ FormatSettings cSettings()
 }
 
 // One behaviour, checked under pt-BR and under C separators.
-void addRow(const char *name, const QString &mask, double value, const QString &ptBR, const QString &c)
+void addRow(const char *name, const QString &mask, double value, const QString &ptBR,
+            const QString &c)
 {
     QTest::addRow("pt-BR: %s", name) << QStringLiteral("pt-BR") << mask << value << ptBR;
     QTest::addRow("C: %s", name) << QStringLiteral("C") << mask << value << c;
@@ -43,7 +44,8 @@ private Q_SLOTS:
         addRow("negative weight gets a leading minus", "##,###,##0.000", -1234.5, "-1.234,500",
                "-1,234.500");
         addRow("half rounds away from zero", "##,###,##0.000", 2.0005, "2,001", "2.001");
-        addRow("negative half rounds away from zero", "##,###,##0.000", -2.0005, "-2,001", "-2.001");
+        addRow("negative half rounds away from zero", "##,###,##0.000", -2.0005, "-2,001",
+               "-2.001");
         addRow("total weight one decimal", "##,###,##0.0", 12345.65, "12.345,7", "12,345.7");
         addRow("count has no decimals", "##,###,##0", 1234, "1.234", "1,234");
         addRow("rounding carries into a new group", "##,###,##0", 999.5, "1.000", "1,000");
@@ -59,7 +61,8 @@ private Q_SLOTS:
         addRow("report weight positive", "#,0.000;-#,0.000", 1234.5678, "1.234,568", "1,234.568");
         addRow("report weight negative uses its section", "#,0.000;-#,0.000", -1234.5678,
                "-1.234,568", "-1,234.568");
-        addRow("report weight zero uses the first section", "#,0.000;-#,0.000", 0, "0,000", "0.000");
+        addRow("report weight zero uses the first section", "#,0.000;-#,0.000", 0, "0,000",
+               "0.000");
         addRow("report count negative", "#,0;-#,0", -1500, "-1.500", "-1,500");
         addRow("report count rounds", "#,0;-#,0", 1499.5, "1.500", "1,500");
         addRow("report count below half is zero", "#,0;-#,0", 0.4, "0", "0");
@@ -81,7 +84,8 @@ private Q_SLOTS:
         addRow("zero section", "#,0;(#,0);'zero'", 0, "zero", "zero");
         addRow("negative section without minus", "#,0;(#,0);'zero'", -5, "(5)", "(5)");
         addRow("rounded to zero takes the zero section", "#,0;(#,0);'zero'", -0.2, "zero", "zero");
-        addRow("empty negative section falls back with a minus", "#,0.0;;'nada'", -3, "-3,0", "-3.0");
+        addRow("empty negative section falls back with a minus", "#,0.0;;'nada'", -3, "-3,0",
+               "-3.0");
         addRow("optional decimals are dropped", "0.##", 1.5, "1,5", "1.5");
         addRow("no decimals left drops the separator", "0.##", 2, "2", "2");
         addRow("empty mask writes the plain number", "", 1.5, "1,5", "1.5");
@@ -92,7 +96,8 @@ private Q_SLOTS:
         QFETCH(QString, mask);
         QFETCH(double, value);
         QFETCH(QString, expected);
-        const FormatSettings settings = locale == QLatin1String("C") ? cSettings() : FormatSettings::brazilian();
+        const FormatSettings settings
+                = locale == QLatin1String("C") ? cSettings() : FormatSettings::brazilian();
         QCOMPARE(formatFloat(mask, value, settings), expected);
     }
 

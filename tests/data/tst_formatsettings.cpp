@@ -14,10 +14,14 @@ private Q_SLOTS:
         QTest::addColumn<QChar>("decimal");
         QTest::addColumn<QChar>("thousands");
         QTest::addColumn<QChar>("dateSeparator");
-        QTest::newRow("C locale gives Brazilian conventions") << QLocale::c() << QChar(',') << QChar('.') << QChar('/');
-        QTest::newRow("pt-BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << QChar(',') << QChar('.') << QChar('/');
-        QTest::newRow("en-US") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar('.') << QChar(',') << QChar('/');
-        QTest::newRow("de-DE") << QLocale(QLocale::German, QLocale::Germany) << QChar(',') << QChar('.') << QChar('.');
+        QTest::newRow("C locale gives Brazilian conventions")
+                << QLocale::c() << QChar(',') << QChar('.') << QChar('/');
+        QTest::newRow("pt-BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << QChar(',')
+                               << QChar('.') << QChar('/');
+        QTest::newRow("en-US") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar('.')
+                               << QChar(',') << QChar('/');
+        QTest::newRow("de-DE") << QLocale(QLocale::German, QLocale::Germany) << QChar(',')
+                               << QChar('.') << QChar('.');
     }
     void fromLocale()
     {

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 using namespace talqo::data;
 
@@ -16,7 +17,8 @@ namespace {
 const QStringList productRows = {
         "create table produto (codigo number, descricao varchar2(40), peso number, data date)",
         "insert into produto values (10, 'Alcatra', 1234.5, to_date('15/12/2026', 'DD/MM/YYYY'))",
-        "insert into produto values (20, 'Picanha', 2.5, to_date('16/12/2026 08:30', 'DD/MM/YYYY HH24:MI'))",
+        "insert into produto values (20, 'Picanha', 2.5, to_date('16/12/2026 08:30', 'DD/MM/YYYY "
+        "HH24:MI'))",
         "insert into produto values (30, NULL, NULL, NULL)",
 };
 
@@ -56,7 +58,8 @@ private Q_SLOTS:
     {
         Query q;
         q.setSql({"select 1 x", "from dual", "where 1 = 1\nand 2 = 2"});
-        QCOMPARE(q.sqlText(), QStringLiteral("select 1 x\r\nfrom dual\r\nwhere 1 = 1\nand 2 = 2\r\n"));
+        QCOMPARE(q.sqlText(),
+                 QStringLiteral("select 1 x\r\nfrom dual\r\nwhere 1 = 1\nand 2 = 2\r\n"));
         QCOMPARE(q.sql().size(), 3);
     }
 
@@ -65,12 +68,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("one name in two cases is one parameter")
-                << QStringList{"select * from t where a = :Id_Local_Producao", "or b = :ID_LOCAL_PRODUCAO"}
-                << QStringList{"ID_LOCAL_PRODUCAO"};
+                << QStringList {"select * from t where a = :Id_Local_Producao",
+                                "or b = :ID_LOCAL_PRODUCAO"}
+                << QStringList {"ID_LOCAL_PRODUCAO"};
         QTest::newRow("order of first occurrence")
-                << QStringList{"select * from t where a = :b and c = :a and d = :B"} << QStringList{"B", "A"};
-        QTest::newRow("no parameters") << QStringList{"select 1 from dual"} << QStringList{};
-        QTest::newRow("positional-looking name") << QStringList{"select x from t where k = :1"} << QStringList{"1"};
+                << QStringList {"select * from t where a = :b and c = :a and d = :B"}
+                << QStringList {"B", "A"};
+        QTest::newRow("no parameters") << QStringList {"select 1 from dual"} << QStringList {};
+        QTest::newRow("positional-looking name")
+                << QStringList {"select x from t where k = :1"} << QStringList {"1"};
     }
     void parametersComeFromTheText()
     {
@@ -99,8 +105,8 @@ private Q_SLOTS:
 
     void oneAssignmentReachesEveryOccurrence()
     {
-        auto q = query({"select count(*) n from produto", "where codigo = :cod or codigo = :COD + 10",
-                        "or codigo = :Cod + 20"});
+        auto q = query({"select count(*) n from produto",
+                        "where codigo = :cod or codigo = :COD + 10", "or codigo = :Cod + 20"});
         q->paramByName("cod").setAsFloat(10);
         q->open();
         QCOMPARE(q->fieldByName("N")->asInteger(), 3);
@@ -141,20 +147,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("float") << "float" << "1,5";
-        QTest::newRow("integer") << "integer" << "42";
-        QTest::newRow("date drops the time") << "date" << "15/12/2026";
-        QTest::newRow("date-time keeps the time") << "datetime" << "15/12/2026 18:00:00";
-        QTest::newRow("text") << "string" << "Ação";
-        QTest::newRow("empty text binds NULL") << "empty" << "<null>";
-        QTest::newRow("clear binds NULL") << "clear" << "<null>";
+        QTest::newRow("float") << "float"
+                               << "1,5";
+        QTest::newRow("integer") << "integer"
+                                 << "42";
+        QTest::newRow("date drops the time") << "date"
+                                             << "15/12/2026";
+        QTest::newRow("date-time keeps the time") << "datetime"
+                                                  << "15/12/2026 18:00:00";
+        QTest::newRow("text") << "string"
+                              << "Ação";
+        QTest::newRow("empty text binds NULL") << "empty"
+                                               << "<null>";
+        QTest::newRow("clear binds NULL") << "clear"
+                                          << "<null>";
     }
     void typedBinding()
     {
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         const bool isDate = kind.startsWith(QLatin1String("date"));
-        auto q = query({"select nvl(:p, NULL) v, decode(:p, NULL, '<null>', 'set') nulo from dual"});
+        auto q = query(
+                {"select nvl(:p, NULL) v, decode(:p, NULL, '<null>', 'set') nulo from dual"});
         if (isDate)
             q->setFieldType("V", FieldType::DateTime);
         Param &p = q->paramByName("P");
@@ -174,8 +188,58 @@ private Q_SLOTS:
         else
             p.clear();
         q->open();
-        const QString text = q->fieldByName("nulo")->asString() == "<null>" ? "<null>" : q->fieldByName("V")->asString();
+        const QString text = q->fieldByName("nulo")->asString() == "<null>"
+                ? "<null>"
+                : q->fieldByName("V")->asString();
         QCOMPARE(text, expected);
+    }
+
+    void keyBoundAsTextFindsANumber()
+    {
+        auto q = query({"SELECT DESCRICAO FROM produto WHERE codigo = :1"});
+        q->paramByName("1").setAsString(Variant::fromDouble(20).toString());
+        q->open();
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(q->field(0)->asString(), QStringLiteral("Picanha"));
+    }
+
+    void dateParametersSelectAPeriod_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("one day takes its time of day")
+                << QDate(2026, 12, 16) << QDate(2026, 12, 16) << QStringList {"20"};
+        QTest::newRow("two days") << QDate(2026, 12, 15) << QDate(2026, 12, 16)
+                                  << QStringList {"10", "20"};
+        QTest::newRow("a day without rows")
+                << QDate(2026, 12, 17) << QDate(2026, 12, 17) << QStringList {};
+    }
+    void dateParametersSelectAPeriod()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, codes);
+        auto q = query({"select codigo from produto",
+                        "where data between trunc(:DATA_INICIAL) and trunc(:data_final)+0.9999",
+                        "order by codigo"});
+        q->paramByName("data_inicial").setAsDate(from);
+        q->paramByName("DATA_FINAL").setAsDate(to);
+        q->open();
+        QStringList actual;
+        for (; !q->eof(); q->next())
+            actual << q->fieldByName("CODIGO")->asString();
+        QCOMPARE(actual, codes);
+    }
+
+    void serverClockIsADate()
+    {
+        auto q = query({"SELECT SYSDATE \"Data\" FROM DUAL"});
+        q->open();
+        QCOMPARE(q->fieldByName("Data")->type(), FieldType::DateTime);
+        QVERIFY(std::abs(q->fieldByName("DATA")->asDateTime().dayCount()
+                         - DateTime::fromDateTime(QDateTime::currentDateTime()).dayCount())
+                < 1.0 / 24);
     }
 
     void booleanCannotBeBound()
@@ -195,7 +259,7 @@ private Q_SLOTS:
         QStringList codes;
         for (q->first(); !q->eof(); q->next())
             codes << q->fieldByName("codigo")->asString();
-        QCOMPARE(codes, (QStringList{"10", "20", "30"}));
+        QCOMPARE(codes, (QStringList {"10", "20", "30"}));
         QCOMPARE(q->recNo(), 3); // eof stays on the last row
         q->prior();
         QCOMPARE(q->recNo(), 2);
@@ -240,10 +304,12 @@ private Q_SLOTS:
         QTest::newRow("number by pt-BR decimal text") << "PESO" << Variant::fromString("2,5") << 2;
         QTest::newRow("number by integer") << "CODIGO" << Variant::fromInteger(10) << 1;
         QTest::newRow("text exact") << "DESCRICAO" << Variant::fromString("Picanha") << 2;
-        QTest::newRow("text is case-sensitive") << "DESCRICAO" << Variant::fromString("PICANHA") << 0;
+        QTest::newRow("text is case-sensitive")
+                << "DESCRICAO" << Variant::fromString("PICANHA") << 0;
         QTest::newRow("text is whole value") << "DESCRICAO" << Variant::fromString("Pica") << 0;
         QTest::newRow("null matches null") << "DESCRICAO" << Variant() << 3;
-        QTest::newRow("date by date") << "DATA" << Variant::fromDateTime(DateTime::fromDate(2026, 12, 15)) << 1;
+        QTest::newRow("date by date")
+                << "DATA" << Variant::fromDateTime(DateTime::fromDate(2026, 12, 15)) << 1;
         QTest::newRow("no match") << "CODIGO" << Variant::fromDouble(99) << 0;
     }
     void locate()
@@ -318,7 +384,8 @@ private Q_SLOTS:
         q->setRecNo(2);
         QCOMPARE(q->fieldByName("PESO")->asFloat(), 2.5);
         QCOMPARE(q->fieldByName("PESO")->asInteger(), 3);
-        QCOMPARE(q->fieldByName("DATA")->asDateTime().toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(8, 30)));
+        QCOMPARE(q->fieldByName("DATA")->asDateTime().toDateTime(),
+                 QDateTime(QDate(2026, 12, 16), QTime(8, 30)));
         QCOMPARE(q->fieldByName("DATA")->value().type(), VariantType::DateTime);
         QCOMPARE(q->fieldByName("CODIGO")->value(), Variant::fromDouble(20));
         QVERIFY_THROWS_EXCEPTION(DataError, q->fieldByName("DESCRICAO")->asFloat());
@@ -340,14 +407,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("recNo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("weight with its format") << "PESO" << "##,###,##0.000" << 1 << "1.234,500";
-        QTest::newRow("money format") << "PESO" << "##,###,##0.00" << 2 << "2,50";
-        QTest::newRow("number without format") << "PESO" << "" << 1 << "1234,5";
-        QTest::newRow("null number shows nothing") << "PESO" << "##,###,##0.000" << 3 << "";
-        QTest::newRow("date at midnight") << "DATA" << "" << 1 << "15/12/2026";
-        QTest::newRow("date with time") << "DATA" << "" << 2 << "16/12/2026 08:30:00";
-        QTest::newRow("date with a pattern") << "DATA" << "dd/mm/yy" << 2 << "16/12/26";
-        QTest::newRow("text as is") << "DESCRICAO" << "" << 2 << "Picanha";
+        QTest::newRow("weight with its format") << "PESO"
+                                                << "##,###,##0.000" << 1 << "1.234,500";
+        QTest::newRow("money format") << "PESO"
+                                      << "##,###,##0.00" << 2 << "2,50";
+        QTest::newRow("number without format") << "PESO"
+                                               << "" << 1 << "1234,5";
+        QTest::newRow("null number shows nothing") << "PESO"
+                                                   << "##,###,##0.000" << 3 << "";
+        QTest::newRow("date at midnight") << "DATA"
+                                          << "" << 1 << "15/12/2026";
+        QTest::newRow("date with time") << "DATA"
+                                        << "" << 2 << "16/12/2026 08:30:00";
+        QTest::newRow("date with a pattern") << "DATA"
+                                             << "dd/mm/yy" << 2 << "16/12/26";
+        QTest::newRow("text as is") << "DESCRICAO"
+                                    << "" << 2 << "Picanha";
     }
     void displayText()
     {
@@ -433,7 +508,7 @@ private Q_SLOTS:
             if (q->fieldByName("SEL")->asInteger() == 1)
                 marked << q->fieldByName("CODIGO")->asString();
         }
-        QCOMPARE(marked, (QStringList{"20", "30"}));
+        QCOMPARE(marked, (QStringList {"20", "30"}));
         QCOMPARE(q->value(1, 0), Variant::fromDouble(1)); // held as the field's type
         q->close();
         q->open();

@@ -24,11 +24,14 @@ private Q_SLOTS:
         QTest::newRow("byte") << Variant::fromByte(7) << VariantType::Byte << true;
         QTest::newRow("single") << Variant::fromSingle(7) << VariantType::Single << true;
         QTest::newRow("double") << Variant::fromDouble(7) << VariantType::Double << true;
-        QTest::newRow("currency") << Variant::fromCurrency(Currency::fromDouble(7)) << VariantType::Currency << true;
-        QTest::newRow("date-time") << Variant::fromDateTime(DateTime(7)) << VariantType::DateTime << false;
+        QTest::newRow("currency") << Variant::fromCurrency(Currency::fromDouble(7))
+                                  << VariantType::Currency << true;
+        QTest::newRow("date-time")
+                << Variant::fromDateTime(DateTime(7)) << VariantType::DateTime << false;
         QTest::newRow("text") << Variant::fromString("7") << VariantType::String << false;
         QTest::newRow("Boolean") << Variant::fromBoolean(true) << VariantType::Boolean << false;
-        QTest::newRow("64-bit integer") << Variant::fromLargeInt(7) << VariantType::LargeInt << true;
+        QTest::newRow("64-bit integer")
+                << Variant::fromLargeInt(7) << VariantType::LargeInt << true;
     }
     void typeTags()
     {
@@ -65,13 +68,18 @@ private Q_SLOTS:
         QTest::newRow("double with fifteen digits") << Variant::fromDouble(0.1 + 0.2) << "0,3";
         QTest::newRow("huge double is scientific") << Variant::fromDouble(1e20) << "1E20";
         QTest::newRow("tiny double is scientific") << Variant::fromDouble(1.5e-7) << "1,5E-7";
-        QTest::newRow("currency drops trailing zeros") << Variant::fromCurrency(Currency::fromDouble(12.34)) << "12,34";
-        QTest::newRow("currency keeps four decimals") << Variant::fromCurrency(Currency::fromScaled(-123456789)) << "-12345,6789";
-        QTest::newRow("date at midnight") << Variant::fromDateTime(DateTime::fromDate(2026, 12, 15)) << "15/12/2026";
-        QTest::newRow("date with time") << Variant::fromDateTime(DateTime(46371.75)) << "15/12/2026 18:00:00";
+        QTest::newRow("currency drops trailing zeros")
+                << Variant::fromCurrency(Currency::fromDouble(12.34)) << "12,34";
+        QTest::newRow("currency keeps four decimals")
+                << Variant::fromCurrency(Currency::fromScaled(-123456789)) << "-12345,6789";
+        QTest::newRow("date at midnight")
+                << Variant::fromDateTime(DateTime::fromDate(2026, 12, 15)) << "15/12/2026";
+        QTest::newRow("date with time")
+                << Variant::fromDateTime(DateTime(46371.75)) << "15/12/2026 18:00:00";
         QTest::newRow("text as is") << Variant::fromString(" Ação ") << " Ação ";
         QTest::newRow("Boolean") << Variant::fromBoolean(true) << "True";
-        QTest::newRow("64-bit integer keeps every digit") << Variant::fromLargeInt(9007199254740993LL) << "9007199254740993";
+        QTest::newRow("64-bit integer keeps every digit")
+                << Variant::fromLargeInt(9007199254740993LL) << "9007199254740993";
     }
     void toText()
     {
@@ -93,13 +101,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("expected");
         QTest::newRow("integer") << Variant::fromInteger(-42) << true << -42.0;
-        QTest::newRow("currency") << Variant::fromCurrency(Currency::fromDouble(1.25)) << true << 1.25;
-        QTest::newRow("date is its day count") << Variant::fromDateTime(DateTime(46371.5)) << true << 46371.5;
+        QTest::newRow("currency") << Variant::fromCurrency(Currency::fromDouble(1.25)) << true
+                                  << 1.25;
+        QTest::newRow("date is its day count")
+                << Variant::fromDateTime(DateTime(46371.5)) << true << 46371.5;
         QTest::newRow("text with the decimal comma") << Variant::fromString("1,5") << true << 1.5;
         QTest::newRow("text with blanks around") << Variant::fromString(" 12 ") << true << 12.0;
         QTest::newRow("text with a sign") << Variant::fromString("-0,25") << true << -0.25;
-        QTest::newRow("text with a point is no pt-BR number") << Variant::fromString("1.5") << false << 0.0;
-        QTest::newRow("grouped text is no number") << Variant::fromString("1.234,5") << false << 0.0;
+        QTest::newRow("text with a point is no pt-BR number")
+                << Variant::fromString("1.5") << false << 0.0;
+        QTest::newRow("grouped text is no number")
+                << Variant::fromString("1.234,5") << false << 0.0;
         QTest::newRow("letters are no number") << Variant::fromString("abc") << false << 0.0;
         QTest::newRow("empty text is no number") << Variant::fromString("") << false << 0.0;
         QTest::newRow("null is no number") << Variant() << false << 0.0;
@@ -121,7 +133,8 @@ private Q_SLOTS:
             Variant().toDouble();
             QFAIL("no exception");
         } catch (const DataError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
         }
     }
 
@@ -131,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("expected");
         QTest::newRow("double rounds half away from zero") << Variant::fromDouble(2.5) << true << 3;
-        QTest::newRow("negative double rounds away from zero") << Variant::fromDouble(-2.5) << true << -3;
+        QTest::newRow("negative double rounds away from zero")
+                << Variant::fromDouble(-2.5) << true << -3;
         QTest::newRow("whole text") << Variant::fromString("12") << true << 12;
         QTest::newRow("decimal text rounds") << Variant::fromString("1,6") << true << 2;
         QTest::newRow("64-bit value too large") << Variant::fromLargeInt(1LL << 40) << false << 0;

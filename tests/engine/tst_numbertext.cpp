@@ -14,23 +14,36 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("oracle");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("whole number") << 2.0 << "2" << "2";
-        QTest::newRow("fraction") << 3.5 << "3.5" << "3.5";
-        QTest::newRow("below one") << 0.5 << ".5" << "0.5";
-        QTest::newRow("negative below one") << -0.25 << "-.25" << "-0.25";
-        QTest::newRow("binary noise dropped") << 0.1 + 0.2 << ".3" << "0.3";
-        QTest::newRow("a third to 15 digits") << 1.0 / 3 << ".333333333333333" << "0.333333333333333";
-        QTest::newRow("zero") << 0.0 << "0" << "0";
-        QTest::newRow("negative zero") << -0.0 << "0" << "0";
-        QTest::newRow("no grouping") << 1234567.891 << "1234567.891" << "1234567.891";
+        QTest::newRow("whole number") << 2.0 << "2"
+                                      << "2";
+        QTest::newRow("fraction") << 3.5 << "3.5"
+                                  << "3.5";
+        QTest::newRow("below one") << 0.5 << ".5"
+                                   << "0.5";
+        QTest::newRow("negative below one") << -0.25 << "-.25"
+                                            << "-0.25";
+        QTest::newRow("binary noise dropped") << 0.1 + 0.2 << ".3"
+                                              << "0.3";
+        QTest::newRow("a third to 15 digits") << 1.0 / 3 << ".333333333333333"
+                                              << "0.333333333333333";
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("negative zero") << -0.0 << "0"
+                                       << "0";
+        QTest::newRow("no grouping") << 1234567.891 << "1234567.891"
+                                     << "1234567.891";
         QTest::newRow("large whole number") << 1e20 << "100000000000000000000"
                                             << "100000000000000000000";
         QTest::newRow("beyond 15 digits") << 123456789012345678.0 << "123456789012346000"
                                           << "123456789012346000";
-        QTest::newRow("small") << 0.00001 << ".00001" << "0.00001";
-        QTest::newRow("huge in scientific form") << 1e45 << "1E+45" << "1E+45";
-        QTest::newRow("tiny in scientific form") << -1.5e-45 << "-1.5E-45" << "-1.5E-45";
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Inf" << "Inf";
+        QTest::newRow("small") << 0.00001 << ".00001"
+                               << "0.00001";
+        QTest::newRow("huge in scientific form") << 1e45 << "1E+45"
+                                                 << "1E+45";
+        QTest::newRow("tiny in scientific form") << -1.5e-45 << "-1.5E-45"
+                                                 << "-1.5E-45";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Inf"
+                                  << "Inf";
     }
     void writers()
     {

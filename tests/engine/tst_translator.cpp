@@ -207,6 +207,9 @@ private Q_SLOTS:
                                                         << QStringList{"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
         QTest::newRow("t.star and more") << QStringLiteral("SELECT E.*, 1 UM FROM TALQO.EMPRESA E")
                                          << QStringList{"CODIGO_EMPRESA", "RAZAO_SOCIAL", "UM"};
+        QTest::newRow("rowid is a column of a wrapped statement")
+                << QStringLiteral("SELECT * FROM (select rowid, codigo_empresa from talqo.empresa)")
+                << QStringList{"ROWID", "CODIGO_EMPRESA"};
         QTest::newRow("wrapped statement keeps inner names")
                 << QStringLiteral("SELECT T.*  FROM (\nselect codigo_empresa \"Código\", razao_social from talqo.empresa\n) T \n/* Clausula WHERE */\n/* Clausula ORDER BY */\n")
                 << QStringList{"Código", "RAZAO_SOCIAL"};

@@ -6,6 +6,7 @@
 #include "ResultWriter.h"
 #include "Statement.h"
 #include "StatementReader.h"
+#include "SuiteDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,16 +20,16 @@ using namespace talqo;
 
 namespace {
 
-const char usageText[] =
-        "Usage: talqo-sql --db FILE [--user NAME] [--create] [--csv]\n"
-        "Runs Oracle-dialect statements from standard input on an embedded suite database.\n"
-        "  --db FILE    the database file\n"
-        "  --user NAME  the session's database user, what USER returns\n"
-        "               (default: the operating-system user)\n"
-        "  --create     make FILE a new, empty database with the engine's base objects\n"
-        "  --csv        write query results as CSV instead of an aligned table\n"
-        "A statement ends at a ';' that ends a line; a block that starts with BEGIN or DECLARE\n"
-        "ends at a line holding only '/'.\n";
+const char usageText[]
+        = "Usage: talqo-sql --db FILE [--user NAME] [--create] [--csv]\n"
+          "Runs Oracle-dialect statements from standard input on an embedded suite database.\n"
+          "  --db FILE    the database file\n"
+          "  --user NAME  the session's database user, what USER returns\n"
+          "               (default: the operating-system user)\n"
+          "  --create     make FILE a new, empty database with the engine's base objects\n"
+          "  --csv        write query results as CSV instead of an aligned table\n"
+          "A statement ends at a ';' that ends a line; a block that starts with BEGIN or DECLARE\n"
+          "ends at a line holding only '/'.\n";
 
 int usage(const QString &problem)
 {
@@ -80,7 +81,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption userOption(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption createOption(QStringLiteral("create"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption helpOption(QStringList {QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({dbOption, userOption, createOption, csvOption, helpOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -89,7 +90,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+        return usage(QStringLiteral("unexpected argument: %1")
+                             .arg(parser.positionalArguments().first()));
     if (!parser.isSet(dbOption) || parser.value(dbOption).isEmpty())
         return usage(QStringLiteral("--db FILE is required"));
 
@@ -110,6 +112,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The suite's server routines (company context, permissions, messages) are callable here too.
+    suitedb::registerServerObjects();
     std::unique_ptr<engine::Connection> connection;
     try {
         connection = engine::Connection::open(options);
@@ -129,8 +133,9 @@ int main(int argc, char *argv[])
             err.flush();
         });
     }
-    tools::ResultWriter writer(out, parser.isSet(csvOption) ? tools::ResultWriter::Format::Csv
-                                                            : tools::ResultWriter::Format::Table);
+    tools::ResultWriter writer(out,
+                               parser.isSet(csvOption) ? tools::ResultWriter::Format::Csv
+                                                       : tools::ResultWriter::Format::Table);
     int status = 0;
     tools::StatementReader::Statement statement;
     while (reader.next(statement)) {

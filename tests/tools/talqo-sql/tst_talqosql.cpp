@@ -53,49 +53,65 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("exitCode");
-        const QStringList csv{"--csv"};
-        QTest::newRow("CSV: header, row, empty line")
-                << csv << "SELECT 1 AS a, 'x' b FROM DUAL;\n" << "A,B\n1,x\n\n" << "" << 0;
+        const QStringList csv {"--csv"};
+        QTest::newRow("CSV: header, row, empty line") << csv << "SELECT 1 AS a, 'x' b FROM DUAL;\n"
+                                                      << "A,B\n1,x\n\n"
+                                                      << "" << 0;
         QTest::newRow("CSV: numbers as the server writes them")
                 << csv << "SELECT 2 n, 3.5 m, -0.25 l, 0.1 + 0.2 s, 7 / 2 q FROM DUAL;\n"
-                << "N,M,L,S,Q\n2,3.5,-0.25,0.3,3.5\n\n" << "" << 0;
+                << "N,M,L,S,Q\n2,3.5,-0.25,0.3,3.5\n\n"
+                << "" << 0;
         QTest::newRow("CSV: NULL and '' are empty fields")
-                << csv << "SELECT NULL a, '' b, 'x' c FROM DUAL;\n" << "A,B,C\n,,x\n\n" << "" << 0;
+                << csv << "SELECT NULL a, '' b, 'x' c FROM DUAL;\n"
+                << "A,B,C\n,,x\n\n"
+                << "" << 0;
         QTest::newRow("CSV: dates")
-                << csv << "SELECT TO_DATE('05/03/2026 14:07:09','DD/MM/YYYY HH24:MI:SS') d FROM DUAL;\n"
-                << "D\n2026-03-05 14:07:09\n\n" << "" << 0;
+                << csv
+                << "SELECT TO_DATE('05/03/2026 14:07:09','DD/MM/YYYY HH24:MI:SS') d FROM DUAL;\n"
+                << "D\n2026-03-05 14:07:09\n\n"
+                << "" << 0;
         QTest::newRow("CSV: quoting of blanks, commas and quotes")
                 << csv << "SELECT TO_CHAR(5,'00') a, 'a,b' b, 'say \"hi\"' c FROM DUAL;\n"
-                << "A,B,C\n\" 05\",\"a,b\",\"say \"\"hi\"\"\"\n\n" << "" << 0;
+                << "A,B,C\n\" 05\",\"a,b\",\"say \"\"hi\"\"\"\n\n"
+                << "" << 0;
         QTest::newRow("CSV: a quoted alias keeps its case")
-                << csv << "SELECT SYSDATE - SYSDATE \"Zero\" FROM DUAL;\n" << "Zero\n0\n\n" << "" << 0;
+                << csv << "SELECT SYSDATE - SYSDATE \"Zero\" FROM DUAL;\n"
+                << "Zero\n0\n\n"
+                << "" << 0;
         QTest::newRow("statements that are not queries print nothing")
                 << csv
                 << "CREATE TABLE t (n NUMBER, s VARCHAR2(10));\n"
                    "INSERT INTO t VALUES (2, 'b');\n"
                    "INSERT INTO t VALUES (1, 'a');\n"
                    "SELECT n, s FROM t ORDER BY n;\n"
-                << "N,S\n1,a\n2,b\n\n" << "" << 0;
+                << "N,S\n1,a\n2,b\n\n"
+                << "" << 0;
         QTest::newRow("a block ends at a slash line")
                 << csv
                 << "CREATE TABLE t (n NUMBER);\n"
                    "BEGIN\n  INSERT INTO t VALUES (1);\n  INSERT INTO t VALUES (2);\nEND;\n/\n"
                    "SELECT COUNT(*) c FROM t;\n"
-                << "C\n2\n\n" << "" << 0;
+                << "C\n2\n\n"
+                << "" << 0;
         QTest::newRow("USER is the --user")
-                << QStringList{"--csv", "--user", "talqo_test"} << "SELECT USER u FROM DUAL;\n"
-                << "U\nTALQO_TEST\n\n" << "" << 0;
+                << QStringList {"--csv", "--user", "talqo_test"} << "SELECT USER u FROM DUAL;\n"
+                << "U\nTALQO_TEST\n\n"
+                << "" << 0;
         QTest::newRow("the first failure ends the run")
                 << csv
                 << "SELECT 1 a FROM DUAL;\nSELECT * FROM no_such_table;\nSELECT 2 b FROM DUAL;\n"
-                << "A\n1\n\n" << "ORA-00942: table or view does not exist\n" << 1;
+                << "A\n1\n\n"
+                << "ORA-00942: table or view does not exist" << 1;
         QTest::newRow("a query failing at its first row writes no header")
-                << csv << "SELECT 1 / 0 x FROM DUAL;\n" << ""
-                << "ORA-01476: divisor is equal to zero\n" << 1;
-        QTest::newRow("table for people")
-                << QStringList{} << "SELECT 1 a, 'x' b FROM DUAL;\n"
-                << "A  B\n-  -\n1  x\n\n1 row selected.\n\n" << "" << 0;
-        QTest::newRow("no statements") << csv << "\n-- nothing\n" << "" << "" << 0;
+                << csv << "SELECT 1 / 0 x FROM DUAL;\n"
+                << ""
+                << "ORA-01476: divisor is equal to zero" << 1;
+        QTest::newRow("table for people") << QStringList {} << "SELECT 1 a, 'x' b FROM DUAL;\n"
+                                          << "A  B\n-  -\n1  x\n\n1 row selected.\n\n"
+                                          << "" << 0;
+        QTest::newRow("no statements") << csv << "\n-- nothing\n"
+                                       << ""
+                                       << "" << 0;
     }
     void statements()
     {
@@ -104,8 +120,13 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(int, exitCode);
-        const Run result = run(QStringList{"--db", newDatabase()} + options, input);
-        QCOMPARE(result.err, err);
+        const Run result = run(QStringList {"--db", newDatabase()} + options, input);
+        // The server's message may go on with where in the statement it failed.
+        if (err.isEmpty())
+            QCOMPARE(result.err, err);
+        else
+            QVERIFY2(result.err.startsWith(err) && result.err.count(u'\n') == 1,
+                     qPrintable(result.err));
         QCOMPARE(result.out, out);
         QCOMPARE(result.exitCode, exitCode);
     }
@@ -114,10 +135,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("unknown option") << QStringList{"--db", "x.db", "--bogus"} << "bogus";
-        QTest::newRow("no database") << QStringList{"--csv"} << "--db FILE is required";
-        QTest::newRow("stray argument") << QStringList{"--db", "x.db", "extra"} << "unexpected argument: extra";
-        QTest::newRow("--db without a file") << QStringList{"--db"} << "db";
+        QTest::newRow("unknown option") << QStringList {"--db", "x.db", "--bogus"} << "bogus";
+        QTest::newRow("no database") << QStringList {"--csv"} << "--db FILE is required";
+        QTest::newRow("stray argument")
+                << QStringList {"--db", "x.db", "extra"} << "unexpected argument: extra";
+        QTest::newRow("--db without a file") << QStringList {"--db"} << "db";
     }
     void badArguments()
     {

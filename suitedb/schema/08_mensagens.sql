@@ -1,0 +1,35 @@
+-- The server's catalogue of user messages for the error codes it knows. Part of the server, like
+-- its routines: every suite database carries it, also one without plant data.
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1, 'Registro duplicado: já existe um registro com esta chave.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (54, 'Registro em uso por outro usuário. Tente novamente em instantes.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (60, 'Conflito de bloqueio entre sessões. Repita a operação.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (600, 'Erro interno do servidor de banco de dados. Contate o suporte técnico.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (900, 'Instrução SQL inválida.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (904, 'Coluna inexistente na instrução SQL.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (936, 'Expressão ausente na instrução SQL.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (942, 'Tabela ou visão inexistente no banco de dados.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1013, 'Operação cancelada pelo usuário.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1017, 'Usuário ou senha inválidos.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1031, 'Privilégios insuficientes para executar esta operação.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1400, 'Campo obrigatório não preenchido.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1403, 'Nenhum registro encontrado.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1422, 'A consulta retornou mais de um registro onde se esperava um só.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1438, 'Valor numérico maior que o permitido para o campo.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1476, 'Divisão por zero.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1722, 'Número inválido.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1821, 'Formato de data não reconhecido.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1843, 'Mês inválido na data informada.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1847, 'Dia inválido para o mês da data informada.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1858, 'Data inválida: encontrado um caractere onde se esperava um número.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1861, 'Data em formato inválido. Use o formato DD/MM/AAAA.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1924, 'Papel (role) não concedido ao usuário ou inexistente.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (1979, 'Senha inválida para o papel (role).');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (2291, 'Registro relacionado não encontrado (chave estrangeira).');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (2292, 'O registro não pode ser excluído: existem registros que dependem dele.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (3113, 'A conexão com o banco de dados foi perdida. Conecte-se novamente.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (3114, 'Sem conexão com o banco de dados. Conecte-se novamente.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (3135, 'A conexão com o banco de dados foi perdida. Conecte-se novamente.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (6550, 'Erro no bloco de comandos enviado ao servidor.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (12154, 'Não foi possível localizar o servidor de banco de dados.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (12541, 'Não foi possível conectar ao servidor de banco de dados.');
+INSERT INTO TALQO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (12899, 'Valor maior que o tamanho permitido para o campo.');

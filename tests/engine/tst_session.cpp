@@ -1,0 +1,199 @@
+#include "EngineTestSupport.h"
+
+#include "EngineError.h"
+#include "EngineSchema.h"
+#include "ServerObjects.h"
+
+using namespace talqo::engine;
+using namespace talqo::engine::test;
+
+namespace {
+
+// What the test procedures saw, in call order.
+QStringList calls;
+
+QString describe(const QVector<Value> &args)
+{
+    QStringList parts;
+    for (const Value &v : args)
+        parts << render(v);
+    return parts.join(u',');
+}
+
+void registerRoutines()
+{
+    ServerObjects::addProcedure(QStringLiteral("TALQO.SET_NLS_PARAMETERS"), [](Connection &c, const QVector<Value> &) {
+        c.execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'"));
+        calls << QStringLiteral("SET_NLS_PARAMETERS");
+    });
+    ServerObjects::addProcedure(QStringLiteral("TALQO.PKG_TALQO.SET_EMPRESA"), [](Connection &c, const QVector<Value> &a) {
+        c.session().values.insert(QStringLiteral("EMPRESA"), a.value(0));
+        calls << QStringLiteral("SET_EMPRESA(") + describe(a) + u')';
+    });
+    ServerObjects::addProcedure(QStringLiteral("TALQO.REGISTRA"), [](Connection &, const QVector<Value> &a) {
+        calls << QStringLiteral("REGISTRA(") + describe(a) + u')';
+    });
+    ServerObjects::addProcedure(QStringLiteral("TALQO.FALHA"), [](Connection &, const QVector<Value> &) {
+        throw EngineError(20001, QStringLiteral("falha proposital"));
+    });
+    ServerObjects::addFunction(QStringLiteral("TALQO.PKG_TALQO.GET_EMPRESA"),
+                               {[](Connection &c, const QVector<Value> &) {
+                                    return c.session().values.value(QStringLiteral("EMPRESA"));
+                                },
+                                0, 0, ColumnType::Number});
+}
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+    Database m_db;
+    std::unique_ptr<Connection> m_c;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerRoutines();
+        m_c = m_db.open(QStringLiteral("operador"));
+        m_c->execute(QStringLiteral("CREATE TABLE TALQO.LOG (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(20))"));
+    }
+    void init() { calls.clear(); }
+
+    void blockCallsProceduresInTurn()
+    {
+        auto s = m_c->prepare(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; TALQO.PKG_TALQO.SET_EMPRESA(:empresa); END;"));
+        QVERIFY(!s->isQuery());
+        QCOMPARE(s->parameterNames(), QStringList{"EMPRESA"});
+        s->bind(QStringLiteral("empresa"), Value::fromReal(3));
+        s->execute();
+        QCOMPARE(calls, (QStringList{"SET_NLS_PARAMETERS", "SET_EMPRESA(3)"}));
+        QCOMPARE(m_c->session().nlsDateFormat, QStringLiteral("DD/MM/YYYY"));
+        QCOMPARE(rows(*m_c, QStringLiteral("select TALQO.PKG_TALQO.Get_Empresa EMPRESA from dual")), QStringList{"3"});
+    }
+
+    void argumentsAreExpressions()
+    {
+        m_c->session().clock = [] { return 46371.5; };
+        m_c->execute(QStringLiteral("BEGIN TALQO.REGISTRA(1 + 2, 'a' || 'b', SYSDATE, NULL, 7 / 2); END;"));
+        m_c->session().clock = nullptr;
+        QCOMPARE(calls, QStringList{"REGISTRA(3,ab,D:46371.5,NULL,3.5)"});
+    }
+
+    void blockRunsDmlAndSkipsNull()
+    {
+        // Lines joined with nothing between them, as the error window sends them.
+        m_c->execute(QStringLiteral("BEGIN") + QStringLiteral("  TALQO.REGISTRA;") + QStringLiteral("  NULL;")
+                     + QStringLiteral("  INSERT INTO TALQO.LOG VALUES (1, 'um');") + QStringLiteral("  DELETE TALQO.LOG WHERE ID = 0;")
+                     + QStringLiteral("END;"));
+        QCOMPARE(calls, QStringList{"REGISTRA()"});
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT TEXTO FROM TALQO.LOG")), QStringList{"um"});
+    }
+
+    void failingStepUndoesTheBlock()
+    {
+        try {
+            m_c->execute(QStringLiteral("BEGIN INSERT INTO TALQO.LOG VALUES (2, 'dois'); TALQO.FALHA; END;"));
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 20001);
+        }
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT COUNT(*) FROM TALQO.LOG WHERE ID = 2")), QStringList{"0"});
+    }
+
+    void unknownProcedureIsNamed()
+    {
+        try {
+            m_c->prepare(QStringLiteral("BEGIN\n  TALQO.NAO_EXISTE(1);\nEND;"));
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), ErrorCode::MustDeclare);
+            QVERIFY2(e.message().contains(QLatin1String("TALQO.NAO_EXISTE")), qPrintable(e.text()));
+            QVERIFY2(e.message().contains(QLatin1String("line 2, column 3")), qPrintable(e.text()));
+        }
+    }
+
+    void roles()
+    {
+        m_c->execute(QStringLiteral("CREATE ROLE TALQO_USER IDENTIFIED BY \"Segredo#1\""));
+        m_c->execute(QStringLiteral("CREATE ROLE TALQO_LEITOR"));
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_c->execute(QStringLiteral("SET ROLE TALQO_USER IDENTIFIED BY \"Segredo#1\"")));
+        m_c->execute(QStringLiteral("GRANT TALQO_USER TO operador"));
+        m_c->execute(QStringLiteral("GRANT TALQO_LEITOR TO PUBLIC"));
+        m_c->execute(QStringLiteral("SET ROLE TALQO_USER IDENTIFIED BY \"Segredo#1\""));
+        QCOMPARE(m_c->session().enabledRoles, QStringList{"TALQO_USER"});
+        m_c->execute(QStringLiteral("SET ROLE TALQO_LEITOR"));
+        QCOMPARE(m_c->session().enabledRoles, QStringList{"TALQO_LEITOR"});
+        m_c->execute(QStringLiteral("SET ROLE NONE"));
+        QVERIFY(m_c->session().enabledRoles.isEmpty());
+    }
+
+    void setRoleRefusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong password") << "SET ROLE TALQO_USER IDENTIFIED BY errada" << ErrorCode::InvalidRolePassword;
+        QTest::newRow("password case matters") << "SET ROLE TALQO_USER IDENTIFIED BY \"segredo#1\""
+                                               << ErrorCode::InvalidRolePassword;
+        QTest::newRow("missing password") << "SET ROLE TALQO_USER" << ErrorCode::InvalidRolePassword;
+        QTest::newRow("unknown role") << "SET ROLE NAO_EXISTE" << ErrorCode::RoleNotGranted;
+    }
+
+    void setRoleRefusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        m_c->session().enabledRoles = QStringList{"ANTES"};
+        try {
+            m_c->execute(sql);
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), code);
+        }
+        QCOMPARE(m_c->session().enabledRoles, QStringList{"ANTES"});
+    }
+
+    void passwordIsNotStored()
+    {
+        const QStringList stored = rows(*m_c, QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(EngineSchema::roles)));
+        QVERIFY(!stored.isEmpty());
+        for (const QString &row : stored)
+            QVERIFY2(!row.contains(QLatin1String("Segredo")), qPrintable(row));
+    }
+
+    void nlsSettings_data()
+    {
+        QTest::addColumn<QString>("alter");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date format of to_char") << "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI'"
+                                                << "SELECT TO_CHAR(DATE '2026-12-15') FROM DUAL" << "15/12/2026 00:00";
+        QTest::newRow("date format of concat") << "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'"
+                                               << "SELECT 'Dia ' || DATE '2026-12-15' FROM DUAL" << "Dia 15/12/2026";
+        QTest::newRow("text compared with a date") << "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'"
+                                                   << "SELECT COUNT(*) FROM DUAL WHERE DATE '2026-12-15' BETWEEN '01/12/2026' AND '31/12/2026'"
+                                                   << "1";
+        QTest::newRow("decimal comma of to_number") << "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'"
+                                                    << "SELECT TO_NUMBER('2,5') * 2 FROM DUAL" << "5";
+        QTest::newRow("decimal point again") << "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'"
+                                             << "SELECT TO_NUMBER('2.5') * 2 FROM DUAL" << "5";
+    }
+
+    void nlsSettings()
+    {
+        QFETCH(QString, alter);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        m_c->execute(alter);
+        QCOMPARE(rows(*m_c, query), QStringList{expected});
+    }
+
+    void alterSessionRefusesOtherOptions()
+    {
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_c->execute(QStringLiteral("ALTER SESSION SET SQL_TRACE = TRUE")));
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_c->execute(QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ','")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"

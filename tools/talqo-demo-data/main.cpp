@@ -1,0 +1,169 @@
+// talqo-demo-data: writes a new suite database with the schema and a deterministic demo plant.
+
+#include "Connection.h"
+#include "DemoDataGenerator.h"
+#include "EngineError.h"
+#include "RolePassword.h"
+#include "SuiteDatabase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace talqo;
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// The role's password: TALQO_ROLE_PASSWORD, else the first line of --role-password-file, else a
+// new random one (*generated set), which is stored once the database is written.
+QString rolePassword(const QCommandLineParser &args, bool *generated)
+{
+    *generated = false;
+    const QString fromEnvironment = qEnvironmentVariable("TALQO_ROLE_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (args.isSet(QStringLiteral("role-password-file"))) {
+        QFile file(args.value(QStringLiteral("role-password-file")));
+        if (!file.open(QIODevice::ReadOnly))
+            throw engine::EngineError(
+                    20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
+        return QString::fromUtf8(file.readLine()).trimmed();
+    }
+    *generated = true;
+    return suitedb::RolePassword::generate();
+}
+
+// Stores a made-up password beside the database, readable by its owner only.
+void storePassword(const QString &fileName, const QString &password)
+{
+    QFile file(fileName);
+    file.remove();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(password.toUtf8() + '\n') < 0)
+        throw engine::EngineError(
+                20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("talqo-demo-data"));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral(
+            "Writes a new suite database with the schema and a deterministic demo plant.\n"
+            "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or "
+            "--role-password-file;\n"
+            "without either, a random one is stored in FILE.role-password (owner-only)."));
+    args.addHelpOption();
+    args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."),
+                    QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("scale"),
+                    QStringLiteral("Daily volume: 0 schema only, 1 a mid-size plant (default 1)."),
+                    QStringLiteral("N"), QStringLiteral("1")});
+    args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                    QStringLiteral("N"), QStringLiteral("1")});
+    args.addOption({QStringLiteral("user"),
+                    QStringLiteral("Database user granted some lines and companies (default: the "
+                                   "operating-system user)."),
+                    QStringLiteral("NAME")});
+    args.addOption({QStringLiteral("today"),
+                    QStringLiteral("Last day of the data, YYYY-MM-DD (default: today)."),
+                    QStringLiteral("DATE")});
+    args.addOption({QStringLiteral("role-password-file"),
+                    QStringLiteral("File whose first line is the role's password."),
+                    QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")});
+    args.process(app);
+
+    const QString out = args.value(QStringLiteral("out"));
+    if (out.isEmpty()) {
+        err() << "talqo-demo-data: --out FILE is required\n";
+        return 2;
+    }
+    bool ok = false;
+    suitedb::DemoDataGenerator::Options options;
+    options.scale = args.value(QStringLiteral("scale")).toDouble(&ok);
+    if (!ok || options.scale < 0 || options.scale > 1000) {
+        err() << "talqo-demo-data: --scale takes a number from 0 to 1000\n";
+        return 2;
+    }
+    options.seed = args.value(QStringLiteral("seed")).toULongLong(&ok);
+    if (!ok) {
+        err() << "talqo-demo-data: --seed takes a whole number\n";
+        return 2;
+    }
+    options.user = args.value(QStringLiteral("user")).trimmed().toUpper();
+    if (options.user.isEmpty())
+        options.user = suitedb::operatingSystemUser();
+    if (args.isSet(QStringLiteral("today"))) {
+        options.today = QDate::fromString(args.value(QStringLiteral("today")), Qt::ISODate);
+        if (!options.today.isValid()) {
+            err() << "talqo-demo-data: --today takes a date as YYYY-MM-DD\n";
+            return 2;
+        }
+    }
+    if (QFileInfo::exists(out) && !args.isSet(QStringLiteral("force"))) {
+        err() << "talqo-demo-data: " << out << " exists (use --force to replace it)\n";
+        return 1;
+    }
+
+    // Written under a temporary name and renamed at the end: a failed run leaves no half database.
+    const QString partial = out + QStringLiteral(".partial");
+    try {
+        QFile::remove(partial);
+        bool generatedPassword = false;
+        suitedb::SuiteDatabaseOptions create;
+        create.user = options.user;
+        create.rolePassword = rolePassword(args, &generatedPassword);
+
+        QElapsedTimer timer;
+        timer.start();
+        suitedb::registerServerObjects();
+        auto connection = suitedb::createSuiteDatabase(partial, create);
+        suitedb::DemoDataGenerator generator(*connection, options);
+        generator.generate();
+        connection.reset();
+        if (QFileInfo::exists(out) && !QFile::remove(out))
+            throw engine::EngineError(20000,
+                                      QStringLiteral("não foi possível substituir %1").arg(out));
+        if (!QFile::rename(partial, out))
+            throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(out));
+        // A password file left by an earlier run would no longer match.
+        const QString passwordFile = out + QStringLiteral(".role-password");
+        if (generatedPassword)
+            storePassword(passwordFile, create.rolePassword);
+        else
+            QFile::remove(passwordFile);
+
+        QTextStream text(stdout);
+        for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
+            text << QStringLiteral("%1 %2\n").arg(table, -40).arg(rows, 10);
+        text << QStringLiteral("%1 %2\n")
+                        .arg(QStringLiteral("total"), -40)
+                        .arg(generator.totalRows(), 10);
+        text << "written " << out << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
+             << " s (user " << options.user << ")\n";
+        if (generatedPassword)
+            text << "role TALQO_USER: password stored in " << passwordFile << " (owner-only)\n";
+        return 0;
+    } catch (const engine::EngineError &e) {
+        QFile::remove(partial);
+        err() << "talqo-demo-data: " << e.text() << "\n";
+        return 1;
+    }
+}
