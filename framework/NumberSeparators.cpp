@@ -1,5 +1,7 @@
 #include "NumberSeparators.h"
 
+#include "FormatSettings.h"
+
 #include <QLocale>
 
 namespace talqo::framework {
@@ -16,7 +18,8 @@ NumberSeparators NumberSeparators::forLocale(const QLocale &locale)
 
 NumberSeparators NumberSeparators::module()
 {
-    return forLocale(QLocale());
+    const data::FormatSettings &settings = data::FormatSettings::current();
+    return NumberSeparators{settings.decimalSeparator, settings.thousandSeparator};
 }
 
 } // namespace talqo::framework

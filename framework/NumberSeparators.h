@@ -14,7 +14,8 @@ struct NumberSeparators
 
     // The locale's separators; Brazilian Portuguese where the locale is C/POSIX.
     static NumberSeparators forLocale(const QLocale &locale);
-    // The module's current settings. The one place to redirect to the data layer's format settings.
+    // The separators of the data layer's format settings in force (FormatSettings::current()), so
+    // that edit boxes and grids write numbers alike.
     static NumberSeparators module();
 };
 

@@ -8,9 +8,9 @@
 #include "Transaction.h"
 
 #include <QSet>
-#include <sqlite3.h>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 namespace talqo::suitedb {
 
@@ -91,12 +91,14 @@ private:
 
 const QStringList &lotColumns()
 {
-    static const QStringList columns = {
-            "ID_LOTE_ENTRADA", "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO", "ID_PARAMETRO_LOTE", "ID_TABELA_PCP",
-            "ID_ITEM_TABELA_PCP", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO", "DATA_PRODUCAO",
-            "DATA_EMISSAO", "DATA_CANCELAMENTO", "CANCELADO", "PRODUCAO", "REPROCESSAMENTO",
-            "REIMPRESSAO", "EXPEDIDO", "ID_LOTE_ANTERIOR", "PESO", "TARA_TOTAL", "QUANTIDADE",
-            "USUARIO"};
+    static const QStringList columns
+            = {"ID_LOTE_ENTRADA",   "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO",
+               "ID_PARAMETRO_LOTE", "ID_TABELA_PCP",      "ID_ITEM_TABELA_PCP",
+               "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO",  "DATA_PRODUCAO",
+               "DATA_EMISSAO",      "DATA_CANCELAMENTO",  "CANCELADO",
+               "PRODUCAO",          "REPROCESSAMENTO",    "REIMPRESSAO",
+               "EXPEDIDO",          "ID_LOTE_ANTERIOR",   "PESO",
+               "TARA_TOTAL",        "QUANTIDADE",         "USUARIO"};
     return columns;
 }
 constexpr int ReprintColumn = 14;
@@ -107,7 +109,8 @@ const QStringList &reversedLotColumns()
     static const QStringList columns = [] {
         QStringList c = lotColumns();
         c.removeAt(ReprintColumn);
-        c << "DATA_ESTORNO" << "USUARIO_ESTORNO";
+        c << "DATA_ESTORNO"
+          << "USUARIO_ESTORNO";
         return c;
     }();
     return columns;
@@ -115,16 +118,26 @@ const QStringList &reversedLotColumns()
 
 const QStringList &weighingColumns()
 {
-    static const QStringList columns = {
-            "ID_PESAGEM_DESOSSA", "ID_ORDEM_PRODUCAO", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTO", "ID_LOCAL_PRODUCAO",
-            "USUARIO", "PESO", "TARA_GANCHEIRA", "TARA_CARRETILHA", "TARA_BALANCIM",
-            "TARA_GANCHEIRA_PRODUTO", "TARA_CARRETILHA_PRODUTO", "ID_LOTE_ENTRADA"};
+    static const QStringList columns = {"ID_PESAGEM_DESOSSA",
+                                        "ID_ORDEM_PRODUCAO",
+                                        "SEQUENCIAL_PRODUTO",
+                                        "DATA_MOVIMENTO",
+                                        "ID_LOCAL_PRODUCAO",
+                                        "USUARIO",
+                                        "PESO",
+                                        "TARA_GANCHEIRA",
+                                        "TARA_CARRETILHA",
+                                        "TARA_BALANCIM",
+                                        "TARA_GANCHEIRA_PRODUTO",
+                                        "TARA_CARRETILHA_PRODUTO",
+                                        "ID_LOTE_ENTRADA"};
     return columns;
 }
 
 const QStringList &orderColumns()
 {
-    static const QStringList columns = {"ID_ORDEM_PRODUCAO", "CODIGO_EMPRESA", "ID_TABELA_PCP", "DATA"};
+    static const QStringList columns
+            = {"ID_ORDEM_PRODUCAO", "CODIGO_EMPRESA", "ID_TABELA_PCP", "DATA"};
     return columns;
 }
 
@@ -164,13 +177,13 @@ private:
     {
         QDate date;
         double day = 0;
-        double volume = 1;      // share of a full day's work
-        bool last = false;      // the period's last day: work still going on
+        double volume = 1; // share of a full day's work
+        bool last = false; // the period's last day: work still going on
     };
     struct Table
     {
         qint64 id = 0;
-        int family = 0;         // the family deboned (0 never)
+        int family = 0; // the family deboned (0 never)
         bool familyRecorded = true;
         int rawMaterial = 0;
         QVector<std::pair<int, qint64>> items; // product, item id
@@ -186,8 +199,8 @@ private:
                           qint64 order, int count, double startHour, double endHour);
     void writeLots(const DayPlan &plan, const Catalog::Line &line, const Table &table,
                    double inputKg, double startHour, double endHour);
-    void writeLot(const DayPlan &plan, const Catalog::Line &line, const Table &table,
-                  int product, qint64 item, double hour);
+    void writeLot(const DayPlan &plan, const Catalog::Line &line, const Table &table, int product,
+                  qint64 item, double hour);
     void writeReprocessing(const DayPlan &plan);
     void writeProductWeighings(const DayPlan &plan);
     void writeStock(const DayPlan &plan);
@@ -203,10 +216,11 @@ private:
     qint64 m_nextTable = 1, m_nextItem = 1, m_nextOrder = 1, m_nextLot = 1, m_nextWeighing = 1,
            m_nextProductWeighing = 1;
     QMap<QString, int> m_materialSequence;
-    QMap<int, double> m_cost;                     // product -> today's cost
-    QMap<int, double> m_companyInputKg;           // company -> deboning input of the day
-    QMap<std::pair<int, int>, std::pair<double, int>> m_producedToday; // (company, product) -> kg, boxes
-    QVector<Lot> m_toReprocess;                   // lots whose reprocessing comes next day
+    QMap<int, double> m_cost; // product -> today's cost
+    QMap<int, double> m_companyInputKg; // company -> deboning input of the day
+    QMap<std::pair<int, int>, std::pair<double, int>>
+            m_producedToday; // (company, product) -> kg, boxes
+    QVector<Lot> m_toReprocess; // lots whose reprocessing comes next day
     QDate m_today;
 };
 
@@ -214,7 +228,8 @@ RowWriter &Plant::writer(const QString &table, const QStringList &columns)
 {
     auto it = m_writers.find(table);
     if (it == m_writers.end())
-        it = m_writers.emplace(table, std::make_unique<RowWriter>(m_connection, table, columns)).first;
+        it = m_writers.emplace(table, std::make_unique<RowWriter>(m_connection, table, columns))
+                     .first;
     return *it->second;
 }
 
@@ -235,7 +250,8 @@ int Plant::scaled(double base)
 
 QStringList Plant::users() const
 {
-    QStringList all = {m_options.user, QStringLiteral("SUPERVISOR.PCP"), QStringLiteral("ANA.SOUZA")};
+    QStringList all
+            = {m_options.user, QStringLiteral("SUPERVISOR.PCP"), QStringLiteral("ANA.SOUZA")};
     for (const auto &line : Catalog::lines())
         all += line.operators;
     all.removeDuplicates();
@@ -244,8 +260,9 @@ QStringList Plant::users() const
 
 void Plant::writeRegisters()
 {
-    auto &empresa = writer(QStringLiteral("TALQO_FIS.EMPRESA"),
-                           {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "CIDADE", "UF"});
+    auto &empresa
+            = writer(QStringLiteral("TALQO_FIS.EMPRESA"),
+                     {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "CIDADE", "UF"});
     auto &parametros = writer(QStringLiteral("TALQO_PCP.PARAMETROS"),
                               {"CODIGO_EMPRESA", "PRODUCAO_POR_LOCAL"});
     for (const auto &c : Catalog::companies()) {
@@ -255,8 +272,9 @@ void Plant::writeRegisters()
             parametros.write({integer(c.code), integer(c.producaoPorLocal)});
     }
 
-    auto &linha = writer(QStringLiteral("TALQO_PCP.LINHA_PRODUCAO"),
-                         {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "TIPO_PROCESSO", "ATIVO"});
+    auto &linha = writer(
+            QStringLiteral("TALQO_PCP.LINHA_PRODUCAO"),
+            {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "TIPO_PROCESSO", "ATIVO"});
     for (const auto &l : Catalog::lines())
         linha.write({integer(l.id), integer(l.company), text(l.description),
                      text(QString(QLatin1Char(l.process))), integer(1)});
@@ -266,8 +284,9 @@ void Plant::writeRegisters()
     for (const auto &l : Catalog::locations())
         local.write({integer(l.id), text(l.description), integer(l.company)});
 
-    auto &familia = writer(QStringLiteral("TALQO_PCP.FAMILIA"),
-                           {"ID_FAMILIA", "CODIGO_FAMILIA", "DESCRICAO", "RENDIMENTO_TOTAL", "ATIVO"});
+    auto &familia
+            = writer(QStringLiteral("TALQO_PCP.FAMILIA"),
+                     {"ID_FAMILIA", "CODIGO_FAMILIA", "DESCRICAO", "RENDIMENTO_TOTAL", "ATIVO"});
     for (const auto &f : Catalog::families())
         familia.write({integer(f.id), integer(f.code), text(f.description),
                        f.yield < 0 ? Value::null() : num(f.yield), integer(f.active ? 1 : 0)});
@@ -346,7 +365,8 @@ void Plant::writeGrants()
     lines.insert({QStringLiteral("ANA.SOUZA"), 1});
     lines.insert({QStringLiteral("ANA.SOUZA"), 2});
 
-    auto &usuarioEmpresa = writer(QStringLiteral("TALQO.USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
+    auto &usuarioEmpresa
+            = writer(QStringLiteral("TALQO.USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
     for (const QString &user : users())
         for (const auto &c : Catalog::companies())
             if (companies.contains({user, c.code}))
@@ -373,7 +393,8 @@ void Plant::writeProduction()
         plan.date = d;
         plan.day = dayCount(d);
         plan.last = d == m_today;
-        plan.volume = d.dayOfWeek() == Qt::Saturday ? 0.5 : m_random.normalWithin(1.0, 0.07, 0.8, 1.2);
+        plan.volume
+                = d.dayOfWeek() == Qt::Saturday ? 0.5 : m_random.normalWithin(1.0, 0.07, 0.8, 1.2);
         if (plan.last)
             plan.volume *= 0.5; // the day's work is half done
         writeDay(plan);
@@ -405,7 +426,8 @@ void Plant::writeDay(const DayPlan &plan)
         for (const auto &[start, end] : shifts) {
             const qint64 order = m_nextOrder++;
             writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"), orderColumns())
-                    .write({integer(order), integer(line.company), integer(main.id), date(plan.day)});
+                    .write({integer(order), integer(line.company), integer(main.id),
+                            date(plan.day)});
             const int count = std::max(1, scaled(quarters / shifts.size()));
             const double input = writeWeighings(plan, line, main, order, count, start, end);
             writeLots(plan, line, main, input, start + 0.5, end + 0.5);
@@ -417,9 +439,11 @@ void Plant::writeDay(const DayPlan &plan)
             const Table second = writeTable(plan, line, family.secondTable, flank);
             const qint64 order = m_nextOrder++;
             writer(QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"), orderColumns())
-                    .write({integer(order), integer(line.company), integer(second.id), date(plan.day)});
-            const double input = writeWeighings(plan, line, second, order,
-                                                std::max(1, scaled(flank)), 6.0, plan.last ? 10.0 : 12.0);
+                    .write({integer(order), integer(line.company), integer(second.id),
+                            date(plan.day)});
+            const double input
+                    = writeWeighings(plan, line, second, order, std::max(1, scaled(flank)), 6.0,
+                                     plan.last ? 10.0 : 12.0);
             writeLots(plan, line, second, input, 6.5, plan.last ? 10.5 : 12.5);
         }
     }
@@ -438,15 +462,16 @@ Plant::Table Plant::writeTable(const DayPlan &plan, const Catalog::Line &line, i
     table.familyRecorded = !m_random.chance(0.04); // a few tables are kept without family
     table.rawMaterial = family.rawMaterial;
 
-    const QString description = QStringLiteral("%1 %2 - %3")
-                                        .arg(family.description,
-                                             plan.date.toString(QStringLiteral("dd/MM/yyyy")),
-                                             line.description);
+    const QString description
+            = QStringLiteral("%1 %2 - %3")
+                      .arg(family.description, plan.date.toString(QStringLiteral("dd/MM/yyyy")),
+                           line.description);
     writer(QStringLiteral("TALQO_PCP.TABELA_PCP"),
            {"ID_TABELA_PCP", "CODIGO_EMPRESA", "ID_FAMILIA", "ID_LINHA_PRODUCAO", "DESCRICAO",
             "DATA_PROGRAMACAO"})
-            .write({integer(table.id), integer(line.company), table.familyRecorded ? integer(familyId) : Value::null(),
-                    integer(line.id), text(description), date(plan.day)});
+            .write({integer(table.id), integer(line.company),
+                    table.familyRecorded ? integer(familyId) : Value::null(), integer(line.id),
+                    text(description), date(plan.day)});
 
     const auto &raw = Catalog::product(family.rawMaterial);
     const double plannedKg = quarters * m_options.scale * raw.boxKg;
@@ -461,7 +486,8 @@ Plant::Table Plant::writeTable(const DayPlan &plan, const Catalog::Line &line, i
         if (!p.active || !(cut || trimming))
             continue;
         const double kg = plannedKg * p.share * m_random.normalWithin(1.0, 0.08, 0.75, 1.25);
-        const double planned = p.unit == 'U' ? std::max(1.0, std::round(kg / p.boxKg)) : rounded(kg, 0);
+        const double planned
+                = p.unit == 'U' ? std::max(1.0, std::round(kg / p.boxKg)) : rounded(kg, 0);
         QString situation = QStringLiteral("C");
         if (plan.last)
             situation = m_random.chance(0.9) ? QStringLiteral("A") : QStringLiteral("P");
@@ -519,9 +545,9 @@ double Plant::writeWeighings(const DayPlan &plan, const Catalog::Line &line, con
         const double hour = startHour + step * (i + m_random.uniform(0.0, 0.9));
         const int location = locationFor(line);
         const QString user = line.operators.at(m_random.between(0, int(line.operators.size()) - 1));
-        pesagem.write({integer(m_nextWeighing++), integer(order), integer(productId), date(at(plan.day, hour)),
-                       idOrNull(location), text(user), num(weight), hook, trolley, bar,
-                       num(raw.hookTare), num(raw.trolleyTare), Value::null()});
+        pesagem.write({integer(m_nextWeighing++), integer(order), integer(productId),
+                       date(at(plan.day, hour)), idOrNull(location), text(user), num(weight), hook,
+                       trolley, bar, num(raw.hookTare), num(raw.trolleyTare), Value::null()});
         total += weight;
     }
     m_companyInputKg[line.company] += total;
@@ -612,18 +638,33 @@ void Plant::writeLot(const DayPlan &plan, const Catalog::Line &line, const Table
     const double shippedChance = age > 7 ? 0.96 : age >= 2 ? 0.6 : 0.1;
     const int shipped = cancelledFlag || reversed ? 0 : (m_random.chance(shippedChance) ? 1 : 0);
 
-    QVector<Value> values = {integer(lot.id), integer(productId),
+    QVector<Value> values = {integer(lot.id),
+                             integer(productId),
                              integer(Catalog::warehouse(line.company, 'A')),
-                             integer(parameter), integer(table.id), integer(item), integer(line.id),
-                             idOrNull(lot.location), date(plan.day), date(printed), cancelled,
-                             integer(cancelledFlag), integer(1), integer(0), integer(reprint),
-                             integer(shipped), Value::null(), num(lot.weight), num(lot.tare),
-                             integer(lot.pieces), text(lot.user)};
+                             integer(parameter),
+                             integer(table.id),
+                             integer(item),
+                             integer(line.id),
+                             idOrNull(lot.location),
+                             date(plan.day),
+                             date(printed),
+                             cancelled,
+                             integer(cancelledFlag),
+                             integer(1),
+                             integer(0),
+                             integer(reprint),
+                             integer(shipped),
+                             Value::null(),
+                             num(lot.weight),
+                             num(lot.tare),
+                             integer(lot.pieces),
+                             text(lot.user)};
     if (reversed) {
         const bool sameDay = m_random.chance(0.45) || later > lastMoment;
         values.removeAt(ReprintColumn);
         values << date(sameDay ? printed + 0.1 : later) << text(QStringLiteral("SUPERVISOR.PCP"));
-        writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"), reversedLotColumns()).write(values);
+        writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"), reversedLotColumns())
+                .write(values);
     } else {
         writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA"), lotColumns()).write(values);
         auto &produced = m_producedToday[{line.company, productId}];
@@ -634,12 +675,11 @@ void Plant::writeLot(const DayPlan &plan, const Catalog::Line &line, const Table
     if (redeboned) {
         // The box went back into the deboning room and was weighed in again.
         const auto &raw = Catalog::product(table.rawMaterial);
-        writer(QStringLiteral("TALQO_PEC.PESAGEM_DESOSSA"), weighingColumns()).write(
-                {integer(m_nextWeighing++), integer(m_nextOrder - 1), integer(productId),
-                 date(cancelled.real + 0.01),
-                 idOrNull(lot.location), text(lot.user), num(lot.weight), Value::null(),
-                 Value::null(), Value::null(), num(raw.hookTare), num(raw.trolleyTare),
-                 integer(lot.id)});
+        writer(QStringLiteral("TALQO_PEC.PESAGEM_DESOSSA"), weighingColumns())
+                .write({integer(m_nextWeighing++), integer(m_nextOrder - 1), integer(productId),
+                        date(cancelled.real + 0.01), idOrNull(lot.location), text(lot.user),
+                        num(lot.weight), Value::null(), Value::null(), Value::null(),
+                        num(raw.hookTare), num(raw.trolleyTare), integer(lot.id)});
     }
     if (inventory)
         writer(QStringLiteral("TALQO_PCP.INVENTARIO_CANCELADAS"),
@@ -655,21 +695,34 @@ void Plant::writeReprocessing(const DayPlan &plan)
     for (const Lot &previous : pending) {
         const double hour = m_random.uniform(6.0, 10.0);
         const double weight = rounded(previous.weight * m_random.uniform(0.9, 0.99), 2);
-        QVector<Value> values = {integer(m_nextLot++), integer(previous.product),
+        QVector<Value> values = {integer(m_nextLot++),
+                                 integer(previous.product),
                                  integer(Catalog::warehouse(previous.company, 'A')),
-                                 integer(Catalog::Reprocessamento), integer(previous.table),
-                                 integer(previous.item), integer(previous.line),
-                                 idOrNull(previous.location), date(plan.day),
-                                 date(at(plan.day, hour)), Value::null(), integer(0), integer(0),
-                                 integer(1), integer(0), integer(plan.last ? 0 : 1),
-                                 integer(previous.id), num(weight), num(previous.tare),
-                                 integer(previous.pieces), text(previous.user)};
+                                 integer(Catalog::Reprocessamento),
+                                 integer(previous.table),
+                                 integer(previous.item),
+                                 integer(previous.line),
+                                 idOrNull(previous.location),
+                                 date(plan.day),
+                                 date(at(plan.day, hour)),
+                                 Value::null(),
+                                 integer(0),
+                                 integer(0),
+                                 integer(1),
+                                 integer(0),
+                                 integer(plan.last ? 0 : 1),
+                                 integer(previous.id),
+                                 num(weight),
+                                 num(previous.tare),
+                                 integer(previous.pieces),
+                                 text(previous.user)};
         if (!plan.last && m_random.chance(0.1)) {
             values.removeAt(ReprintColumn);
             values[ReprintColumn] = integer(0); // now EXPEDIDO: a reversed lot is not shipped
             values << date(plan.day + 1 + m_random.uniform(0.3, 0.6))
                    << text(QStringLiteral("SUPERVISOR.PCP"));
-            writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"), reversedLotColumns()).write(values);
+            writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"), reversedLotColumns())
+                    .write(values);
         } else {
             writer(QStringLiteral("TALQO_PCP.LOTE_ENTRADA"), lotColumns()).write(values);
         }
@@ -683,22 +736,26 @@ void Plant::writeProductWeighings(const DayPlan &plan)
         const double perDay = company.code == 1 ? 30 : company.code == 2 ? 22 : 12;
         const int count = scaled(perDay * plan.volume);
         const QString user = company.code == 1 ? QStringLiteral("OPERADOR.D03")
-                : company.code == 2                ? QStringLiteral("OPERADOR.D04")
-                                                   : QStringLiteral("OPERADOR.D06");
+                : company.code == 2            ? QStringLiteral("OPERADOR.D04")
+                                               : QStringLiteral("OPERADOR.D06");
         for (int i = 0; i < count; ++i) {
             const auto &p = Catalog::product(products[m_random.between(0, 2)]);
-            const double moment = at(plan.day, 6.0 + (plan.last ? 4.0 : 10.0) * (i + m_random.uniform()) / count);
+            const double moment = at(
+                    plan.day, 6.0 + (plan.last ? 4.0 : 10.0) * (i + m_random.uniform()) / count);
             Value reversal = Value::null();
             if (m_random.chance(0.015))
-                reversal = date(m_random.chance(0.5) || plan.last ? moment + 0.02
-                                                                  : plan.day + m_random.between(1, 3) + 0.4);
+                reversal = date(m_random.chance(0.5) || plan.last
+                                        ? moment + 0.02
+                                        : plan.day + m_random.between(1, 3) + 0.4);
             const double weight = rounded(m_random.normalWithin(p.boxKg, p.deviation, 5, 80), 1);
             writer(QStringLiteral("TALQO_PCP.PESAGEM_PRODUTO"),
-                   {"ID_PESAGEM_PRODUTO", "SEQUENCIAL_PRODUTO", "ID_PARAMETRO_LOTE", "CODIGO_EMPRESA",
-                    "DATA_MOVIMENTO", "DATA_ESTORNO", "PESO", "TARA", "QUANTIDADE_PECAS", "USUARIO"})
-                    .write({integer(m_nextProductWeighing++), integer(p.sequencial), integer(Catalog::PesagemProdutos),
-                            integer(company.code), date(moment), reversal, num(weight),
-                            num(rounded(m_random.uniform(2.8, 3.4), 2)), integer(1), text(user)});
+                   {"ID_PESAGEM_PRODUTO", "SEQUENCIAL_PRODUTO", "ID_PARAMETRO_LOTE",
+                    "CODIGO_EMPRESA", "DATA_MOVIMENTO", "DATA_ESTORNO", "PESO", "TARA",
+                    "QUANTIDADE_PECAS", "USUARIO"})
+                    .write({integer(m_nextProductWeighing++), integer(p.sequencial),
+                            integer(Catalog::PesagemProdutos), integer(company.code), date(moment),
+                            reversal, num(weight), num(rounded(m_random.uniform(2.8, 3.4), 2)),
+                            integer(1), text(user)});
             auto &produced = m_producedToday[{company.code, p.sequencial}];
             produced.first += weight;
             produced.second += 1;
@@ -711,13 +768,13 @@ void Plant::writeProductWeighings(const DayPlan &plan)
 void Plant::writeStock(const DayPlan &plan)
 {
     auto &movimento = writer(QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE"),
-                             {"ID_MOVIMENTO_ESTOQUE", "SEQUENCIAL_MATERIAL", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO",
-                              "CODIGO_TIPO_MOVIMENTACAO", "DATA_MOVIMENTO", "DATA_SALDO", "QUANTIDADE",
-                              "QUANTIDADE2", "DOCUMENTO"});
+                             {"ID_MOVIMENTO_ESTOQUE", "SEQUENCIAL_MATERIAL", "CODIGO_MATERIAL",
+                              "CODIGO_ALMOXARIFADO", "CODIGO_TIPO_MOVIMENTACAO", "DATA_MOVIMENTO",
+                              "DATA_SALDO", "QUANTIDADE", "QUANTIDADE2", "DOCUMENTO"});
     auto move = [&](const QString &material, int warehouse, int type, double moment, double kg,
                     double pieces) {
-        movimento.write({integer(movimento.count() + 1), integer(m_materialSequence.value(material)),
-                         text(material),
+        movimento.write({integer(movimento.count() + 1),
+                         integer(m_materialSequence.value(material)), text(material),
                          integer(warehouse), integer(type), date(moment), date(plan.day),
                          num(rounded(kg, 3)), num(pieces),
                          text(QStringLiteral("%1/%2").arg(type).arg(movimento.count() + 1))});
@@ -733,7 +790,7 @@ void Plant::writeStock(const DayPlan &plan)
     }
     for (const auto &[company, inputKg] : m_companyInputKg.asKeyValueRange()) {
         const int store = Catalog::warehouse(company, 'S');
-        for (const auto &[product, share] : {std::pair{4001, 0.165}, std::pair{4002, 0.045}}) {
+        for (const auto &[product, share] : {std::pair {4001, 0.165}, std::pair {4002, 0.045}}) {
             const auto &p = Catalog::product(product);
             const int loads = m_random.between(1, 3);
             for (int i = 0; i < loads; ++i)

@@ -14,9 +14,9 @@ public:
     explicit DemoRandom(quint64 seed);
 
     quint64 next();
-    double uniform();                         // [0, 1)
-    double uniform(double low, double high);  // [low, high)
-    int between(int low, int high);           // [low, high], both included
+    double uniform(); // [0, 1)
+    double uniform(double low, double high); // [low, high)
+    int between(int low, int high); // [low, high], both included
     bool chance(double probability);
     double normal(double mean, double deviation);
     // A value of a normal distribution kept within [low, high].

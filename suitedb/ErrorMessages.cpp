@@ -44,8 +44,9 @@ Value ErrorMessages::mensagemErro(engine::Connection &connection, const Value &r
 {
     if (rawMessage.isNull())
         return Value::null();
-    const QString raw = rawMessage.kind == Value::Kind::Text ? rawMessage.text
-                                                             : QString::number(rawMessage.toDouble());
+    const QString raw = rawMessage.kind == Value::Kind::Text
+            ? rawMessage.text
+            : QString::number(rawMessage.toDouble());
     const QRegularExpressionMatch match = codePattern().match(raw);
     if (!match.hasMatch())
         return Value::fromText(raw);

@@ -127,7 +127,8 @@ void OnlinePosting::writeInconsistencies(Connection &connection)
     for (const QJsonValue &item : all) {
         const QJsonObject entry = item.toObject();
         const QJsonValue date = entry.value(QStringLiteral("data"));
-        insert->bind(QStringLiteral("EMPRESA"), numberValue(entry.value(QStringLiteral("empresa"))));
+        insert->bind(QStringLiteral("EMPRESA"),
+                     numberValue(entry.value(QStringLiteral("empresa"))));
         insert->bind(QStringLiteral("DATA"),
                      date.isDouble() ? Value::fromDate(date.toDouble()) : Value::null());
         insert->bind(QStringLiteral("CHAVE"), numberValue(entry.value(QStringLiteral("chave"))));

@@ -25,10 +25,10 @@ public:
         int id;
         int company;
         QString description;
-        char process;          // 'D' deboning, 'A' slaughter, 'M' offal, 'E' dispatch
+        char process; // 'D' deboning, 'A' slaughter, 'M' offal, 'E' dispatch
         double quartersPerDay; // deboning input at scale 1; 0 for other processes
         QVector<int> families; // families deboned, taken in turn day by day
-        int location;          // usual production location; 0: none
+        int location; // usual production location; 0: none
         QStringList operators; // who weighs and labels on the line
         int shifts;
     };
@@ -63,14 +63,14 @@ public:
         QString description;
         int group;
         QString material;
-        double share;     // share of the input weight it takes in a deboning of its family
-        double boxKg;     // mean net weight of a box (raw materials: of a piece)
+        double share; // share of the input weight it takes in a deboning of its family
+        double boxKg; // mean net weight of a box (raw materials: of a piece)
         double deviation; // of that weight
-        double pieceKg;   // mean weight of one piece; 0: pieces are not counted
-        double cost;      // R$ per kg
-        char unit;        // 'U' boxes, 'P' kilograms (production-table items)
+        double pieceKg; // mean weight of one piece; 0: pieces are not counted
+        double cost; // R$ per kg
+        char unit; // 'U' boxes, 'P' kilograms (production-table items)
         bool active;
-        double hookTare = 0.0;    // the product's own hook and trolley tares (raw materials)
+        double hookTare = 0.0; // the product's own hook and trolley tares (raw materials)
         double trolleyTare = 0.0;
     };
     struct LotParameter
@@ -112,10 +112,29 @@ public:
     static int warehouse(int company, char kind);
 
     // Lot parameters and movement types the generator uses.
-    enum LotParameterId { ProducaoNormal = 1, SobraProducao, Reprocessamento, Reimpressao, PesagemProdutos };
-    enum MovementTypeId { EntradaProducao = 100, EntradaSubprodutos = 110, SaidaVenda = 200, SaidaGraxaria = 210 };
+    enum LotParameterId {
+        ProducaoNormal = 1,
+        SobraProducao,
+        Reprocessamento,
+        Reimpressao,
+        PesagemProdutos
+    };
+    enum MovementTypeId {
+        EntradaProducao = 100,
+        EntradaSubprodutos = 110,
+        SaidaVenda = 200,
+        SaidaGraxaria = 210
+    };
     // Product groups the generator uses.
-    enum GroupId { Traseiro = 1, Dianteiro, PontaAgulha, OssosSebo, Retalhos, MateriaPrima, AparasPesadas };
+    enum GroupId {
+        Traseiro = 1,
+        Dianteiro,
+        PontaAgulha,
+        OssosSebo,
+        Retalhos,
+        MateriaPrima,
+        AparasPesadas
+    };
 };
 
 } // namespace talqo::suitedb

@@ -75,9 +75,9 @@ Value ServerRoutines::permissaoEmpresa(Connection &connection, const Value &comp
     const Value code = companyCode(connection, company);
     if (code.isNull())
         return Value::fromInteger(0);
-    auto query = connection.prepare(QStringLiteral(
-            "SELECT COUNT(*) FROM TALQO.USUARIO_EMPRESA "
-            "WHERE USUARIO = USER AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    auto query = connection.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM TALQO.USUARIO_EMPRESA "
+                           "WHERE USUARIO = USER AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     query->bind(QStringLiteral("CODIGO_EMPRESA"), code);
     query->execute();
     const bool granted = query->next() && query->value(0).toDouble() > 0;
@@ -93,20 +93,22 @@ void ServerRoutines::registerAll()
         using engine::ServerObjects;
         using Args = QVector<Value>;
 
-        ServerObjects::addProcedure(QStringLiteral("TALQO.SET_NLS_PARAMETERS"),
-                                    [](Connection &c, const Args &args) {
-                                        if (!args.isEmpty())
-                                            throw EngineError(engine::ErrorCode::MustDeclare,
-                                                              QStringLiteral("wrong number or types of arguments in call to 'SET_NLS_PARAMETERS'"));
-                                        setNlsParameters(c);
-                                    });
-        ServerObjects::addProcedure(QStringLiteral("TALQO.PKG_TALQO.SET_EMPRESA"),
-                                    [](Connection &c, const Args &args) {
-                                        if (args.size() != 1)
-                                            throw EngineError(engine::ErrorCode::MustDeclare,
-                                                              QStringLiteral("wrong number or types of arguments in call to 'SET_EMPRESA'"));
-                                        setEmpresa(c, args.at(0));
-                                    });
+        ServerObjects::addProcedure(
+                QStringLiteral("TALQO.SET_NLS_PARAMETERS"), [](Connection &c, const Args &args) {
+                    if (!args.isEmpty())
+                        throw EngineError(engine::ErrorCode::MustDeclare,
+                                          QStringLiteral("wrong number or types of arguments in "
+                                                         "call to 'SET_NLS_PARAMETERS'"));
+                    setNlsParameters(c);
+                });
+        ServerObjects::addProcedure(
+                QStringLiteral("TALQO.PKG_TALQO.SET_EMPRESA"), [](Connection &c, const Args &args) {
+                    if (args.size() != 1)
+                        throw EngineError(engine::ErrorCode::MustDeclare,
+                                          QStringLiteral("wrong number or types of arguments in "
+                                                         "call to 'SET_EMPRESA'"));
+                    setEmpresa(c, args.at(0));
+                });
 
         FunctionInfo getEmpresaInfo;
         getEmpresaInfo.call = [](Connection &c, const Args &) { return getEmpresa(c); };
@@ -114,9 +116,8 @@ void ServerRoutines::registerAll()
         ServerObjects::addFunction(QStringLiteral("TALQO.PKG_TALQO.GET_EMPRESA"), getEmpresaInfo);
 
         FunctionInfo permissao;
-        permissao.call = [](Connection &c, const Args &args) {
-            return permissaoEmpresa(c, args.at(0));
-        };
+        permissao.call
+                = [](Connection &c, const Args &args) { return permissaoEmpresa(c, args.at(0)); };
         permissao.minArgs = permissao.maxArgs = 1;
         permissao.resultType = ColumnType::Number;
         ServerObjects::addFunction(QStringLiteral("TALQO.PERMISSAO_EMPRESA"), permissao);

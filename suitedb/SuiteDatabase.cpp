@@ -37,8 +37,9 @@ QStringList schemaStatements()
         for (const QString &name : files) {
             QFile file(dir.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
-                throw engine::EngineError(engine::ErrorCode::Internal,
-                                          QStringLiteral("schema file %1 cannot be read").arg(name));
+                throw engine::EngineError(
+                        engine::ErrorCode::Internal,
+                        QStringLiteral("schema file %1 cannot be read").arg(name));
             all += SqlScript::split(QString::fromUtf8(file.readAll()));
         }
         return all;
@@ -64,21 +65,30 @@ std::unique_ptr<engine::Connection> createSuiteDatabase(const QString &file,
     open.create = true;
     auto connection = engine::Connection::open(open);
 
-    Transaction transaction(*connection);
-    for (const QString &statement : statements) {
-        try {
-            connection->execute(statement);
-        } catch (const engine::EngineError &e) {
-            throw engine::EngineError(e.code(), e.message() + QStringLiteral("\n-- in: ")
-                                                        + statement.simplified());
+    // A database whose schema could not be applied is removed, not left half made.
+    try {
+        Transaction transaction(*connection);
+        for (const QString &statement : statements) {
+            try {
+                connection->execute(statement);
+            } catch (const engine::EngineError &e) {
+                throw engine::EngineError(e.code(),
+                                          e.message() + QStringLiteral("\n-- in: ")
+                                                  + statement.simplified());
+            }
         }
+        connection->execute(
+                QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2")
+                        .arg(QLatin1String(RoleName), RolePassword::quoted(options.rolePassword)));
+        // Every user of the suite database holds the role; its password is what enables it.
+        connection->execute(QStringLiteral("GRANT %1 TO PUBLIC").arg(QLatin1String(RoleName)));
+        transaction.commit();
+    } catch (...) {
+        connection.reset();
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+        throw;
     }
-    connection->execute(QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2")
-                                .arg(QLatin1String(RoleName),
-                                     RolePassword::quoted(options.rolePassword)));
-    // Every user of the suite database holds the role; its password is what enables it.
-    connection->execute(QStringLiteral("GRANT %1 TO PUBLIC").arg(QLatin1String(RoleName)));
-    transaction.commit();
     return connection;
 }
 

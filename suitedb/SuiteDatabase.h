@@ -36,7 +36,8 @@ std::unique_ptr<engine::Connection> createSuiteDatabase(const QString &file,
                                                         const SuiteDatabaseOptions &options);
 
 // Opens a session on an existing suite database as `user` (empty: the operating-system user).
-std::unique_ptr<engine::Connection> openSuiteDatabase(const QString &file, const QString &user = {});
+std::unique_ptr<engine::Connection> openSuiteDatabase(const QString &file,
+                                                      const QString &user = {});
 
 // The operating-system user as the database reports it (upper case), the default session user.
 QString operatingSystemUser();

@@ -19,7 +19,8 @@ QString withoutTerminator(const QString &statement)
 {
     QString s = statement.trimmed();
     const QString head = s.left(8).toUpper();
-    const bool block = head.startsWith(QLatin1String("BEGIN")) || head.startsWith(QLatin1String("DECLARE"));
+    const bool block
+            = head.startsWith(QLatin1String("BEGIN")) || head.startsWith(QLatin1String("DECLARE"));
     if (!block) {
         while (s.endsWith(QLatin1Char(';')))
             s.chop(1);

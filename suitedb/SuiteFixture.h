@@ -15,8 +15,10 @@ namespace talqo::suitedb {
 // role and the rows that the test's Oracle statements (INSERTs mostly) write. The file and its
 // folder go away with the fixture. Failures throw EngineError naming the failing statement.
 //
-//   SuiteFixture db({"INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A')",
-//                    "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE', 1)"});
+//   SuiteFixture db({"INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1,
+//   'A')",
+//                    "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE',
+//                    1)"});
 //   auto other = db.connect("OUTRO");   // another session, as another user
 class SuiteFixture
 {

@@ -5,6 +5,7 @@
 #include "EngineError.h"
 #include "EngineSchema.h"
 #include "EngineStatement.h"
+#include "ExactAggregates.h"
 #include "OracleFunctions.h"
 #include "SqliteErrors.h"
 #include "SqliteStmt.h"
@@ -172,6 +173,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     c->m_session.user = options.user.isEmpty() ? osUser() : options.user.toUpper();
     c->d = std::make_unique<ConnectionPrivate>(db);
     registerOracleFunctions(db, &c->m_session, c.get());
+    registerExactAggregates(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
     EngineSchema::createTemporaryTables(db);
     return c;

@@ -1,6 +1,8 @@
 #include "../lookup/FakeQuery.h"
 
 #include "Application.h"
+#include "DataGridView.h"
+#include "GridTreeView.h"
 #include "EnterAsTab.h"
 #include "MarkerStatement.h"
 #include "MessageRecorder.h"
@@ -239,6 +241,24 @@ private Q_SLOTS:
         QTest::keyClick(w.grid, Qt::Key_Return);
         QCOMPARE(w.grid->currentIndex(), w.model.index(1, to));
         QCOMPARE(QApplication::focusWidget(), w.grid);
+    }
+
+    void enterInADataGridKeepsItsOrdinaryMeaning()
+    {
+        TF_Single_Form5 form;
+        auto *layout = new QVBoxLayout(form.clientArea());
+        auto *grid = new talqo::ui::DataGridView;
+        auto *after = new QLineEdit;
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        QStandardItemModel model(3, 2);
+        grid->treeView()->setModel(&model); // rows without a database; Enter is all that matters
+        showActive(&form);
+        grid->treeView()->setFocus();
+        grid->treeView()->setCurrentIndex(model.index(1, 0));
+        QTest::keyClick(grid->treeView(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), grid->treeView());
+        QCOMPARE(grid->treeView()->currentIndex(), model.index(1, 0));
     }
 
     void escClosesByTheSameRoadAsB_Sair_data()

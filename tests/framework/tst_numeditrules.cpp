@@ -1,5 +1,7 @@
 #include "NumEditRules.h"
 
+#include "FormatSettings.h"
+
 #include <QLocale>
 #include <QTest>
 
@@ -161,6 +163,28 @@ private Q_SLOTS:
         QFETCH(QChar, decimal);
         QFETCH(QChar, thousands);
         const auto separators = NumberSeparators::forLocale(locale);
+        QCOMPARE(separators.decimal, decimal);
+        QCOMPARE(separators.thousands, thousands);
+    }
+
+    void moduleSeparatorsAreTheDataLayersSettings_data()
+    {
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands");
+        QTest::newRow("Brazilian") << QChar(',') << QChar('.');
+        QTest::newRow("settings changed after start") << QChar('.') << QChar(',');
+    }
+    void moduleSeparatorsAreTheDataLayersSettings()
+    {
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
+        const auto previous = talqo::data::FormatSettings::current();
+        auto settings = talqo::data::FormatSettings::brazilian();
+        settings.decimalSeparator = decimal;
+        settings.thousandSeparator = thousands;
+        talqo::data::FormatSettings::setCurrent(settings);
+        const auto separators = NumberSeparators::module();
+        talqo::data::FormatSettings::setCurrent(previous);
         QCOMPARE(separators.decimal, decimal);
         QCOMPARE(separators.thousands, thousands);
     }

@@ -1,4 +1,5 @@
-// Splitting the schema scripts into statements, and the deterministic random source of the demo data.
+// Splitting the schema scripts into statements, and the deterministic random source of the demo
+// data.
 
 #include "DemoRandom.h"
 #include "RolePassword.h"
@@ -16,28 +17,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("two statements") << "CREATE TABLE A (X NUMBER);\nCREATE INDEX I ON A (X);"
-                                        << QStringList{"CREATE TABLE A (X NUMBER)", "CREATE INDEX I ON A (X)"};
+        QTest::newRow("two statements")
+                << "CREATE TABLE A (X NUMBER);\nCREATE INDEX I ON A (X);"
+                << QStringList {"CREATE TABLE A (X NUMBER)", "CREATE INDEX I ON A (X)"};
         QTest::newRow("semicolon inside a text")
-                << "INSERT INTO T VALUES ('a;b');" << QStringList{"INSERT INTO T VALUES ('a;b')"};
+                << "INSERT INTO T VALUES ('a;b');" << QStringList {"INSERT INTO T VALUES ('a;b')"};
         QTest::newRow("doubled quote inside a text")
-                << "INSERT INTO T VALUES ('it''s; ok');" << QStringList{"INSERT INTO T VALUES ('it''s; ok')"};
+                << "INSERT INTO T VALUES ('it''s; ok');"
+                << QStringList {"INSERT INTO T VALUES ('it''s; ok')"};
         QTest::newRow("semicolon inside a quoted name")
-                << "SELECT 1 \"A;B\" FROM DUAL;" << QStringList{"SELECT 1 \"A;B\" FROM DUAL"};
+                << "SELECT 1 \"A;B\" FROM DUAL;" << QStringList {"SELECT 1 \"A;B\" FROM DUAL"};
         QTest::newRow("line comments dropped")
                 << "-- a table; with a semicolon\nCREATE TABLE A (X NUMBER); -- trailing\n"
-                << QStringList{"CREATE TABLE A (X NUMBER)"};
+                << QStringList {"CREATE TABLE A (X NUMBER)"};
         QTest::newRow("block comments dropped")
-                << "/* one; two */ DELETE A;" << QStringList{"DELETE A"};
+                << "/* one; two */ DELETE A;" << QStringList {"DELETE A"};
         QTest::newRow("comment marker inside a text is text")
-                << "INSERT INTO T VALUES ('-- not a comment');" << QStringList{"INSERT INTO T VALUES ('-- not a comment')"};
-        QTest::newRow("empty statements dropped") << ";;\n ; SELECT 1 FROM DUAL;" << QStringList{"SELECT 1 FROM DUAL"};
-        QTest::newRow("last statement without semicolon") << "SELECT 1 FROM DUAL" << QStringList{"SELECT 1 FROM DUAL"};
+                << "INSERT INTO T VALUES ('-- not a comment');"
+                << QStringList {"INSERT INTO T VALUES ('-- not a comment')"};
+        QTest::newRow("empty statements dropped")
+                << ";;\n ; SELECT 1 FROM DUAL;" << QStringList {"SELECT 1 FROM DUAL"};
+        QTest::newRow("last statement without semicolon")
+                << "SELECT 1 FROM DUAL" << QStringList {"SELECT 1 FROM DUAL"};
         QTest::newRow("block ended by a slash line")
                 << "BEGIN X; Y; END;\n/\nSELECT 1 FROM DUAL;"
-                << QStringList{"BEGIN X; Y; END;", "SELECT 1 FROM DUAL"};
-        QTest::newRow("accented text kept") << QString::fromUtf8("INSERT INTO T VALUES ('Não');")
-                                            << QStringList{QString::fromUtf8("INSERT INTO T VALUES ('Não')")};
+                << QStringList {"BEGIN X; Y; END;", "SELECT 1 FROM DUAL"};
+        QTest::newRow("accented text kept")
+                << QString::fromUtf8("INSERT INTO T VALUES ('Não');")
+                << QStringList {QString::fromUtf8("INSERT INTO T VALUES ('Não')")};
     }
     void split()
     {

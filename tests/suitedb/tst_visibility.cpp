@@ -30,9 +30,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QVariantList>("companies");
-        QTest::newRow("user with two companies") << "TESTE" << QVariantList{1.0, 2.0};
-        QTest::newRow("user with one company") << "OUTRO" << QVariantList{3.0};
-        QTest::newRow("user without grants") << "NINGUEM" << QVariantList{};
+        QTest::newRow("user with two companies") << "TESTE" << QVariantList {1.0, 2.0};
+        QTest::newRow("user with one company") << "OUTRO" << QVariantList {3.0};
+        QTest::newRow("user without grants") << "NINGUEM" << QVariantList {};
     }
     void permittedCompaniesFollowTheUser()
     {
@@ -40,12 +40,15 @@ private Q_SLOTS:
         QFETCH(QVariantList, companies);
         suitedb::SuiteFixture db(smallPlant());
         auto session = db.connect(user);
-        QCOMPARE(column(rows(*session, QStringLiteral(
-                         "SELECT CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS ORDER BY 1"))),
+        QCOMPARE(column(rows(*session,
+                             QStringLiteral("SELECT CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS "
+                                            "ORDER BY 1"))),
                  companies);
-        QCOMPARE(column(rows(*session, QStringLiteral(
-                         "SELECT CODIGO_EMPRESA FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA IN "
-                         "(SELECT * FROM TALQO.EMPRESAS_PERMITIDAS) ORDER BY 1"))),
+        QCOMPARE(column(rows(
+                         *session,
+                         QStringLiteral("SELECT CODIGO_EMPRESA FROM TALQO_FIS.EMPRESA WHERE "
+                                        "CODIGO_EMPRESA IN "
+                                        "(SELECT * FROM TALQO.EMPRESAS_PERMITIDAS) ORDER BY 1"))),
                  companies);
     }
 
@@ -54,25 +57,31 @@ private Q_SLOTS:
         suitedb::SuiteFixture db(smallPlant());
         auto teste = db.connect(QStringLiteral("TESTE"));
         auto outro = db.connect(QStringLiteral("OUTRO"));
-        const QString sql = QStringLiteral("SELECT CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS ORDER BY 1");
-        QCOMPARE(column(rows(*teste, sql)), (QVariantList{1.0, 2.0}));
-        QCOMPARE(column(rows(*outro, sql)), (QVariantList{3.0}));
-        QCOMPARE(plain(single(*outro, QStringLiteral("SELECT TALQO.PERMISSAO_EMPRESA(1) FROM DUAL"))), QVariant(0.0));
-        QCOMPARE(plain(single(*teste, QStringLiteral("SELECT TALQO.PERMISSAO_EMPRESA(1) FROM DUAL"))), QVariant(1.0));
+        const QString sql
+                = QStringLiteral("SELECT CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS ORDER BY 1");
+        QCOMPARE(column(rows(*teste, sql)), (QVariantList {1.0, 2.0}));
+        QCOMPARE(column(rows(*outro, sql)), (QVariantList {3.0}));
+        QCOMPARE(plain(single(*outro,
+                              QStringLiteral("SELECT TALQO.PERMISSAO_EMPRESA(1) FROM DUAL"))),
+                 QVariant(0.0));
+        QCOMPARE(plain(single(*teste,
+                              QStringLiteral("SELECT TALQO.PERMISSAO_EMPRESA(1) FROM DUAL"))),
+                 QVariant(1.0));
     }
 
     void sessionTablesBelongToTheirConnection_data()
     {
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QString>("count");
-        QTest::newRow("connection parameters")
-                << "insert into talqo.talqo_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)"
-                << "select count(*) from talqo.talqo_session";
+        QTest::newRow("connection parameters") << "insert into talqo.talqo_session (name, c_value, "
+                                                  "n_value) values ('*BDE*LANGUAGE', '3', 1)"
+                                               << "select count(*) from talqo.talqo_session";
         QTest::newRow("key lists")
                 << "INSERT INTO TALQO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, '1001')"
                 << "SELECT COUNT(*) FROM TALQO.CLAUSULA_IN WHERE CHAVE = 0";
         QTest::newRow("accounting inconsistencies")
-                << "INSERT INTO TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE, ESPECIE) VALUES (1, 5, 'NF')"
+                << "INSERT INTO TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE, "
+                   "ESPECIE) VALUES (1, 5, 'NF')"
                 << "select count(*) from talqo_fis.inconsistencia_contabilizacao";
     }
     void sessionTablesBelongToTheirConnection()
@@ -113,9 +122,12 @@ private Q_SLOTS:
         auto first = db.connect(QStringLiteral("TESTE"));
         auto second = db.connect(QStringLiteral("TESTE"));
         first->execute(QStringLiteral(
-                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(1, NULL, 1, 'NF', '1', 'x'); END;"));
-        const QString store = QStringLiteral("BEGIN  TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-        const QString count = QStringLiteral("select count(*) from talqo_fis.inconsistencia_contabilizacao");
+                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(1, NULL, 1, "
+                "'NF', '1', 'x'); END;"));
+        const QString store = QStringLiteral(
+                "BEGIN  TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+        const QString count
+                = QStringLiteral("select count(*) from talqo_fis.inconsistencia_contabilizacao");
         second->execute(store);
         QCOMPARE(plain(single(*second, count)), QVariant(0.0));
         first->execute(store);

@@ -26,27 +26,34 @@ QTextStream &err()
 }
 
 // The role's password: TALQO_ROLE_PASSWORD, else the first line of --role-password-file, else a
-// new random one written to FILE.role-password, readable by the owner only.
-QString rolePassword(const QCommandLineParser &args, const QString &databaseFile, QString *storedAt)
+// new random one (*generated set), which is stored once the database is written.
+QString rolePassword(const QCommandLineParser &args, bool *generated)
 {
+    *generated = false;
     const QString fromEnvironment = qEnvironmentVariable("TALQO_ROLE_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     if (args.isSet(QStringLiteral("role-password-file"))) {
         QFile file(args.value(QStringLiteral("role-password-file")));
         if (!file.open(QIODevice::ReadOnly))
-            throw engine::EngineError(20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
+            throw engine::EngineError(
+                    20000, QStringLiteral("não foi possível ler %1").arg(file.fileName()));
         return QString::fromUtf8(file.readLine()).trimmed();
     }
-    const QString password = suitedb::RolePassword::generate();
-    QFile file(databaseFile + QStringLiteral(".role-password"));
+    *generated = true;
+    return suitedb::RolePassword::generate();
+}
+
+// Stores a made-up password beside the database, readable by its owner only.
+void storePassword(const QString &fileName, const QString &password)
+{
+    QFile file(fileName);
     file.remove();
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(password.toUtf8() + '\n') < 0)
-        throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
-    *storedAt = file.fileName();
-    return password;
+        throw engine::EngineError(
+                20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
 }
 
 } // namespace
@@ -59,15 +66,17 @@ int main(int argc, char *argv[])
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral(
             "Writes a new suite database with the schema and a deterministic demo plant.\n"
-            "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or --role-password-file;\n"
+            "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or "
+            "--role-password-file;\n"
             "without either, a random one is stored in FILE.role-password (owner-only)."));
     args.addHelpOption();
-    args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."), QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."),
+                    QStringLiteral("FILE")});
     args.addOption({QStringLiteral("scale"),
                     QStringLiteral("Daily volume: 0 schema only, 1 a mid-size plant (default 1)."),
                     QStringLiteral("N"), QStringLiteral("1")});
-    args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."), QStringLiteral("N"),
-                    QStringLiteral("1")});
+    args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                    QStringLiteral("N"), QStringLiteral("1")});
     args.addOption({QStringLiteral("user"),
                     QStringLiteral("Database user granted some lines and companies (default: the "
                                    "operating-system user)."),
@@ -76,7 +85,8 @@ int main(int argc, char *argv[])
                     QStringLiteral("Last day of the data, YYYY-MM-DD (default: today)."),
                     QStringLiteral("DATE")});
     args.addOption({QStringLiteral("role-password-file"),
-                    QStringLiteral("File whose first line is the role's password."), QStringLiteral("FILE")});
+                    QStringLiteral("File whose first line is the role's password."),
+                    QStringLiteral("FILE")});
     args.addOption({QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")});
     args.process(app);
 
@@ -116,10 +126,10 @@ int main(int argc, char *argv[])
     const QString partial = out + QStringLiteral(".partial");
     try {
         QFile::remove(partial);
-        QString passwordFile;
+        bool generatedPassword = false;
         suitedb::SuiteDatabaseOptions create;
         create.user = options.user;
-        create.rolePassword = rolePassword(args, out, &passwordFile);
+        create.rolePassword = rolePassword(args, &generatedPassword);
 
         QElapsedTimer timer;
         timer.start();
@@ -129,17 +139,26 @@ int main(int argc, char *argv[])
         generator.generate();
         connection.reset();
         if (QFileInfo::exists(out) && !QFile::remove(out))
-            throw engine::EngineError(20000, QStringLiteral("não foi possível substituir %1").arg(out));
+            throw engine::EngineError(20000,
+                                      QStringLiteral("não foi possível substituir %1").arg(out));
         if (!QFile::rename(partial, out))
             throw engine::EngineError(20000, QStringLiteral("não foi possível gravar %1").arg(out));
+        // A password file left by an earlier run would no longer match.
+        const QString passwordFile = out + QStringLiteral(".role-password");
+        if (generatedPassword)
+            storePassword(passwordFile, create.rolePassword);
+        else
+            QFile::remove(passwordFile);
 
         QTextStream text(stdout);
         for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
             text << QStringLiteral("%1 %2\n").arg(table, -40).arg(rows, 10);
-        text << QStringLiteral("%1 %2\n").arg(QStringLiteral("total"), -40).arg(generator.totalRows(), 10);
+        text << QStringLiteral("%1 %2\n")
+                        .arg(QStringLiteral("total"), -40)
+                        .arg(generator.totalRows(), 10);
         text << "written " << out << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
              << " s (user " << options.user << ")\n";
-        if (!passwordFile.isEmpty())
+        if (generatedPassword)
             text << "role TALQO_USER: password stored in " << passwordFile << " (owner-only)\n";
         return 0;
     } catch (const engine::EngineError &e) {

@@ -2,19 +2,24 @@
 // data and saves one PNG per window, so that their look can be judged without a display.
 
 #include "CheckBox.h"
+#include "Connection.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
+#include "DataGridView.h"
+#include "DataSource.h"
+#include "DateEdit.h"
+#include "GridBand.h"
+#include "GridColumn.h"
 #include "LookupGrid.h"
 #include "Query.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
 #include "SuiteFixture.h"
+#include "TF_Consult_Form5.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
-#include "DateEdit.h"
-#include "RadioGroup.h"
-#include "SpeedButton.h"
-#include "TF_Consult_Form5.h"
 #include "TNumEdit.h"
 
 #include <QApplication>
@@ -26,6 +31,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -175,6 +182,36 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
     database.setHandle(nullptr);
 }
 
+// A few weighings of the deboning room on three days, in a fresh engine database.
+std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir &dir)
+{
+    talqo::engine::Connection::Options options;
+    options.file = dir.filePath(QStringLiteral("gallery.db"));
+    options.user = QStringLiteral("gallery");
+    options.create = true;
+    auto handle = std::make_unique<talqo::data::DatabaseHandle>(talqo::engine::Connection::open(options));
+    handle->connection().execute(QStringLiteral(
+            "create table entrada (data date, codigo_produto varchar2(10), descricao_produto varchar2(60),"
+            " peso number, quantidade number, tara_gancheira number, tara_carretilha number,"
+            " tara_balancim number, tara_gancheira_produto number, tara_carretilha_produto number,"
+            " usuario varchar2(20))"));
+    const QStringList rows = {
+            "'14/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2854.320, 12, 1.850, 0.950, 2.1, 22.200, 11.400, 'MARCIA'",
+            "'14/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1987.115, 9, 1.850, 0.950, 2.1, 16.650, 8.550, 'MARCIA'",
+            "'14/12/2026', '10033', 'PONTA DE AGULHA', 642.900, 6, 1.850, 0.950, 0, 11.100, 5.700, 'JOAO'",
+            "'15/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 3120.050, 13, 1.850, 0.950, 2.1, 24.050, 12.350, 'JOAO'",
+            "'15/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 2210.400, 10, 1.850, 0.950, 2.1, 18.500, 9.500, 'JOAO'",
+            "'16/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2698.775, 11, 1.850, 0.950, 2.1, 20.350, 10.450, 'MARCIA'",
+            "'16/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1876.240, 8, 1.850, 0.950, 2.1, 14.800, 7.600, 'MARCIA'",
+            "'16/12/2026', '10033', 'PONTA DE AGULHA', 731.660, 7, 1.850, 0.950, 0, 12.950, 6.650, 'JOAO'",
+    };
+    for (QString row : rows) {
+        row.replace(0, 12, QStringLiteral("to_date(") + row.left(12) + QStringLiteral(", 'DD/MM/YYYY')"));
+        handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
+    }
+    return handle;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -277,6 +314,68 @@ int main(int argc, char *argv[])
         grid->addWidget(new QLabel(QStringLiteral("Desabilitado:")), row, 0);
         grid->addWidget(disabled, row++, 1);
         ok &= save(&numbers, focused, dir, QStringLiteral("TNumEdit"));
+    }
+    // The entry tab's banded grid: bands over the tares, the footer totals and the date groups
+    // expanded, as the query window shows it in the analytic format.
+    {
+        QTemporaryDir tempDir;
+        auto handle = sampleDatabase(tempDir);
+        talqo::data::Database database;
+        database.setDatabaseName(QStringLiteral("Data_Base"));
+        database.setHandle(handle.get());
+        talqo::data::Query entrada;
+        entrada.setDatabaseName(QStringLiteral("Data_Base"));
+        entrada.setSql({QStringLiteral("select e.*, peso / quantidade media from entrada e"),
+                        QStringLiteral(" order by data, codigo_produto")});
+        talqo::data::DataSource source;
+        source.setDataSet(&entrada);
+
+        TF_Consult_Form5 window;
+        window.setWindowTitle(QStringLiteral("Consulta de Produção da Desossa"));
+        window.resize(1180, 440);
+        auto *layout = new QVBoxLayout(window.clientArea());
+        layout->setContentsMargins(4, 4, 4, 4);
+        auto *view = new DataGridView;
+        layout->addWidget(view);
+        view->setDataSource(&source);
+
+        const GridStyle bandStyle{QFont(QStringLiteral("Liberation Sans"), -1, QFont::Bold), Qt::white,
+                                  QColor(58, 110, 165)};
+        GridBand *main = view->addBand(QString(), 670);
+        GridBand *taraPesagem = view->addBand(QStringLiteral("Tara Pesagem"), 207);
+        GridBand *taraProduto = view->addBand(QStringLiteral("Tara Produto"), 160);
+        GridBand *user = view->addBand(QString(), 113);
+        taraPesagem->setHeaderStyle(bandStyle);
+        taraProduto->setHeaderStyle(bandStyle);
+        const QString p = QStringLiteral("cxGrid1DBBandedTableView1");
+        GridColumn *data = view->addColumn(p + "Data", "Data", "DATA", 87, main);
+        view->addColumn(p + "CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 92, main);
+        view->addColumn(p + "DESCRICAO_PRODUTO", "Descrição", "DESCRICAO_PRODUTO", 235, main);
+        GridColumn *peso = view->addColumn(p + "PESO", "Peso", "PESO", 95, main);
+        GridColumn *quantidade = view->addColumn(p + "QUANTIDADE", "Quantidade", "QUANTIDADE", 99, main);
+        view->addColumn(p + "MEDIA", "Média", "MEDIA", 76, main);
+        view->addColumn(p + "Column2", "Gancheira", "TARA_GANCHEIRA", 81, taraPesagem);
+        view->addColumn(p + "Column3", "Carretilha", "TARA_CARRETILHA", 59, taraPesagem);
+        view->addColumn(p + "Column6", "Balancim", "TARA_BALANCIM", 67, taraPesagem);
+        view->addColumn(p + "Column4", "Gancheira", "TARA_GANCHEIRA_PRODUTO", 123, taraProduto);
+        view->addColumn(p + "Column5", "Carretilha", "TARA_CARRETILHA_PRODUTO", 117, taraProduto);
+        view->addColumn(p + "Column1", "Usuário", "USUARIO", 86, user);
+        for (GridColumn *column : view->columns())
+            column->setHeaderAlignment(Qt::AlignCenter);
+        peso->setFooterSummary(FooterSummary::Kind::Sum, QStringLiteral("##,###,##0.000"));
+        quantidade->setFooterSummary(FooterSummary::Kind::Sum, QStringLiteral("0"));
+        view->setFooterVisible(true);
+
+        entrada.open();
+        for (const char *name : {"PESO", "MEDIA", "TARA_GANCHEIRA", "TARA_CARRETILHA", "TARA_GANCHEIRA_PRODUTO",
+                                 "TARA_CARRETILHA_PRODUTO"})
+            entrada.fieldByName(QLatin1String(name))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
+        entrada.fieldByName(QStringLiteral("QUANTIDADE"))->setDisplayFormat(QStringLiteral("##,###,##0"));
+        data->setVisible(false);
+        data->setGroupIndex(0);
+        view->expandAll();
+        view->setFocusedRow(3);
+        ok &= save(&window, view, dir, QStringLiteral("DataGridView_banded"));
     }
 
     renderLookupDialogs(dir, ok);

@@ -1,0 +1,53 @@
+#include "FooterSummary.h"
+
+#include "FormatFloat.h"
+#include "Query.h"
+
+#include <algorithm>
+
+namespace talqo::ui {
+
+double FooterSummary::compute(const data::Query *query, int fieldIndex) const
+{
+    if (!query || !query->isActive() || m_kind == Kind::None)
+        return 0.0;
+    const int rows = query->recordCount();
+    if (m_kind == Kind::Count)
+        return rows;
+    if (fieldIndex < 0 || fieldIndex >= query->fieldCount())
+        return 0.0;
+
+    double sum = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+    int numbers = 0;
+    for (int r = 0; r < rows; ++r) {
+        const data::Variant &cell = query->value(r, fieldIndex);
+        if (!cell.isNumeric())
+            continue;
+        const double v = cell.toDouble();
+        min = numbers == 0 ? v : std::min(min, v);
+        max = numbers == 0 ? v : std::max(max, v);
+        sum += v;
+        ++numbers;
+    }
+    switch (m_kind) {
+    case Kind::Sum: return sum;
+    case Kind::Min: return min;
+    case Kind::Max: return max;
+    case Kind::Average: return numbers == 0 ? 0.0 : sum / numbers;
+    default: return 0.0;
+    }
+}
+
+QString FooterSummary::text(double value) const
+{
+    return data::formatFloat(m_format, value);
+}
+
+QString FooterSummary::text(const data::Query *query, int fieldIndex) const
+{
+    return m_kind == Kind::None ? QString() : text(compute(query, fieldIndex));
+}
+
+} // namespace talqo::ui

@@ -1,0 +1,439 @@
+#include "DataGridView.h"
+#include "GridBand.h"
+#include "GridColumn.h"
+#include "GridDelegate.h"
+#include "GridFixture.h"
+#include "GridFooter.h"
+#include "GridHeaderView.h"
+#include "GridTreeView.h"
+#include "GroupingProxyModel.h"
+#include "QueryTableModel.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talqo;
+using namespace talqo::ui;
+
+namespace {
+// The entry tab's banded grid, cut down: a band without caption over date, product and weight,
+// a "Tara" band over quantity, and the active flag outside every band.
+struct EntryGrid
+{
+    EntryGrid()
+    {
+        view.resize(700, 300);
+        view.setDataSource(&fixture.source);
+        GridBand *main = view.addBand(QString(), 270);
+        GridBand *tara = view.addBand("Tara", 99);
+        tara->setHeaderStyle({QFont("Liberation Sans", 10, QFont::Bold), Qt::white, QColor(58, 110, 165)});
+        data = view.addColumn("cxGrid1DBBandedTableView1Data", "Data", "DATA", 87, main);
+        produto = view.addColumn("cxGrid1DBBandedTableView1CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 92, main);
+        peso = view.addColumn("cxGrid1DBBandedTableView1PESO", "Peso", "PESO", 95, main);
+        quantidade = view.addColumn("cxGrid1DBBandedTableView1QUANTIDADE", "Quantidade", "QUANTIDADE", 99, tara);
+        ativo = view.addColumn("cxGrid1DBBandedTableView1ATIVO", "Ativo", "ATIVO", 50);
+        for (GridColumn *column : view.columns())
+            column->setHeaderAlignment(Qt::AlignCenter);
+        peso->setFooterSummary(FooterSummary::Kind::Sum, "##,###,##0.000");
+        quantidade->setFooterSummary(FooterSummary::Kind::Sum, "0");
+        view.setFooterVisible(true);
+    }
+
+    void show()
+    {
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    // The products of the rows in display order.
+    QStringList shownProducts() const
+    {
+        QStringList products;
+        for (int row : view.displayedRows())
+            products << view.displayText(row, produto);
+        return products;
+    }
+
+    GridFixture fixture;
+    DataGridView view;
+    GridColumn *data, *produto, *peso, *quantidade, *ativo;
+};
+} // namespace
+
+class TestDataGridView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void columnsAreFoundByNameAndBoundByName()
+    {
+        EntryGrid grid;
+        grid.fixture.open();
+        QCOMPARE(grid.view.columnCount(), 5);
+        QCOMPARE(grid.view.columnByName("CXGRID1DBBANDEDTABLEVIEW1PESO"), grid.peso);
+        QCOMPARE(grid.view.columnByName("none"), nullptr);
+        QCOMPARE(grid.peso->index(), 2);
+        QCOMPARE(grid.peso->caption(), QString("Peso"));
+        QCOMPARE(grid.peso->band(), grid.view.bands().at(0));
+        QCOMPARE(grid.view.bands().at(0)->columns(), QList<GridColumn *>({grid.data, grid.produto, grid.peso}));
+        QCOMPARE(grid.peso->field(), grid.fixture.query.fieldByName("PESO"));
+        QCOMPARE(grid.view.header()->sectionSize(2), 95);
+        QCOMPARE(grid.view.tableModel()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignCenter));
+        QCOMPARE(grid.view.displayText(0, grid.peso), QString("1.234,500"));
+        QCOMPARE(grid.view.value(0, grid.peso), data::Variant::fromDouble(1234.5));
+        QCOMPARE(grid.view.value(99, grid.peso), data::Variant());
+    }
+
+    void columnBoundByPositionTakesTheFieldNameAsCaption()
+    {
+        GridFixture fixture;
+        DataGridView view;
+        view.setDataSource(&fixture.source);
+        GridColumn *column = view.addColumn("cxGrid1DBTableView1Column2");
+        column->setFieldIndex(2);
+        fixture.open();
+        QCOMPARE(column->caption(), QString("DESCRICAO_PRODUTO"));
+        QCOMPARE(view.displayText(2, column), QString("Picanha"));
+        column->setCaption("");
+        QCOMPARE(column->caption(), QString(""));
+    }
+
+    void hiddenColumnsAreNotShown()
+    {
+        EntryGrid grid;
+        grid.fixture.open();
+        grid.data->setVisible(false);
+        QVERIFY(grid.view.treeView()->isColumnHidden(0));
+        QVERIFY(!grid.view.treeView()->isColumnHidden(1));
+        grid.data->setVisible(true);
+        QVERIFY(!grid.view.treeView()->isColumnHidden(0));
+    }
+
+    void groupingByDateHidesTheColumnAndExpandsAll()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        grid.data->setVisible(false);
+        grid.data->setGroupIndex(0);
+        grid.view.expandAll();
+        QTreeView *tree = grid.view.treeView();
+        QCOMPARE(tree->model()->rowCount(), 3);
+        for (int g = 0; g < 3; ++g) {
+            const QModelIndex group = tree->model()->index(g, 0);
+            QVERIFY(tree->isExpanded(group));
+            QVERIFY(tree->isFirstColumnSpanned(g, QModelIndex()));
+        }
+        QCOMPARE(tree->model()->index(1, 0).data().toString(), QString("Data : 15/12/2026"));
+        QVERIFY(tree->isColumnHidden(0));
+        QCOMPARE(grid.shownProducts(), QStringList({"P40", "P10", "P20", "P10", "P30"}));
+
+        // Visible again but still grouped: the column stays out of the columns.
+        grid.data->setVisible(true);
+        QVERIFY(tree->isColumnHidden(0));
+        grid.data->setGroupIndex(-1);
+        QVERIFY(!tree->isColumnHidden(0));
+        QCOMPARE(tree->model()->rowCount(), 5);
+        QCOMPARE(grid.shownProducts(), QStringList({"P10", "P10", "P20", "P30", "P40"}));
+    }
+
+    void groupingSurvivesAReopen()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        grid.data->setGroupIndex(0);
+        grid.fixture.open(); // a new search
+        QCOMPARE(grid.view.treeView()->model()->rowCount(), 3);
+        QVERIFY(grid.view.treeView()->isFirstColumnSpanned(2, QModelIndex()));
+        QVERIFY(grid.view.treeView()->isColumnHidden(0));
+    }
+
+    void focusedRowAndQueryCursorMoveTogether()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        QCOMPARE(grid.view.focusedRow(), 0);
+        QSignalSpy focused(&grid.view, &DataGridView::focusedRowChanged);
+
+        // The cursor put on a product focuses its row.
+        QVERIFY(grid.fixture.query.locate("CODIGO_PRODUTO", data::Variant::fromString("P30")));
+        QCOMPARE(grid.view.focusedRow(), 3);
+        QCOMPARE(grid.view.selectedRows(), QList<int>({3}));
+        QCOMPARE(focused.count(), 1);
+
+        // A row focused from the keyboard moves the cursor.
+        grid.view.treeView()->setFocus();
+        QTest::keyClick(grid.view.treeView(), Qt::Key_Down);
+        QCOMPARE(grid.view.focusedRow(), 4);
+        QCOMPARE(grid.fixture.query.currentRow(), 4);
+        QCOMPARE(grid.fixture.query.fieldByName("CODIGO_PRODUTO")->asString(), QString("P40"));
+
+        // And inside groups as well.
+        grid.data->setGroupIndex(0);
+        grid.view.expandAll();
+        QCOMPARE(grid.view.focusedRow(), 4);
+        grid.view.setFocusedRow(2);
+        QCOMPARE(grid.fixture.query.currentRow(), 2);
+    }
+
+    void searchReadsTheProductOfEachSelectedRow_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("flat") << false;
+        QTest::newRow("grouped by date, groups expanded") << true;
+    }
+    void searchReadsTheProductOfEachSelectedRow()
+    {
+        QFETCH(bool, grouped);
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        if (grouped) {
+            grid.data->setGroupIndex(0);
+            grid.view.expandAll();
+        }
+        grid.view.setFocusedRow(2);
+        QStringList products;
+        for (int row : grid.view.selectedRows())
+            products << grid.view.value(row, grid.produto).toString();
+        QCOMPARE(products, QStringList({"P20"}));
+
+        // Several rows: ctrl-clicks in a multi-select grid, listed in display order.
+        grid.view.setMultiSelect(true);
+        QTreeView *tree = grid.view.treeView();
+        for (int row : {4, 0}) {
+            const QRect rect = tree->visualRect(grid.view.indexOfRow(row, 1));
+            QVERIFY(!rect.isEmpty());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+        }
+        products.clear();
+        for (int row : grid.view.selectedRows())
+            products << grid.view.value(row, grid.produto).toString();
+        QCOMPARE(products, grouped ? QStringList({"P40", "P10", "P20"}) : QStringList({"P10", "P20", "P40"}));
+        QCOMPARE(grid.view.selectedRowCount(), 3);
+    }
+
+    void groupRowsContributeNoSelectedRow()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        grid.data->setGroupIndex(0);
+        QTreeView *tree = grid.view.treeView();
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        QCOMPARE(grid.view.focusedRow(), -1);
+        QCOMPARE(grid.view.selectedRows(), QList<int>());
+    }
+
+    void footerSumsWithFormats()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        QCOMPARE(grid.view.footerText(grid.peso), QString("2.733,875"));
+        QCOMPARE(grid.view.footerText(grid.quantidade), QString("123"));
+        QCOMPARE(grid.view.footerText(grid.produto), QString());
+        // The cell under its column.
+        const QRect cell = grid.view.footer()->cellRect(grid.peso->index());
+        const QRect header = grid.view.header()->geometry();
+        QCOMPARE(cell.width(), 95);
+        QCOMPARE(grid.view.footer()->mapTo(&grid.view, cell.topLeft()).x(),
+                 grid.view.header()->mapTo(&grid.view, QPoint(grid.view.header()->sectionViewportPosition(2), 0)).x());
+        Q_UNUSED(header);
+        // A cached change counts at once.
+        grid.fixture.query.setCachedValue(3, "PESO", data::Variant::fromDouble(1));
+        QCOMPARE(grid.view.footerText(grid.peso), QString("2.734,875"));
+    }
+
+    void emptyResultShowsAnEmptyGridWithZeroTotals()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open(GridFixture::noRows());
+        QCOMPARE(grid.view.treeView()->model()->rowCount(), 0);
+        QCOMPARE(grid.view.footerText(grid.peso), QString("0,000"));
+        QCOMPARE(grid.view.footerText(grid.quantidade), QString("0"));
+        QCOMPARE(grid.view.focusedRow(), -1);
+        QCOMPARE(grid.view.selectedRows(), QList<int>());
+        grid.data->setGroupIndex(0);
+        grid.view.expandAll();
+        QCOMPARE(grid.view.treeView()->model()->rowCount(), 0);
+    }
+
+    void bandHeadersSpanTheirVisibleColumns()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        GridHeaderView *header = grid.view.header();
+        QVERIFY(header->bandHeight() > 0);
+        QCOMPARE(header->height(), header->bandHeight() + QHeaderView(Qt::Horizontal).sizeHint().height());
+        QCOMPARE(header->bandRect(0).width(), 87 + 92 + 95);
+        QCOMPARE(header->bandRect(1).left(), 87 + 92 + 95);
+        QCOMPARE(header->bandRect(1).width(), 99);
+        grid.data->setVisible(false);
+        QCOMPARE(header->bandRect(0).width(), 92 + 95);
+        grid.quantidade->setVisible(false);
+        QVERIFY(header->bandRect(1).isEmpty());
+
+        // The band row takes no clicks; the captions below do.
+        QSignalSpy titles(&grid.view, &DataGridView::titleClicked);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(120, header->bandHeight() / 2));
+        QCOMPARE(titles.count(), 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(120, header->height() - 4));
+        QCOMPARE(titles.count(), 1);
+        QCOMPARE(titles.at(0).at(0).value<GridColumn *>(), grid.peso);
+    }
+
+    void bandStyleIsPainted()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        const QImage image = grid.view.header()->viewport()->grab().toImage();
+        const QRect tara = grid.view.header()->bandRect(1);
+        QCOMPARE(image.pixelColor(tara.left() + 3, 3), QColor(58, 110, 165));
+    }
+
+    void checkBoxColumnTogglesTheCachedValueByMouseAndSpace()
+    {
+        GridFixture fixture;
+        DataGridView view;
+        view.resize(500, 300);
+        view.setDataSource(&fixture.source);
+        GridColumn *sel = view.addColumn("grdColunSelecionado", "", "SEL", 41);
+        sel->setCheckBox(true, "1", "0");
+        sel->setEditable(true);
+        view.addColumn("cxGrid1DBTableView1Column2", "Produto", "CODIGO_PRODUTO", 80);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        fixture.open(GridFixture::withSel());
+
+        QTreeView *tree = view.treeView();
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualRect(view.indexOfRow(1, 0));
+        const QRect box = static_cast<GridDelegate *>(tree->itemDelegate())->checkRect(option);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(fixture.query.value(1, 0), data::Variant::fromDouble(1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(fixture.query.value(1, 0), data::Variant::fromDouble(0));
+
+        tree->setFocus();
+        view.setFocusedRow(3);
+        tree->setCurrentIndex(view.indexOfRow(3, 0));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(fixture.query.value(3, 0), data::Variant::fromDouble(1));
+        QCOMPARE(view.value(3, sel).toString(), QString("1"));
+    }
+
+    void customDrawHookSeesTheRowAndPaintsItsColours()
+    {
+        EntryGrid grid;
+        grid.ativo->setVisible(false);
+        // The lookup rule: the focused row white on navy, inactive rows red, the others black.
+        struct Call
+        {
+            int row;
+            QString column;
+            QString text;
+            bool focused;
+        };
+        QList<Call> calls;
+        grid.view.setCustomDrawCell([&](GridCellStyle &style) {
+            calls.append({style.row, style.column->name(), style.text, style.focused});
+            if (style.focused) {
+                style.textColor = Qt::white;
+                style.backgroundColor = QColor(10, 36, 106);
+            } else {
+                const bool active = style.view->displayText(style.row, grid.ativo) == "1";
+                style.textColor = active ? Qt::black : Qt::red;
+                style.backgroundColor = active ? Qt::white : QColor(255, 230, 230);
+            }
+        });
+        grid.show();
+        grid.fixture.open();
+        const QImage image = grid.view.treeView()->viewport()->grab().toImage();
+
+        bool sawPicanhaWeight = false;
+        for (const Call &call : std::as_const(calls)) {
+            QVERIFY(call.row >= 0 && call.row < 5);
+            QCOMPARE(call.focused, call.row == 0);
+            if (call.row == 2 && call.column == "cxGrid1DBBandedTableView1PESO")
+                sawPicanhaWeight = call.text == "412,000";
+        }
+        QVERIFY(sawPicanhaWeight);
+        QTreeView *tree = grid.view.treeView();
+        const QRect focusedCell = tree->visualRect(grid.view.indexOfRow(0, 1));
+        const QRect inactiveCell = tree->visualRect(grid.view.indexOfRow(2, 1));
+        QCOMPARE(image.pixelColor(focusedCell.right() - 2, focusedCell.center().y()), QColor(10, 36, 106));
+        QCOMPARE(image.pixelColor(inactiveCell.right() - 2, inactiveCell.center().y()), QColor(255, 230, 230));
+    }
+
+    void autoWidthFillsAndBestFitSizesToContent()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        grid.view.setColumnAutoWidth(true);
+        QHeaderView *header = grid.view.header();
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            total += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
+        QCOMPARE(total, grid.view.treeView()->viewport()->width());
+        // Proportions are kept: the weight column stays wider than the active flag.
+        QVERIFY(header->sectionSize(2) > header->sectionSize(4));
+
+        grid.produto->setMinWidth(200);
+        QVERIFY(header->sectionSize(1) >= 200);
+
+        grid.view.applyBestFit();
+        QVERIFY(!grid.view.columnAutoWidth());
+        const int fitted = header->sectionSize(2);
+        QVERIFY(fitted >= grid.view.fontMetrics().horizontalAdvance("1.234,500"));
+        QVERIFY(fitted < 200);
+    }
+
+    void emptyGridSaysSoAndDoubleClickIsReported()
+    {
+        GridFixture fixture;
+        DataGridView view;
+        view.setDataSource(&fixture.source);
+        view.addColumn("c", "Produto", "CODIGO_PRODUTO", 100);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(GridTreeView::noDataText(), QString("<No data to display>"));
+        QSignalSpy doubleClicks(&view, &DataGridView::doubleClicked);
+        QTest::mouseDClick(view.treeView()->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(doubleClicks.count(), 1);
+    }
+
+    void hundredThousandRowsOpenAndTheLastCanBeFocused()
+    {
+        GridFixture fixture;
+        fixture.db.run({"create table grande (n number)"});
+        fixture.db.run({"begin"});
+        for (int i = 1; i <= 100000; ++i)
+            fixture.db.run({QString("insert into grande values (%1)").arg(i)});
+        fixture.db.run({"commit"});
+        DataGridView view;
+        view.setDataSource(&fixture.source);
+        GridColumn *n = view.addColumn("n", "N", "N", 100);
+        n->setFooterSummary(FooterSummary::Kind::Count, "#,0");
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        fixture.open({"select n from grande where n <= 100000 order by n"});
+        QCOMPARE(view.treeView()->model()->rowCount(), 100000);
+        view.setFocusedRow(99999);
+        QCOMPARE(fixture.query.currentRow(), 99999);
+        QCOMPARE(view.footerText(n), QString("100.000"));
+    }
+};
+
+QTEST_MAIN(TestDataGridView)
+#include "tst_datagridview.moc"
