@@ -3,23 +3,23 @@
 
 #include "CheckBox.h"
 #include "Connection.h"
-#include "Database.h"
-#include "DatabaseHandle.h"
 #include "DataGridView.h"
 #include "DataSource.h"
-#include "DateEdit.h"
-#include "GridBand.h"
-#include "GridColumn.h"
+#include "Database.h"
+#include "DatabaseHandle.h"
 #include "LookupGrid.h"
 #include "Query.h"
-#include "RadioGroup.h"
-#include "SpeedButton.h"
 #include "SuiteFixture.h"
-#include "TF_Consult_Form5.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
+#include "DateEdit.h"
+#include "GridBand.h"
+#include "GridColumn.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
+#include "TF_Consult_Form5.h"
 #include "TNumEdit.h"
 
 #include <QApplication>
@@ -88,6 +88,36 @@ QStandardItemModel *sampleRows(QObject *parent)
         model->appendRow(items);
     }
     return model;
+}
+
+// A few weighings of the deboning room on three days, in a fresh engine database.
+std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir &dir)
+{
+    talqo::engine::Connection::Options options;
+    options.file = dir.filePath(QStringLiteral("gallery.db"));
+    options.user = QStringLiteral("gallery");
+    options.create = true;
+    auto handle = std::make_unique<talqo::data::DatabaseHandle>(talqo::engine::Connection::open(options));
+    handle->connection().execute(QStringLiteral(
+            "create table entrada (data date, codigo_produto varchar2(10), descricao_produto varchar2(60),"
+            " peso number, quantidade number, tara_gancheira number, tara_carretilha number,"
+            " tara_balancim number, tara_gancheira_produto number, tara_carretilha_produto number,"
+            " usuario varchar2(20))"));
+    const QStringList rows = {
+            "'14/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2854.320, 12, 1.850, 0.950, 2.1, 22.200, 11.400, 'MARCIA'",
+            "'14/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1987.115, 9, 1.850, 0.950, 2.1, 16.650, 8.550, 'MARCIA'",
+            "'14/12/2026', '10033', 'PONTA DE AGULHA', 642.900, 6, 1.850, 0.950, 0, 11.100, 5.700, 'JOAO'",
+            "'15/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 3120.050, 13, 1.850, 0.950, 2.1, 24.050, 12.350, 'JOAO'",
+            "'15/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 2210.400, 10, 1.850, 0.950, 2.1, 18.500, 9.500, 'JOAO'",
+            "'16/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2698.775, 11, 1.850, 0.950, 2.1, 20.350, 10.450, 'MARCIA'",
+            "'16/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1876.240, 8, 1.850, 0.950, 2.1, 14.800, 7.600, 'MARCIA'",
+            "'16/12/2026', '10033', 'PONTA DE AGULHA', 731.660, 7, 1.850, 0.950, 0, 12.950, 6.650, 'JOAO'",
+    };
+    for (QString row : rows) {
+        row.replace(0, 12, QStringLiteral("to_date(") + row.left(12) + QStringLiteral(", 'DD/MM/YYYY')"));
+        handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
+    }
+    return handle;
 }
 
 // Grabs a lookup dialog once its Open has shown it (after `prepare`), then cancels it.
@@ -180,36 +210,6 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
         marks.Open();
     }
     database.setHandle(nullptr);
-}
-
-// A few weighings of the deboning room on three days, in a fresh engine database.
-std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir &dir)
-{
-    talqo::engine::Connection::Options options;
-    options.file = dir.filePath(QStringLiteral("gallery.db"));
-    options.user = QStringLiteral("gallery");
-    options.create = true;
-    auto handle = std::make_unique<talqo::data::DatabaseHandle>(talqo::engine::Connection::open(options));
-    handle->connection().execute(QStringLiteral(
-            "create table entrada (data date, codigo_produto varchar2(10), descricao_produto varchar2(60),"
-            " peso number, quantidade number, tara_gancheira number, tara_carretilha number,"
-            " tara_balancim number, tara_gancheira_produto number, tara_carretilha_produto number,"
-            " usuario varchar2(20))"));
-    const QStringList rows = {
-            "'14/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2854.320, 12, 1.850, 0.950, 2.1, 22.200, 11.400, 'MARCIA'",
-            "'14/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1987.115, 9, 1.850, 0.950, 2.1, 16.650, 8.550, 'MARCIA'",
-            "'14/12/2026', '10033', 'PONTA DE AGULHA', 642.900, 6, 1.850, 0.950, 0, 11.100, 5.700, 'JOAO'",
-            "'15/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 3120.050, 13, 1.850, 0.950, 2.1, 24.050, 12.350, 'JOAO'",
-            "'15/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 2210.400, 10, 1.850, 0.950, 2.1, 18.500, 9.500, 'JOAO'",
-            "'16/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2698.775, 11, 1.850, 0.950, 2.1, 20.350, 10.450, 'MARCIA'",
-            "'16/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1876.240, 8, 1.850, 0.950, 2.1, 14.800, 7.600, 'MARCIA'",
-            "'16/12/2026', '10033', 'PONTA DE AGULHA', 731.660, 7, 1.850, 0.950, 0, 12.950, 6.650, 'JOAO'",
-    };
-    for (QString row : rows) {
-        row.replace(0, 12, QStringLiteral("to_date(") + row.left(12) + QStringLiteral(", 'DD/MM/YYYY')"));
-        handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
-    }
-    return handle;
 }
 
 } // namespace
