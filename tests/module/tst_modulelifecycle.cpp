@@ -12,6 +12,11 @@
 #include "ModuleLifecycle.h"
 #include "Query.h"
 #include "SessionQueries.h"
+#include "SharedLookupDialogs.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 #include "TDataModule_Library.h"
 #include "TF_ConsultaEntradaProducaoDesossa.h"
 
@@ -93,6 +98,13 @@ private slots:
         QVERIFY(ModuleLifecycle::application());
         QVERIFY(DataModule_Library);
         QCOMPARE(DataModule_Library->parent(), ModuleLifecycle::application());
+        // The shared lookup dialogs exist, hidden, before any window asks for one.
+        const QList<QWidget *> dialogs = {lookup::F_PesquisaGlobal, lookup::F_PesquisaGlobal2,
+                                          lookup::F_PesquisaGlobal5, lookup::F_PesquisaGlobal5Report};
+        for (QWidget *dialog : dialogs) {
+            QVERIFY(dialog);
+            QVERIFY(!dialog->isVisible());
+        }
         QVERIFY(!DataModule_Library->Database1->isConnected());
         QCOMPARE(data::paramValue(DataModule_Library->Database1->params(), "SERVER NAME"),
                  m_fixture->file());
@@ -291,8 +303,12 @@ private slots:
         ModuleLifecycle::openQueryWindow(false);
         QPointer<QWidget> window = F_ConsultaEntradaProducaoDesossa.data();
         QPointer<QWidget> hidden = ModuleLifecycle::hiddenWindow();
+        QPointer<QWidget> lookupDialog = lookup::F_PesquisaGlobal5Report;
         ModuleLifecycle::libExit();
         QVERIFY(!DataModule_Library);
+        QVERIFY(!lookup::F_PesquisaGlobal && !lookup::F_PesquisaGlobal2 && !lookup::F_PesquisaGlobal5
+                && !lookup::F_PesquisaGlobal5Report);
+        QVERIFY(!lookupDialog);
         QVERIFY(!ModuleLifecycle::application());
         QVERIFY(!window);
         QVERIFY(!hidden);
