@@ -20,7 +20,7 @@ public:
     QStringList sql() const override;
     // The query's own rule: the query closes, same-named parameters keep their values.
     void setSql(const QStringList &lines) override;
-    // The bound parameters, each under its name as the statement writes it.
+    // The bound parameters, each under its name as the query reports it (in upper case).
     QVariantMap parameters() const override;
     // Binds by name without regard to case: text as text, numbers as floating point or integer,
     // dates as dates, an invalid QVariant as NULL. A name the statement lacks throws DataError.

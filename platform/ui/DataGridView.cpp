@@ -21,7 +21,6 @@ namespace talqo::ui {
 
 namespace {
 constexpr int DefaultColumnWidth = 80;
-constexpr int GroupIndentation = 14;
 
 // The rows from the top down to an index: orders indexes as the view shows them.
 QList<int> displayPath(QModelIndex index)
@@ -59,6 +58,7 @@ DataGridView::DataGridView(QWidget *parent)
     m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_tree->setExpandsOnDoubleClick(true);
     m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_header->setSectionsClickable(true); // the tree turns it off when it takes the header
     m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(false);
     m_header->setDefaultSectionSize(DefaultColumnWidth);
@@ -317,8 +317,6 @@ void DataGridView::groupingChanged()
     QList<int> columns;
     for (GridColumn *column : std::as_const(grouped))
         columns.append(column->index());
-    m_tree->setRootIsDecorated(!columns.isEmpty());
-    m_tree->setIndentation(columns.isEmpty() ? 0 : GroupIndentation);
     m_grouping->setGroupColumns(columns);
     applyLayout();
 }
@@ -373,21 +371,8 @@ void DataGridView::applyWidths()
     m_applyingWidths = false;
 }
 
-void DataGridView::applySpans(const QModelIndex &parent)
-{
-    const int rows = m_grouping->rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex index = m_grouping->index(r, 0, parent);
-        if (!m_grouping->isGroupRow(index))
-            return; // siblings are all data rows
-        m_tree->setFirstColumnSpanned(r, parent, true);
-        applySpans(index);
-    }
-}
-
 void DataGridView::afterGroupingReset()
 {
-    applySpans(QModelIndex());
     applyLayout();
     focusQueryRow();
 }

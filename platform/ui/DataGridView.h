@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GridBand.h"
 #include "GridCellStyle.h"
+#include "GridColumn.h" // complete, so that signals can carry a column
 #include "Variant.h"
 
 #include <QFrame>
@@ -14,8 +16,6 @@
 
 namespace talqo::ui {
 
-class GridBand;
-class GridColumn;
 class GridFooter;
 class GridHeaderView;
 class GridTreeView;
@@ -120,7 +120,6 @@ private:
 
     void applyLayout();
     void applyWidths();
-    void applySpans(const QModelIndex &parent);
     void afterGroupingReset();
     void focusQueryRow();
     void treeCurrentChanged(const QModelIndex &current);

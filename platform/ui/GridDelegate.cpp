@@ -49,9 +49,6 @@ GridCellStyle GridDelegate::cellStyle(const QStyleOptionViewItem &option, const 
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (index.data(GroupingProxyModel::GroupRowRole).toBool())
-        return paintGroupRow(painter, option, index);
-
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const bool checkBox = isCheckBox(index);
@@ -84,26 +81,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         qstyle->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
     }
-}
-
-void GridDelegate::paintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
-{
-    // The row spans the view: its first shown column stands for all, so the caption is read
-    // from column 0 whichever column is first.
-    const QString text = index.siblingAtColumn(0).data().toString();
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor bar = selected ? option.palette.color(QPalette::Highlight) : QColor(0xE8, 0xEE, 0xF7);
+    // Light grid lines, so that the figures of a wide row stay in their columns.
     painter->save();
-    painter->fillRect(option.rect, bar);
-    painter->setPen(QColor(0xB8, 0xC6, 0xDA));
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    QFont font = option.font;
-    font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(0x1F, 0x3A, 0x60));
-    painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      text);
+    painter->setPen(QColor(0xDD, 0xE3, 0xEA));
+    painter->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+    painter->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
     painter->restore();
 }
 

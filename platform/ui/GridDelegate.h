@@ -9,8 +9,8 @@ namespace talqo::ui {
 
 class DataGridView;
 
-// Paints a grid's cells: group rows as a bar with their caption, check-box columns as a centred
-// box, and every data cell through the view's cell-drawing hook when one is set.
+// Paints a grid's data cells: check-box columns as a centred box, and every cell through the
+// view's cell-drawing hook when one is set. (Group rows are the rows area's own.)
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -29,8 +29,6 @@ protected:
 
 private:
     bool isCheckBox(const QModelIndex &index) const;
-    void paintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
-                       const QModelIndex &index) const;
     GridCellStyle cellStyle(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     DataGridView *m_view;

@@ -1,7 +1,9 @@
 #include "GridTreeView.h"
 
+#include "GroupingProxyModel.h"
 #include "Localizer.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,6 +24,89 @@ void GridTreeView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, noDataText());
+}
+
+namespace {
+constexpr int LevelIndent = 16;
+constexpr int SignSize = 12;
+} // namespace
+
+bool GridTreeView::isGroupRow(const QModelIndex &index)
+{
+    return index.data(GroupingProxyModel::GroupRowRole).toBool();
+}
+
+QRect GridTreeView::rowRect(const QRect &row) const
+{
+    const int left = -header()->offset();
+    return QRect(left, row.top(), header()->length(), row.height());
+}
+
+QRect GridTreeView::expandSignRect(const QModelIndex &groupRow) const
+{
+    // A hidden column has no rectangle; any shown one gives the row's.
+    QRect cell;
+    for (int visual = 0; visual < header()->count() && cell.isEmpty(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (!header()->isSectionHidden(logical))
+            cell = visualRect(groupRow.siblingAtColumn(logical));
+    }
+    const QRect row = rowRect(cell);
+    const int level = groupRow.data(GroupingProxyModel::GroupLevelRole).toInt();
+    return QRect(row.left() + 4 + level * LevelIndent, row.top() + (row.height() - SignSize) / 2, SignSize,
+                 SignSize);
+}
+
+void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!isGroupRow(index))
+        return QTreeView::drawRow(painter, option, index);
+
+    // The group's own bar: the grouping column is usually hidden, so no cell of the row would
+    // have room for the caption.
+    const QModelIndex first = index.siblingAtColumn(0);
+    const QRect row = rowRect(option.rect);
+    const bool selected = selectionModel() && selectionModel()->isSelected(first);
+    painter->save();
+    painter->fillRect(row, selected ? palette().color(QPalette::Highlight) : QColor(0xE8, 0xEE, 0xF7));
+    painter->setPen(QColor(0xB8, 0xC6, 0xDA));
+    painter->drawLine(row.bottomLeft(), row.bottomRight());
+
+    QStyleOption sign;
+    sign.initFrom(this);
+    const int level = first.data(GroupingProxyModel::GroupLevelRole).toInt();
+    sign.rect = QRect(row.left() + 4 + level * LevelIndent, row.top() + (row.height() - SignSize) / 2, SignSize,
+                      SignSize);
+    sign.state = QStyle::State_Children | QStyle::State_Item;
+    if (isExpanded(first))
+        sign.state |= QStyle::State_Open;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &sign, painter, this);
+
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(0x1F, 0x3A, 0x60));
+    const QRect text(sign.rect.right() + 6, row.top(), row.right() - sign.rect.right() - 10, row.height());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, first.data().toString());
+    if (currentIndex().isValid() && currentIndex().siblingAtColumn(0) == first && hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = row.adjusted(0, 0, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+    }
+    painter->restore();
+}
+
+void GridTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && isGroupRow(index)
+        && expandSignRect(index).adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+        setExpanded(index.siblingAtColumn(0), !isExpanded(index.siblingAtColumn(0)));
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 void GridTreeView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -4,8 +4,10 @@
 
 namespace talqo::ui {
 
-// The rows area of a data grid: a tree view (group rows have their data rows as children) that
-// says so when there are no rows, and reports double clicks anywhere in its rows area.
+// The rows area of a data grid: a tree view whose group rows (GroupingProxyModel) are drawn as a
+// bar across the shown columns with an expand sign, indented by their level, and their caption;
+// data rows are drawn by the item delegate. It says so when there are no rows, and reports double
+// clicks anywhere in its rows area.
 class GridTreeView : public QTreeView
 {
     Q_OBJECT
@@ -16,13 +18,23 @@ public:
     static QString noDataText();
     // The width a column's shown cells need.
     int contentWidth(int column) const { return sizeHintForColumn(column); }
+    // The expand sign of a group row, in viewport coordinates.
+    QRect expandSignRect(const QModelIndex &groupRow) const;
 
 Q_SIGNALS:
     void doubleClickedAnywhere();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    static bool isGroupRow(const QModelIndex &index);
+    // The row's extent over the shown columns.
+    QRect rowRect(const QRect &row) const;
 };
 
 } // namespace talqo::ui

@@ -114,7 +114,8 @@ void LookupComboBox::indexChanged(int index)
 void LookupComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    emit closeUp();
+    // The list hides before it hands over the picked row, so the event waits for the pick.
+    QMetaObject::invokeMethod(this, &LookupComboBox::closeUp, Qt::QueuedConnection);
 }
 
 } // namespace talqo::ui

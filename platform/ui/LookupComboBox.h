@@ -19,7 +19,8 @@ class QueryTableModel;
 //
 // Keyboard first: typing selects the row whose text starts with what was typed, F4 or Alt+Down
 // opens the list, Enter in the list picks, Esc closes it without picking. closeUp() is raised each
-// time the list closes (after the picked row has become the current one), as lookup boxes do.
+// time the list closes, once the picked row (if any) has become the current one: it is
+// delivered from the event loop right after the key or click that closed the list.
 class LookupComboBox : public QComboBox
 {
     Q_OBJECT

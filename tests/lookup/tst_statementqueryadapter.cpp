@@ -1,3 +1,4 @@
+#include "Abort.h"
 #include "DataError.h"
 #include "KeywordOrdering.h"
 #include "MarkerStatement.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(rows(*m_query, "CODIGO_FAMILIA"), QStringList({"1", "2", "4"}));
         AlternaOrdemTitulo(&adapter, "DESCRICAO");
         QCOMPARE(rows(*m_query, "CODIGO_FAMILIA"), QStringList({"4", "2", "1"}));
-        QCOMPARE(adapter.parameters().value("ativo").toDouble(), 1.0);
+        QCOMPARE(adapter.parameters().value("ATIVO").toDouble(), 1.0);
     }
 
     void keywordOrderingRecoversFromTheServersRefusal()
@@ -149,7 +150,8 @@ private Q_SLOTS:
         adapter.setParameter("V", given);
         adapter.open();
         QCOMPARE(rows(*m_query, "CODIGO_FAMILIA").join(','), found);
-        const QVariant back = adapter.parameters().value("v");
+        const QVariant back = adapter.parameters().value("V");
+        QCOMPARE(adapter.parameters().size(), 1);
         QCOMPARE(back.isValid(), given.isValid());
         if (given.isValid())
             QCOMPARE(back.toString(), given.toString());

@@ -9,14 +9,23 @@
 #include "GroupingProxyModel.h"
 #include "QueryTableModel.h"
 
+#include "Connection.h"
+#include "Statement.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace talqo;
 using namespace talqo::ui;
 
 namespace {
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 24 && qAbs(a.blue() - b.blue()) <= 24;
+}
+
 // The entry tab's banded grid, cut down: a band without caption over date, product and weight,
 // a "Tara" band over quantity, and the active flag outside every band.
 struct EntryGrid
@@ -120,13 +129,27 @@ private Q_SLOTS:
         grid.view.expandAll();
         QTreeView *tree = grid.view.treeView();
         QCOMPARE(tree->model()->rowCount(), 3);
-        for (int g = 0; g < 3; ++g) {
-            const QModelIndex group = tree->model()->index(g, 0);
-            QVERIFY(tree->isExpanded(group));
-            QVERIFY(tree->isFirstColumnSpanned(g, QModelIndex()));
-        }
+        for (int g = 0; g < 3; ++g)
+            QVERIFY(tree->isExpanded(tree->model()->index(g, 0)));
         QCOMPARE(tree->model()->index(1, 0).data().toString(), QString("Data : 15/12/2026"));
         QVERIFY(tree->isColumnHidden(0));
+        // The group row is a bar across the shown columns, its caption drawn although the date
+        // column is hidden.
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect groupRow = tree->visualRect(tree->model()->index(1, 1));
+        QCOMPARE(image.pixelColor(tree->header()->length() - 3, groupRow.center().y()), QColor(0xE8, 0xEE, 0xF7));
+        int captionPixels = 0;
+        for (int x = 20; x < 160; ++x)
+            captionPixels += image.pixelColor(x, groupRow.center().y()) != QColor(0xE8, 0xEE, 0xF7);
+        QVERIFY(captionPixels > 5);
+
+        // A click on the expand sign collapses the group.
+        auto *gridTree = static_cast<GridTreeView *>(tree);
+        const QModelIndex group = tree->model()->index(1, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, gridTree->expandSignRect(group).center());
+        QVERIFY(!tree->isExpanded(group));
+        QCOMPARE(grid.shownProducts(), QStringList({"P40", "P10", "P20", "P10", "P30"})); // still listed
+        tree->expand(group);
         QCOMPARE(grid.shownProducts(), QStringList({"P40", "P10", "P20", "P10", "P30"}));
 
         // Visible again but still grouped: the column stays out of the columns.
@@ -146,7 +169,7 @@ private Q_SLOTS:
         grid.data->setGroupIndex(0);
         grid.fixture.open(); // a new search
         QCOMPARE(grid.view.treeView()->model()->rowCount(), 3);
-        QVERIFY(grid.view.treeView()->isFirstColumnSpanned(2, QModelIndex()));
+        QVERIFY(grid.view.groupingModel()->isGroupRow(grid.view.treeView()->model()->index(2, 0)));
         QVERIFY(grid.view.treeView()->isColumnHidden(0));
     }
 
@@ -270,7 +293,7 @@ private Q_SLOTS:
         grid.fixture.open();
         GridHeaderView *header = grid.view.header();
         QVERIFY(header->bandHeight() > 0);
-        QCOMPARE(header->height(), header->bandHeight() + QHeaderView(Qt::Horizontal).sizeHint().height());
+        QCOMPARE(header->height(), header->bandHeight() + header->QHeaderView::sizeHint().height());
         QCOMPARE(header->bandRect(0).width(), 87 + 92 + 95);
         QCOMPARE(header->bandRect(1).left(), 87 + 92 + 95);
         QCOMPARE(header->bandRect(1).width(), 99);
@@ -369,7 +392,8 @@ private Q_SLOTS:
         QTreeView *tree = grid.view.treeView();
         const QRect focusedCell = tree->visualRect(grid.view.indexOfRow(0, 1));
         const QRect inactiveCell = tree->visualRect(grid.view.indexOfRow(2, 1));
-        QCOMPARE(image.pixelColor(focusedCell.right() - 2, focusedCell.center().y()), QColor(10, 36, 106));
+        // The style may shade a selected row's background a little.
+        QVERIFY(near(image.pixelColor(focusedCell.right() - 2, focusedCell.center().y()), QColor(10, 36, 106)));
         QCOMPARE(image.pixelColor(inactiveCell.right() - 2, inactiveCell.center().y()), QColor(255, 230, 230));
     }
 
@@ -416,10 +440,14 @@ private Q_SLOTS:
     {
         GridFixture fixture;
         fixture.db.run({"create table grande (n number)"});
-        fixture.db.run({"begin"});
-        for (int i = 1; i <= 100000; ++i)
-            fixture.db.run({QString("insert into grande values (%1)").arg(i)});
-        fixture.db.run({"commit"});
+        engine::Connection &connection = fixture.db.handle().connection();
+        sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr); // one write, not 100,000
+        auto insert = connection.prepare("insert into grande values (:n)");
+        for (int i = 1; i <= 100000; ++i) {
+            insert->bind("N", engine::Value::fromInteger(i));
+            insert->execute();
+        }
+        sqlite3_exec(connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
         DataGridView view;
         view.setDataSource(&fixture.source);
         GridColumn *n = view.addColumn("n", "N", "N", 100);

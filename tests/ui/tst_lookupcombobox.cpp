@@ -88,6 +88,7 @@ private Q_SLOTS:
         if (!text.isEmpty())
             QCOMPARE(list.box.keyValue(), list.query.fieldByName("codigo_empresa")->value());
         QCOMPARE(changed.count(), 1);
+        QTest::qWait(20);
         QCOMPARE(closeUp.count(), 0); // only the list's closing raises it
     }
 
@@ -118,8 +119,8 @@ private Q_SLOTS:
         QTRY_VERIFY(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        QTRY_VERIFY(!popup->isVisible());
-        QCOMPARE(closeUp.count(), 1);
+        QTRY_COMPARE(closeUp.count(), 1);
+        QVERIFY(!popup->isVisible());
         QCOMPARE(list.box.text(), QString(" 02 - FILIAL NORTE"));
         QCOMPARE(list.box.keyValue(), data::Variant::fromDouble(2));
         QCOMPARE(keysAtCloseUp, QList<data::Variant>({data::Variant::fromDouble(2)})); // already current
@@ -129,8 +130,8 @@ private Q_SLOTS:
         QTRY_VERIFY(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Escape);
-        QTRY_VERIFY(!popup->isVisible());
-        QCOMPARE(closeUp.count(), 2);
+        QTRY_COMPARE(closeUp.count(), 2);
+        QVERIFY(!popup->isVisible());
         QCOMPARE(list.box.keyValue(), data::Variant::fromDouble(2));
     }
 
@@ -145,8 +146,7 @@ private Q_SLOTS:
         QTRY_VERIFY(popup->isVisible());
         const QRect item = popup->visualRect(popup->model()->index(2, 0));
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
-        QTRY_VERIFY(!popup->isVisible());
-        QCOMPARE(closeUp.count(), 1);
+        QTRY_COMPARE(closeUp.count(), 1);
         QCOMPARE(list.box.keyValue(), data::Variant::fromDouble(3));
         QCOMPARE(list.query.currentRow(), 2);
     }
@@ -163,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(list.query.currentRow(), 3);
         QTest::keyClick(&list.box, Qt::Key_Up);
         QCOMPARE(list.box.keyValue(), data::Variant::fromDouble(3));
+        QTest::qWait(20);
         QCOMPARE(closeUp.count(), 0);
     }
 };
