@@ -257,8 +257,18 @@ void TF_ConsultaEntradaProducaoDesossa::buildFilterPanel()
     setTabOrder(AdrockDateTimeEdit2, dbLookLocalP);
     setTabOrder(dbLookLocalP, cxRadioGroup1);
 
-    on(DBLookupComboBox2, &ui::LookupComboBox::closeUp, [this] { DBLookupComboBox2CloseUp(); });
-    on(dbLookLocalP, &ui::LookupComboBox::closeUp, [this] { dbLookLocalPCloseUp(); });
+    // The combo box also reports a close-up when it is disabled or hidden with its list shut;
+    // only a list the user could have opened counts.
+    const auto userCanClose
+            = [](const QWidget *box) { return box->isEnabled() && box->isVisible(); };
+    on(DBLookupComboBox2, &ui::LookupComboBox::closeUp, [this, userCanClose] {
+        if (userCanClose(DBLookupComboBox2))
+            DBLookupComboBox2CloseUp();
+    });
+    on(dbLookLocalP, &ui::LookupComboBox::closeUp, [this, userCanClose] {
+        if (userCanClose(dbLookLocalP))
+            dbLookLocalPCloseUp();
+    });
     on(NumEdit2, &framework::TNumEdit::OnExit, [this] { NumEdit2Exit(); });
     on(b_familia, &QToolButton::clicked, [this] { b_familiaClick(); });
     on(cxRadioGroup1, &ui::RadioGroup::itemIndexChanged, [this] { cxRadioGroup1Click(); });

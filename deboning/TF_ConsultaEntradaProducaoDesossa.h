@@ -40,8 +40,7 @@ class TF_ConsultaEntradaProducaoDesossa : public framework::TF_Consult_Form5
 {
     Q_OBJECT
 public:
-    explicit TF_ConsultaEntradaProducaoDesossa(const DesossaServices &services
-                                               = DesossaServices::suite(),
+    explicit TF_ConsultaEntradaProducaoDesossa(const DesossaServices &services,
                                                QWidget *parent = nullptr);
     ~TF_ConsultaEntradaProducaoDesossa() override;
 

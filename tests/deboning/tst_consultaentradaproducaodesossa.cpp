@@ -204,7 +204,7 @@ private Q_SLOTS:
         Window window(services);
         window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
         QVERIFY(window.w->b_imprime->isEnabled());
-        QCOMPARE(window.products(window.w->Q_Entrada), (QStringList {"1001", "2002", "3003"}));
+        QCOMPARE(window.products(window.w->Q_Entrada), (QStringList {"1001", "3003"}));
         window.search(QDate(2025, 3, 5), QDate(2025, 3, 5));
         QVERIFY(!window.w->b_imprime->isEnabled());
         QCOMPARE(window.w->Q_Entrada->recordCount(), 0);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(services.searches(), before);
         QCOMPARE(QApplication::focusWidget(), w->AdrockDateTimeEdit1);
         QVERIFY(w->b_imprime->isEnabled()); // the previous result stays
-        QCOMPARE(w->Q_Entrada->recordCount(), 3);
+        QCOMPARE(w->Q_Entrada->recordCount(), 2);
     }
 
     void leavingTheSecondDate_data()
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(w->Q_Entrada->fieldByName("ORIGEM")->asString(), QStringLiteral("analitico"));
         QCOMPARE(w->Q_Entrada->paramByName("data_inicial").value().toDateTime().date(), March1);
         QCOMPARE(window.products(w->Q_Entrada),
-                 (QStringList {"1001", "2002", "1001", "3003"})); // by date, then product
+                 (QStringList {"1001", "1001", "3003"})); // company 1, by date then product
     }
 
     void cursorBackOnThePreviousProduct()
@@ -414,9 +414,8 @@ private Q_SLOTS:
                  QStringLiteral("3003"));
 
         // A product that the new result lacks leaves the cursor on the first row.
-        w->NumEdit2->setValue(20);
-        w->B_Localiza->click();
-        QCOMPARE(window.products(w->Q_Entrada), QStringList {"2002"});
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 3));
+        QCOMPARE(window.products(w->Q_Entrada), QStringList {"1001"});
         QCOMPARE(w->Q_Entrada->recNo(), 1);
     }
 
@@ -546,9 +545,9 @@ private Q_SLOTS:
         QCOMPARE(view->columnByName("cxGrid1DBBandedTableView1DESCRICAO_PRODUTO")->width(), 235);
         window.search(March1, March31);
         QCOMPARE(view->footerText(view->columnByName("cxGrid1DBBandedTableView1PESO")),
-                 QStringLiteral("174,000"));
+                 QStringLiteral("134,000"));
         QCOMPARE(view->footerText(view->columnByName("cxGrid1DBBandedTableView1QUANTIDADE")),
-                 QStringLiteral("4"));
+                 QStringLiteral("3"));
         QCOMPARE(window.w->Q_Entrada->fieldByName("PESO")->displayFormat(),
                  QStringLiteral("##,###,##0.000"));
     }
