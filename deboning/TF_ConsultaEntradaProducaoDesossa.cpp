@@ -5,8 +5,8 @@
 #include "DataSource.h"
 #include "DateEdit.h"
 #include "DesossaLookupStatements.h"
-#include "EntradaDisplayFormats.h"
 #include "EntradaStatementChoice.h"
+#include "EntradaStatements.h"
 #include "FamilyLabel.h"
 #include "Field.h"
 #include "GridBand.h"
@@ -46,41 +46,6 @@ QStringList emptyProductResult()
             QStringLiteral("   AND :DATA_FINAL IS NOT NULL AND :ID_LOCAL_PRODUCAO IS NOT NULL"),
             QStringLiteral("   AND :ID_LINHA_PRODUCAO IS NOT NULL AND :CODIGO_FAMILIA IS NOT NULL"),
             QStringLiteral("   AND :FORMATO IS NOT NULL")};
-}
-
-// The entry statements join from their own files; until then each holder carries this one, which
-// returns the 24 entry columns and no row.
-QStringList entradaPlaceholder()
-{
-    return {QStringLiteral("SELECT /*PRG #6519*/ 'Empresa : ' P_EMPRESA, 'Período : ' P_PERIODO,"),
-            QStringLiteral("       0 CODIGO_FAMILIA, 'X' DESCRICAO_FAMILIA, 0 SEQUENCIAL_PRODUTO,"),
-            QStringLiteral(
-                    "       'X' CODIGO_PRODUTO, 'X' DESCRICAO_PRODUTO, 0 ID_LOCAL_PRODUCAO,"),
-            QStringLiteral("       'X' DESCRICAO_LOCAL, 0 ORDENA_LOCAL, TRUNC(SYSDATE) DATA,"),
-            QStringLiteral(
-                    "       0 PESO_TOTAL, 0 QUANTIDADE_TOTAL, 0 MEDIA, 0 QUANTIDADE, 0 PESO,"),
-            QStringLiteral("       0 TARA_GANCHEIRA, 0 TARA_CARRETILHA, 0 TARA_BALANCIM,"),
-            QStringLiteral(
-                    "       0 TARA_GANCHEIRA_PRODUTO, 0 TARA_CARRETILHA_PRODUTO, 'X' USUARIO,"),
-            QStringLiteral("       'X' LOCAL_PRODUCAO, 0 VALOR_UNITARIO"),
-            QStringLiteral("  FROM DUAL"),
-            QStringLiteral(" WHERE 1 = 0"),
-            QStringLiteral("   AND :CODIGO_EMPRESA IS NOT NULL AND :DATA_INICIAL IS NOT NULL"),
-            QStringLiteral("   AND :DATA_FINAL IS NOT NULL AND :ID_LOCAL_PRODUCAO IS NOT NULL"),
-            QStringLiteral("   AND :ID_LINHA_PRODUCAO IS NOT NULL AND :CODIGO_FAMILIA IS NOT NULL"),
-            QStringLiteral("   AND :FORMATO IS NOT NULL")};
-}
-QStringList entradaAnaliticoSql()
-{
-    return entradaPlaceholder();
-}
-QStringList entradaAgrupadoSql()
-{
-    return entradaPlaceholder();
-}
-QStringList entradaAgrupadoTaraSql()
-{
-    return entradaPlaceholder();
 }
 
 data::Query *newQuery(QObject *owner, const char *name, const QStringList &sql = {})
@@ -140,6 +105,11 @@ ui::DataGridView *gridView(QWidget *tab, const char *name, data::DataSource *sou
 }
 
 } // namespace
+
+TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(QWidget *parent)
+    : TF_ConsultaEntradaProducaoDesossa(DesossaServices::suite(), parent)
+{
+}
 
 TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(
         const DesossaServices &services, QWidget *parent)
@@ -300,9 +270,8 @@ void TF_ConsultaEntradaProducaoDesossa::buildEntradaTab()
     Q_EntradaAgrupadoTara = newQuery(this, "Q_EntradaAgrupadoTara", entradaAgrupadoTaraSql());
     Q_Entrada = newQuery(this, "Q_Entrada", Q_EntradaAgrupadoTara->sql());
     Q_Entrada_Impressao = newQuery(this, "Q_Entrada_Impressao", Q_EntradaAgrupadoTara->sql());
-    Q_Entrada->setAfterOpen([](data::Query &query) { EntradaDisplayFormats::apply(query); });
-    Q_Entrada_Impressao->setAfterOpen(
-            [](data::Query &query) { EntradaDisplayFormats::apply(query); });
+    Q_Entrada->setAfterOpen([](data::Query &query) { formatEntradaFields(query); });
+    Q_Entrada_Impressao->setAfterOpen([](data::Query &query) { formatEntradaFields(query); });
     DS_Entrada = newSource(this, "DS_Entrada", Q_Entrada);
 
     auto *view = cxGrid1DBBandedTableView1

@@ -40,6 +40,8 @@ class TF_ConsultaEntradaProducaoDesossa : public framework::TF_Consult_Form5
 {
     Q_OBJECT
 public:
+    // With the module's session queries and shared lookup dialog.
+    explicit TF_ConsultaEntradaProducaoDesossa(QWidget *parent = nullptr);
     explicit TF_ConsultaEntradaProducaoDesossa(const DesossaServices &services,
                                                QWidget *parent = nullptr);
     ~TF_ConsultaEntradaProducaoDesossa() override;

@@ -3,7 +3,6 @@
 // previous product and printing possible only with rows.
 
 #include "DesossaTestDatabase.h"
-#include "EntradaDisplayFormats.h"
 #include "Field.h"
 #include "FormatSettings.h"
 #include "Query.h"
@@ -295,59 +294,6 @@ private Q_SLOTS:
         QVERIFY(!screen.isActive());
         QVERIFY(!print.isActive());
         QCOMPARE(recorded.calls, QStringList {"clear"}); // the key table was already rewritten
-    }
-    void entryDisplayFormats_data()
-    {
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("weight") << "PESO"
-                                << "##,###,##0.000"
-                                << "1.234,568";
-        QTest::newRow("average") << "MEDIA"
-                                 << "##,###,##0.000"
-                                 << "1.234,568";
-        QTest::newRow("hook-rack tare") << "TARA_GANCHEIRA"
-                                        << "##,###,##0.000"
-                                        << "1.234,568";
-        QTest::newRow("trolley tare") << "TARA_CARRETILHA"
-                                      << "##,###,##0.000"
-                                      << "1.234,568";
-        QTest::newRow("product hook tare") << "TARA_GANCHEIRA_PRODUTO"
-                                           << "##,###,##0.000"
-                                           << "1.234,568";
-        QTest::newRow("product trolley tare") << "TARA_CARRETILHA_PRODUTO"
-                                              << "##,###,##0.000"
-                                              << "1.234,568";
-        QTest::newRow("weight total") << "PESO_TOTAL"
-                                      << "##,###,##0.0"
-                                      << "1.234,6";
-        QTest::newRow("count") << "QUANTIDADE"
-                               << "##,###,##0"
-                               << "1.235";
-        QTest::newRow("count total") << "QUANTIDADE_TOTAL"
-                                     << "##,###,##0"
-                                     << "1.235";
-        QTest::newRow("unit value") << "VALOR_UNITARIO"
-                                    << "##,###,##0.00"
-                                    << "1.234,57";
-        QTest::newRow("balancing-bar tare keeps the plain form") << "TARA_BALANCIM"
-                                                                 << ""
-                                                                 << "1234,5678";
-    }
-    void entryDisplayFormats()
-    {
-        QFETCH(QString, column);
-        QFETCH(QString, format);
-        QFETCH(QString, shown);
-        DesossaTestDatabase db;
-        data::Query query;
-        query.setDatabaseName(QStringLiteral("Data_Base"));
-        query.setSql({"SELECT 1234.5678 " + column + " FROM DUAL"});
-        query.setAfterOpen([](data::Query &q) { EntradaDisplayFormats::apply(q); });
-        query.open();
-        QCOMPARE(query.field(0)->displayFormat(), format);
-        QCOMPARE(query.field(0)->displayText(), shown);
     }
 };
 

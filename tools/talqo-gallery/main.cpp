@@ -1,5 +1,5 @@
-// talqo-gallery --png DIR: renders each window of the framework with sample data and saves one PNG
-// per window, so that their look can be judged without a display.
+// talqo-gallery --png DIR: renders each window of the framework and the lookup dialogs with sample
+// data and saves one PNG per window, so that their look can be judged without a display.
 
 #include "CheckBox.h"
 #include "Connection.h"
@@ -7,10 +7,16 @@
 #include "DataSource.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
+#include "LookupGrid.h"
+#include "Query.h"
+#include "SuiteFixture.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 #include "DateEdit.h"
 #include "GridBand.h"
 #include "GridColumn.h"
-#include "Query.h"
 #include "RadioGroup.h"
 #include "SpeedButton.h"
 #include "TF_Consult_Form5.h"
@@ -29,8 +35,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
+#include <functional>
 
 using namespace talqo::framework;
+using namespace talqo::lookup;
 using namespace talqo::ui;
 
 namespace {
@@ -109,6 +118,96 @@ std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir 
         handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
     }
     return handle;
+// Grabs a lookup dialog once its Open has shown it (after `prepare`), then cancels it.
+void saveWhenShown(LookupDialog *dialog, const QDir &dir, const QString &name, bool &ok,
+                   std::function<void()> prepare = {})
+{
+    QTimer::singleShot(0, dialog, [=, &ok] {
+        if (prepare)
+            prepare();
+        ok &= QTest::qWaitForWindowExposed(dialog);
+        QApplication::processEvents();
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        const bool saved = dialog->grab().save(path);
+        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+        ok &= saved;
+        dialog->close();
+    });
+}
+
+// Product families of a small plant, some inactive, in an embedded suite database.
+QStringList sampleFamilies()
+{
+    const QString insert = QStringLiteral(
+            "INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO, "
+            "RENDIMENTO_TOTAL, ATIVO) VALUES (%1)");
+    return {insert.arg("1, 10, 'TRASEIRO COM OSSO', 72.5, 1"),
+            insert.arg("2, 20, 'DIANTEIRO', 68.25, 1"),
+            insert.arg("3, 30, 'PONTA DE AGULHA', 61, 0"),
+            insert.arg("4, 40, 'MIÚDOS', 95, 1"),
+            insert.arg("5, 50, 'CORTES ESPECIAIS', 58.75, 1"),
+            insert.arg("6, 60, 'CORTES DE EXPORTAÇÃO', 57.4, 0"),
+            insert.arg("7, 70, 'RECORTES', 88, 1")};
+}
+
+void renderLookupDialogs(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::SuiteFixture fixture(sampleFamilies());
+    talqo::data::DatabaseHandle handle(
+            fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
+    const QString families = QStringLiteral(
+            "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\" FROM "
+            "TALQO_PCP.FAMILIA");
+
+    {
+        TF_PesquisaGlobal simple;
+        simple.Query->setSql({QStringLiteral(
+                "SELECT CODIGO_FAMILIA, DESCRICAO FROM TALQO_PCP.FAMILIA WHERE DESCRICAO LIKE "
+                ":WordSearch")});
+        simple.ResultField = 1;
+        simple.WordSearch = true;
+        saveWhenShown(&simple, dir, QStringLiteral("TF_PesquisaGlobal"), ok);
+        simple.Open();
+    }
+    {
+        TF_PesquisaGlobal2 plain;
+        saveWhenShown(&plain, dir, QStringLiteral("TF_PesquisaGlobal2"), ok,
+                      [&] { plain.Word_Search->setText(QStringLiteral("cortes")); });
+        plain.Open(families, 1, 2, 1, pgWordSearch);
+    }
+    {
+        TF_PesquisaGlobal5 predicate;
+        saveWhenShown(&predicate, dir, QStringLiteral("TF_PesquisaGlobal5"), ok, [&] {
+            predicate.Word_Search->setText(QStringLiteral("cortes"));
+            predicate.Word_Search->selectAll();
+        });
+        predicate.Open(families, 1, 2, 1, pgWordSearch, QStringLiteral("Descrição"));
+    }
+    {
+        TF_PesquisaGlobal5Report report;
+        report.parametrosPesquisa.Sql = QStringLiteral(
+                "select codigo_familia as \"Código\", descricao as \"Descrição\", "
+                "rendimento_total as \"Rendimento %\", ativo from talqo_pcp.familia");
+        saveWhenShown(&report, dir, QStringLiteral("TF_PesquisaGlobal5Report"), ok,
+                      [&] { report.chkInativos->setChecked(true); });
+        report.Open();
+    }
+    {
+        TF_PesquisaGlobal5Report marks;
+        marks.parametrosPesquisa.Sql = QStringLiteral(
+                "SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\", "
+                "ATIVO FROM TALQO_PCP.FAMILIA");
+        marks.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        saveWhenShown(&marks, dir, QStringLiteral("TF_PesquisaGlobal5Report_multiplas"), ok, [&] {
+            marks.Query->setCachedValue(1, 0, talqo::data::Variant::fromInteger(1));
+            marks.Query->setCachedValue(3, 0, talqo::data::Variant::fromInteger(1));
+        });
+        marks.Open();
+    }
+    database.setHandle(nullptr);
 }
 
 } // namespace
@@ -276,5 +375,7 @@ int main(int argc, char *argv[])
         view->setFocusedRow(3);
         ok &= save(&window, view, dir, QStringLiteral("DataGridView_banded"));
     }
+
+    renderLookupDialogs(dir, ok);
     return ok ? 0 : 1;
 }

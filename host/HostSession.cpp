@@ -1,0 +1,69 @@
+#include "HostSession.h"
+
+#include "Connection.h"
+#include "DatabaseHandle.h"
+#include "EngineError.h"
+#include "Statement.h"
+
+#include <QRegularExpression>
+
+namespace talqo::host {
+
+namespace {
+// The role's password travels as a quoted name; one that could end the quotes is refused.
+QString setRoleStatement(const QString &role, const QString &password)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
+    if (!identifier.match(role).hasMatch())
+        throw engine::EngineError(20000, QStringLiteral("nome de papel inválido na configuração"));
+    for (const QChar c : password) {
+        if (c == QLatin1Char('"') || c.category() == QChar::Other_Control)
+            throw engine::EngineError(20000,
+                                      QStringLiteral("senha do papel inválida na configuração"));
+    }
+    return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(role, password);
+}
+} // namespace
+
+HostSession::HostSession(const Options &options) : m_options(options)
+{
+    m_handle = data::DatabaseHandle::open({QStringLiteral("SERVER NAME=") + options.databaseFile,
+                                           QStringLiteral("USER NAME=") + options.user});
+    engine::Connection &connection = m_handle->connection();
+    connection.execute(setRoleStatement(options.roleName, options.rolePassword));
+    connection.execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
+    const auto company = connection.prepare(
+            QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:EMPRESA); END;"));
+    company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(options.company));
+    company->execute();
+}
+
+HostSession::~HostSession() = default;
+
+QStringList HostSession::moduleParameters() const
+{
+    return {QStringLiteral("SERVER NAME=") + m_options.databaseFile,
+            QStringLiteral("USER NAME=") + m_options.user,
+            QStringLiteral("LANGUAGE=") + QString::number(m_options.language),
+            QStringLiteral("DEFAULT COMPANY=") + QString::number(m_options.company)};
+}
+
+void HostSession::leaveModuleParameters()
+{
+    const auto insert = m_handle->connection().prepare(
+            QStringLiteral("INSERT INTO TALQO.TALQO_SESSION (NAME, C_VALUE, N_VALUE) "
+                           "VALUES (:NAME, :C_VALUE, :N_VALUE)"));
+    const QStringList parameters = moduleParameters();
+    for (int i = 0; i < parameters.size(); ++i) {
+        const qsizetype equals = parameters[i].indexOf(QLatin1Char('='));
+        insert->clearBindings();
+        insert->bind(QStringLiteral("NAME"),
+                     engine::Value::fromText(QStringLiteral("*BDE*") + parameters[i].left(equals)));
+        insert->bind(QStringLiteral("C_VALUE"),
+                     engine::Value::fromText(parameters[i].mid(equals + 1)));
+        insert->bind(QStringLiteral("N_VALUE"), engine::Value::fromInteger(i + 1));
+        insert->execute();
+    }
+}
+
+} // namespace talqo::host

@@ -1,0 +1,29 @@
+#include "LocalClock.h"
+
+#include "DateTime.h"
+
+#include <QDateTime>
+
+namespace talqo::module {
+
+namespace {
+std::function<double()> &source()
+{
+    static std::function<double()> current;
+    return current;
+}
+} // namespace
+
+double LocalClock::now()
+{
+    if (source())
+        return source()();
+    return data::DateTime::fromDateTime(QDateTime::currentDateTime()).dayCount();
+}
+
+void LocalClock::setSource(std::function<double()> newSource)
+{
+    source() = std::move(newSource);
+}
+
+} // namespace talqo::module

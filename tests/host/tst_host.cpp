@@ -1,0 +1,195 @@
+#include "../database/SessionTestSupport.h"
+
+#include "Database.h"
+#include "FormatSettings.h"
+#include "HostSession.h"
+#include "HostSetup.h"
+#include "HostWindow.h"
+#include "ModuleLibrary.h"
+#include "Session.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace talqo;
+
+namespace {
+int queryWindows()
+{
+    int open = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        open += widget->isVisible() && widget->windowTitle() == "Consulta de Produção da Desossa";
+    return open;
+}
+} // namespace
+
+class TestHost : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<suitedb::SuiteFixture> m_fixture;
+
+    host::HostSession::Options options(int company = 2) const
+    {
+        host::HostSession::Options options;
+        options.databaseFile = m_fixture->file();
+        options.user = "TESTE";
+        options.roleName = "TALQO_USER";
+        options.rolePassword = suitedb::SuiteFixture::rolePassword();
+        options.company = company;
+        return options;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &text,
+                          QFile::Permissions permissions)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QVERIFY(QFile::setPermissions(path, permissions));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        suitedb::registerServerObjects();
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        m_fixture = std::make_unique<suitedb::SuiteFixture>(sessiontest::companies());
+    }
+
+    void firstUseWritesOwnerOnlySettingsFromTheRolePasswordFile()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath("suite.db");
+        writeFile(host::HostSetup::rolePasswordFile(database), "Segredo42\n",
+                  QFile::ReadOwner | QFile::WriteOwner);
+        const QString path = dir.filePath("config/talqo/desossa.ini");
+        const database::ModuleSettings settings
+                = host::HostSetup::ensureSettings(path, database, "JOAO");
+        // Owner (and the owner as current user) only: nothing for group or others.
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(settings.serverName(), database);
+        QCOMPARE(settings.userName(), QStringLiteral("JOAO"));
+        QCOMPARE(settings.requireRoleName(), QStringLiteral("TALQO_USER"));
+        QCOMPARE(settings.rolePassword(), QStringLiteral("Segredo42"));
+    }
+
+    void existingSettingsAreKept()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath("suite.db");
+        writeFile(host::HostSetup::rolePasswordFile(database), "Novo\n",
+                  QFile::ReadOwner | QFile::WriteOwner);
+        const QString path = dir.filePath("desossa.ini");
+        database::ModuleSettings::create(path, "outro.db", "ANA", "TALQO_USER", "Antigo");
+        const auto settings = host::HostSetup::ensureSettings(path, database, "JOAO");
+        QCOMPARE(settings.rolePassword(), QStringLiteral("Antigo"));
+        QCOMPARE(settings.userName(), QStringLiteral("ANA"));
+    }
+
+    void firstUseFailures_data()
+    {
+        QTest::addColumn<bool>("passwordFile");
+        QTest::addColumn<bool>("exposed");
+        QTest::newRow("no settings and no role-password file") << false << false;
+        QTest::newRow("a role-password file others can read") << true << true;
+    }
+    void firstUseFailures()
+    {
+        QFETCH(bool, passwordFile);
+        QFETCH(bool, exposed);
+        QTemporaryDir dir;
+        const QString database = dir.filePath("suite.db");
+        if (passwordFile)
+            writeFile(host::HostSetup::rolePasswordFile(database), "Segredo42\n",
+                      QFile::ReadOwner | QFile::WriteOwner
+                              | (exposed ? QFile::ReadOther : QFile::Permissions()));
+        const QString path = dir.filePath("desossa.ini");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 host::HostSetup::ensureSettings(path, database, "JOAO"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void sessionIsPreparedAsTheSuitePreparesIt()
+    {
+        host::HostSession session(options(2));
+        engine::Connection &connection = session.handle()->connection();
+        QVERIFY(connection.session().enabledRoles.contains("TALQO_USER"));
+        QCOMPARE(connection.session().nlsDateFormat, QStringLiteral("DD/MM/YYYY"));
+        QCOMPARE(sessiontest::column(connection, "SELECT TALQO.PKG_TALQO.GET_EMPRESA FROM DUAL"),
+                 QStringList {"2"});
+        QCOMPARE(&session.handle()->session(), &data::Session::defaultSession());
+    }
+
+    void wrongRolePasswordIsRefused()
+    {
+        host::HostSession::Options wrong = options();
+        wrong.rolePassword = "errada";
+        QVERIFY_THROWS_EXCEPTION(std::exception, host::HostSession session(wrong));
+    }
+
+    void leavesTheParametersAsBdeRows()
+    {
+        host::HostSession session(options(2));
+        session.leaveModuleParameters();
+        QCOMPARE(sessiontest::column(session.handle()->connection(),
+                                     "SELECT NAME || '=' || C_VALUE FROM TALQO.TALQO_SESSION "
+                                     "ORDER BY N_VALUE"),
+                 (QStringList {"*BDE*SERVER NAME=" + m_fixture->file(), "*BDE*USER NAME=TESTE",
+                               "*BDE*LANGUAGE=1", "*BDE*DEFAULT COMPANY=2"}));
+    }
+
+    void loadsSynchronisesOpensAndUnloadsTheModule()
+    {
+        host::HostSession session(options(2));
+        host::ModuleLibrary module;
+        QVERIFY2(module.load(TALQO_MODULE_LIBRARY), qPrintable(module.errorString()));
+        session.leaveModuleParameters();
+        module.dbSync(session.handle());
+        data::Database *database1 = data::Session::defaultSession().findDatabase("Data_Base");
+        QVERIFY(database1);
+        QCOMPARE(database1->handle(), session.handle());
+        QCOMPARE(data::paramValue(database1->params(), "DEFAULT COMPANY"), QStringLiteral("2"));
+
+        module.openQueryWindow(false);
+        QCOMPARE(queryWindows(), 1);
+
+        module.exitAndUnload();
+        QVERIFY(!module.isLoaded());
+        QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
+        QCOMPARE(sessiontest::column(session.handle()->connection(), "SELECT USER FROM DUAL"),
+                 QStringList {"TESTE"});
+    }
+
+    void closingTheHostWindowClosesTheModuleWindowsFirst()
+    {
+        host::HostSession session(options(1));
+        host::ModuleLibrary module;
+        QVERIFY2(module.load(TALQO_MODULE_LIBRARY), qPrintable(module.errorString()));
+        {
+            host::HostWindow window(session, module, "test");
+            QVERIFY(window.synchronise());
+            window.show();
+            window.openQueryWindow(false);
+            window.openQueryWindow(false);
+            QCOMPARE(queryWindows(), 2);
+            QVERIFY(window.close());
+            QCOMPARE(queryWindows(), 0);
+        }
+        module.exitAndUnload();
+        QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
+    }
+
+    void missingLibraryIsTold()
+    {
+        host::ModuleLibrary module;
+        QVERIFY(!module.load("/nonexistent/libtalqo_desossa.so"));
+        QVERIFY(!module.errorString().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"
