@@ -132,125 +132,125 @@ std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir 
         handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
     }
     return handle;
-    // Grabs a lookup dialog once its Open has shown it (after `prepare`), then cancels it.
-    void saveWhenShown(LookupDialog * dialog, const QDir &dir, const QString &name, bool &ok,
-                       std::function<void()> prepare = {})
+}
+
+// Grabs a lookup dialog once its Open has shown it (after `prepare`), then cancels it.
+void saveWhenShown(LookupDialog *dialog, const QDir &dir, const QString &name, bool &ok,
+                   std::function<void()> prepare = {})
+{
+    QTimer::singleShot(0, dialog, [=, &ok] {
+        if (prepare)
+            prepare();
+        ok &= QTest::qWaitForWindowExposed(dialog);
+        QApplication::processEvents();
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        const bool saved = dialog->grab().save(path);
+        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+        ok &= saved;
+        dialog->close();
+    });
+}
+
+// Product families of a small plant, some inactive, in an embedded suite database.
+QStringList sampleFamilies()
+{
+    const QString insert = QStringLiteral(
+            "INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO, "
+            "RENDIMENTO_TOTAL, ATIVO) VALUES (%1)");
+    return {insert.arg("1, 10, 'TRASEIRO COM OSSO', 72.5, 1"),
+            insert.arg("2, 20, 'DIANTEIRO', 68.25, 1"),
+            insert.arg("3, 30, 'PONTA DE AGULHA', 61, 0"),
+            insert.arg("4, 40, 'MIÚDOS', 95, 1"),
+            insert.arg("5, 50, 'CORTES ESPECIAIS', 58.75, 1"),
+            insert.arg("6, 60, 'CORTES DE EXPORTAÇÃO', 57.4, 0"),
+            insert.arg("7, 70, 'RECORTES', 88, 1")};
+}
+
+void renderLookupDialogs(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::SuiteFixture fixture(sampleFamilies());
+    talqo::data::DatabaseHandle handle(
+            fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
+    const QString families
+            = QStringLiteral("SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\" FROM "
+                             "TALQO_PCP.FAMILIA");
+
     {
-        QTimer::singleShot(0, dialog, [=, &ok] {
-            if (prepare)
-                prepare();
-            ok &= QTest::qWaitForWindowExposed(dialog);
-            QApplication::processEvents();
-            const QString path = dir.filePath(name + QStringLiteral(".png"));
-            const bool saved = dialog->grab().save(path);
-            QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
-            ok &= saved;
-            dialog->close();
+        TF_PesquisaGlobal simple;
+        simple.Query->setSql({QStringLiteral(
+                "SELECT CODIGO_FAMILIA, DESCRICAO FROM TALQO_PCP.FAMILIA WHERE DESCRICAO LIKE "
+                ":WordSearch")});
+        simple.ResultField = 1;
+        simple.WordSearch = true;
+        saveWhenShown(&simple, dir, QStringLiteral("TF_PesquisaGlobal"), ok);
+        simple.Open();
+    }
+    {
+        TF_PesquisaGlobal2 plain;
+        saveWhenShown(&plain, dir, QStringLiteral("TF_PesquisaGlobal2"), ok,
+                      [&] { plain.Word_Search->setText(QStringLiteral("cortes")); });
+        plain.Open(families, 1, 2, 1, pgWordSearch);
+    }
+    {
+        TF_PesquisaGlobal5 predicate;
+        saveWhenShown(&predicate, dir, QStringLiteral("TF_PesquisaGlobal5"), ok, [&] {
+            predicate.Word_Search->setText(QStringLiteral("cortes"));
+            predicate.Word_Search->selectAll();
         });
+        predicate.Open(families, 1, 2, 1, pgWordSearch, QStringLiteral("Descrição"));
     }
-
-    // Product families of a small plant, some inactive, in an embedded suite database.
-    QStringList sampleFamilies()
     {
-        const QString insert = QStringLiteral(
-                "INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO, "
-                "RENDIMENTO_TOTAL, ATIVO) VALUES (%1)");
-        return {insert.arg("1, 10, 'TRASEIRO COM OSSO', 72.5, 1"),
-                insert.arg("2, 20, 'DIANTEIRO', 68.25, 1"),
-                insert.arg("3, 30, 'PONTA DE AGULHA', 61, 0"),
-                insert.arg("4, 40, 'MIÚDOS', 95, 1"),
-                insert.arg("5, 50, 'CORTES ESPECIAIS', 58.75, 1"),
-                insert.arg("6, 60, 'CORTES DE EXPORTAÇÃO', 57.4, 0"),
-                insert.arg("7, 70, 'RECORTES', 88, 1")};
+        TF_PesquisaGlobal5Report report;
+        report.parametrosPesquisa.Sql = QStringLiteral(
+                "select codigo_familia as \"Código\", descricao as \"Descrição\", "
+                "rendimento_total as \"Rendimento %\", ativo from talqo_pcp.familia");
+        saveWhenShown(&report, dir, QStringLiteral("TF_PesquisaGlobal5Report"), ok,
+                      [&] { report.chkInativos->setChecked(true); });
+        report.Open();
     }
-
-    void renderLookupDialogs(const QDir &dir, bool &ok)
     {
-        talqo::suitedb::SuiteFixture fixture(sampleFamilies());
-        talqo::data::DatabaseHandle handle(
-                fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)));
-        talqo::data::Database database;
-        database.setDatabaseName(QStringLiteral("Data_Base"));
-        database.setHandle(&handle);
-        const QString families = QStringLiteral(
-                "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\" FROM "
-                "TALQO_PCP.FAMILIA");
-
-        {
-            TF_PesquisaGlobal simple;
-            simple.Query->setSql({QStringLiteral(
-                    "SELECT CODIGO_FAMILIA, DESCRICAO FROM TALQO_PCP.FAMILIA WHERE DESCRICAO LIKE "
-                    ":WordSearch")});
-            simple.ResultField = 1;
-            simple.WordSearch = true;
-            saveWhenShown(&simple, dir, QStringLiteral("TF_PesquisaGlobal"), ok);
-            simple.Open();
-        }
-        {
-            TF_PesquisaGlobal2 plain;
-            saveWhenShown(&plain, dir, QStringLiteral("TF_PesquisaGlobal2"), ok,
-                          [&] { plain.Word_Search->setText(QStringLiteral("cortes")); });
-            plain.Open(families, 1, 2, 1, pgWordSearch);
-        }
-        {
-            TF_PesquisaGlobal5 predicate;
-            saveWhenShown(&predicate, dir, QStringLiteral("TF_PesquisaGlobal5"), ok, [&] {
-                predicate.Word_Search->setText(QStringLiteral("cortes"));
-                predicate.Word_Search->selectAll();
-            });
-            predicate.Open(families, 1, 2, 1, pgWordSearch, QStringLiteral("Descrição"));
-        }
-        {
-            TF_PesquisaGlobal5Report report;
-            report.parametrosPesquisa.Sql = QStringLiteral(
-                    "select codigo_familia as \"Código\", descricao as \"Descrição\", "
-                    "rendimento_total as \"Rendimento %\", ativo from talqo_pcp.familia");
-            saveWhenShown(&report, dir, QStringLiteral("TF_PesquisaGlobal5Report"), ok,
-                          [&] { report.chkInativos->setChecked(true); });
-            report.Open();
-        }
-        {
-            TF_PesquisaGlobal5Report marks;
-            marks.parametrosPesquisa.Sql = QStringLiteral(
-                    "SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\", "
-                    "ATIVO FROM TALQO_PCP.FAMILIA");
-            marks.parametrosPesquisa.utilizaMultiplasSelecao = true;
-            saveWhenShown(
-                    &marks, dir, QStringLiteral("TF_PesquisaGlobal5Report_multiplas"), ok, [&] {
-                        marks.Query->setCachedValue(1, 0, talqo::data::Variant::fromInteger(1));
-                        marks.Query->setCachedValue(3, 0, talqo::data::Variant::fromInteger(1));
-                    });
-            marks.Open();
-        }
-        database.setHandle(nullptr);
+        TF_PesquisaGlobal5Report marks;
+        marks.parametrosPesquisa.Sql = QStringLiteral(
+                "SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\", "
+                "ATIVO FROM TALQO_PCP.FAMILIA");
+        marks.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        saveWhenShown(&marks, dir, QStringLiteral("TF_PesquisaGlobal5Report_multiplas"), ok, [&] {
+            marks.Query->setCachedValue(1, 0, talqo::data::Variant::fromInteger(1));
+            marks.Query->setCachedValue(3, 0, talqo::data::Variant::fromInteger(1));
+        });
+        marks.Open();
     }
+    database.setHandle(nullptr);
+}
 
-    // The deboning query window on a small demo plant, its last week searched in the analytic
-    // format.
-    void renderQueryWindow(const QDir &dir, bool &ok)
-    {
-        talqo::suitedb::registerServerObjects();
-        talqo::suitedb::SuiteFixture fixture;
-        const QString user = QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser);
-        talqo::suitedb::DemoDataGenerator::Options options;
-        options.scale = 0.05;
-        options.user = user;
-        options.today = QDate(2026, 12, 15);
-        talqo::suitedb::DemoDataGenerator(fixture.connection(), options).generate();
-        talqo::data::DatabaseHandle handle(fixture.connect(user));
-        handle.connection().execute(QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(0); END;"));
-        talqo::data::Database database;
-        database.setDatabaseName(QStringLiteral("Data_Base"));
-        database.setHandle(&handle);
+// The deboning query window on a small demo plant, its last week searched in the analytic format.
+void renderQueryWindow(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::registerServerObjects();
+    talqo::suitedb::SuiteFixture fixture;
+    const QString user = QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser);
+    talqo::suitedb::DemoDataGenerator::Options options;
+    options.scale = 0.05;
+    options.user = user;
+    options.today = QDate(2026, 12, 15);
+    talqo::suitedb::DemoDataGenerator(fixture.connection(), options).generate();
+    talqo::data::DatabaseHandle handle(fixture.connect(user));
+    handle.connection().execute(QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(0); END;"));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
 
-        talqo::deboning::TF_ConsultaEntradaProducaoDesossa window;
-        window.show();
-        window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
-        window.AdrockDateTimeEdit2->setDate(options.today);
-        window.cxRadioGroup1->setItemIndex(0);
-        ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
-                   QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
-    }
+    talqo::deboning::TF_ConsultaEntradaProducaoDesossa window;
+    window.show();
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
+    ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
+}
 
 } // namespace
 
