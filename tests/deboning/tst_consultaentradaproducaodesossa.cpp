@@ -6,6 +6,7 @@
 #include "DataGridView.h"
 #include "DateEdit.h"
 #include "DesossaTestDatabase.h"
+#include "EntradaStatements.h"
 #include "Field.h"
 #include "FormatSettings.h"
 #include "GridColumn.h"
@@ -84,15 +85,16 @@ struct Services
 
 struct Window
 {
-    explicit Window(Services &services, const QStringList &plant = DesossaTestDatabase::weighings(),
-                    const QString &user = QStringLiteral("TESTE"))
-        : db(plant, user)
+    explicit Window(Services &services, bool realEntryStatements = false)
+        : db(DesossaTestDatabase::weighings())
     {
         w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(
                 services.services());
-        w->Q_EntradaAgrupado->setSql(entryStatement("agrupado"));
-        w->Q_EntradaAgrupadoTara->setSql(entryStatement("tara"));
-        w->Q_EntradaAnalitico->setSql(entryStatement("analitico"));
+        if (!realEntryStatements) {
+            w->Q_EntradaAgrupado->setSql(entryStatement("agrupado"));
+            w->Q_EntradaAgrupadoTara->setSql(entryStatement("tara"));
+            w->Q_EntradaAnalitico->setSql(entryStatement("analitico"));
+        }
         w->show();
         QApplication::processEvents();
     }
@@ -550,6 +552,37 @@ private Q_SLOTS:
                  QStringLiteral("3"));
         QCOMPARE(window.w->Q_Entrada->fieldByName("PESO")->displayFormat(),
                  QStringLiteral("##,###,##0.000"));
+    }
+    void theEntryStatementsFillTheTab()
+    {
+        Services services;
+        Window window(services, true);
+        auto *w = window.w;
+        QCOMPARE(w->Q_EntradaAgrupado->sql(), entradaAgrupadoSql());
+        w->cxRadioGroup1->setItemIndex(0);
+        window.search(March1, March31);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAgrupadoSql());
+        QStringList names;
+        for (int column = 0; column < w->Q_Entrada->fieldCount(); ++column)
+            names << w->Q_Entrada->field(column)->name();
+        QCOMPARE(names, entradaColumnNames());
+        QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "1001", "3003"}));
+        QVERIFY(w->b_imprime->isEnabled());
+        QCOMPARE(w->Q_Entrada->fieldByName("PESO")->displayFormat(),
+                 QStringLiteral("##,###,##0.000"));
+        QCOMPARE(w->Q_Entrada_Impressao->fieldByName("PESO_TOTAL")->displayFormat(),
+                 QStringLiteral("##,###,##0.0"));
+        QCOMPARE(w->Q_Entrada->fieldByName("TARA_BALANCIM")->displayFormat(), QString());
+        // Grouped by order date in format "A": two dates, the date column itself hidden.
+        QCOMPARE(w->cxGrid1DBBandedTableView1Data->groupIndex(), 0);
+        QVERIFY(!w->cxGrid1DBBandedTableView1Data->isVisible());
+
+        w->chkAgruparTaras->setChecked(true);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAgrupadoTaraSql());
+        QCOMPARE(w->Q_Entrada_Impressao->sql(), entradaAgrupadoTaraSql());
+        w->cbEntradaAnaliticaPeso->setChecked(true);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAnaliticoSql());
+        QCOMPARE(w->Q_Entrada->recordCount(), 3);
     }
 };
 
