@@ -86,7 +86,12 @@ int main(int argc, char **argv)
         bar->setValue(bar->value() + bar->pageStep());
         view.treeView()->viewport()->repaint();
     }
-    lap("50 pages down, each painted");
+    lap("50 pages down, each painted (the first lay the rows out)");
+    for (int page = 0; page < 50; ++page) {
+        bar->setValue(bar->value() + bar->pageStep());
+        view.treeView()->viewport()->repaint();
+    }
+    lap("50 more pages down, each painted");
     bar->setValue(bar->maximum());
     lap("jump to the end");
     view.setFocusedRow(rows / 2);

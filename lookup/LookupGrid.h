@@ -7,19 +7,26 @@
 #include <QWidget>
 #include <functional>
 
-class QTableView;
+class QAbstractItemView;
+class QHeaderView;
+
+namespace talqo::data {
+class DataSource;
+}
+
+namespace talqo::ui {
+class DataGridView;
+}
 
 namespace talqo::lookup {
 
-class LookupGridModel;
-
-// The lookup dialogs' data grid over a query: read-only rows that follow the query's cursor, a
-// click on a column title, a double click, and for the multi-select dialog a fixed set of columns
-// bound to fields by position, one of them a check-box column that edits the query's local cache,
-// and a cell-painting hook.
+// The lookup dialogs' data grid over a query (the platform's DataGridView): read-only rows that
+// follow the query's cursor, a click on a column title, a double click, and for the multi-select
+// dialog a fixed set of columns bound to fields by name, one of them a check-box column that edits
+// the query's local cache, and a cell-painting hook.
 //
-// Columns are either automatic (one per field, in field order) or fixed (setFixedColumns): then
-// each column shows the field bound to it by name, or nothing while it is unbound.
+// Columns are either automatic (one per field of the open query, in field order) or fixed
+// (setFixedColumns): then each column shows the field bound to it, or nothing while it is unbound.
 class LookupGrid : public QWidget
 {
     Q_OBJECT
@@ -31,7 +38,7 @@ public:
         int column = -1;
         bool focused = false; // the cell belongs to the current row
         QColor text;
-        QColor background;
+        QColor background; // invalid: the row's own background
     };
     using CellPainter = std::function<void(CellStyle &style)>;
 
@@ -41,26 +48,26 @@ public:
     data::Query *query() const { return m_query; }
     void setQuery(data::Query *query);
 
-    // 0 returns to automatic columns.
-    void setFixedColumns(int count);
+    // Fixed columns, named as the window names them; the grid's columns are automatic until then.
+    void setFixedColumns(const QStringList &names);
     int columnCount() const;
     void bindColumn(int column, const QString &fieldName);
-    // The field a column shows; empty for an unbound fixed column.
+    // The field a column shows; empty for an unbound column.
     QString columnField(int column) const;
 
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
-    // The caption of a fixed column; automatic columns and fixed ones without caption show the
-    // field's name.
+    // Without a caption of its own a column shows its field's name.
     void setColumnCaption(int column, const QString &caption);
     QString columnCaption(int column) const;
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
+    void setColumnMinWidth(int column, int width);
 
     // A check-box column: it shows and writes the two values (into the query's local cache only).
     void setCheckColumn(int column, const QString &checkedValue, const QString &uncheckedValue);
     bool isChecked(int row, int column) const;
-    // The text a cell shows (a check-box cell: its value's text); empty for an unbound column.
+    // The text a cell shows; empty for an unbound column.
     QString displayText(int row, int column) const;
 
     // Stretched columns fill the width; otherwise each column is sized to its content.
@@ -77,29 +84,27 @@ public:
     int displayRowCount() const;
     int queryRowAt(int displayRow) const;
 
-    // For the keyboard and the mouse: where a cell and a column title are on screen.
-    QTableView *view() const { return m_view; }
+    // For the keyboard and the mouse: the rows' view, its titles, where a cell and a title are.
+    QAbstractItemView *view() const;
+    QHeaderView *titles() const;
     QRect cellRect(int row, int column) const;
     QPoint titlePosition(int column) const;
 
 Q_SIGNALS:
     void titleClicked(int column, const QString &fieldName);
+    // Anywhere in the rows' area, on a row or not.
     void doubleClicked();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    friend class LookupGridModel;
-    void followQueryRow(int row);
+    void followFields();
     void applyColumnLayout();
 
-    QTableView *m_view;
-    LookupGridModel *m_model;
+    ui::DataGridView *m_grid;
+    data::DataSource *m_source;
     QPointer<data::Query> m_query;
     CellPainter m_painter;
+    bool m_automatic = true;
     bool m_stretch = true;
-    bool m_movingQuery = false;
 };
 
 } // namespace talqo::lookup

@@ -2,11 +2,11 @@
 
 #include "Abort.h"
 #include "DataError.h"
-#include "DialogStatementQuery.h"
 #include "HourglassCursor.h"
 #include "MarkerStatement.h"
 #include "Query.h"
 #include "SpeedButton.h"
+#include "StatementQueryAdapter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ PredicateLookupDialog::PredicateLookupDialog(const QStringList &operatorWords, Q
     Query = new data::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
-    m_statement = std::make_unique<DialogStatementQuery>(*Query);
+    m_statement = std::make_unique<StatementQueryAdapter>(*Query);
 
     on(B_OK, &QToolButton::clicked, [this] { B_OKClick(); });
     on(B_Cancela, &QToolButton::clicked, [this] { B_CancelaClick(); });

@@ -15,7 +15,7 @@ class Query;
 
 namespace talqo::lookup {
 
-class DialogStatementQuery;
+class StatementQueryAdapter;
 class StatementQuery;
 
 // What the dialogs that search by a column, an operator word, a case mode and a word share: the
@@ -68,7 +68,7 @@ protected:
     virtual void B_CancelaClick();
 
 private:
-    std::unique_ptr<DialogStatementQuery> m_statement;
+    std::unique_ptr<StatementQueryAdapter> m_statement;
 };
 
 } // namespace talqo::lookup

@@ -1,20 +1,20 @@
 #include "TF_PesquisaGlobal.h"
 
 #include "DataError.h"
-#include "DialogStatementQuery.h"
 #include "KeywordOrdering.h"
 #include "LookupGrid.h"
 #include "MenuKeyRouter.h"
 #include "Query.h"
 #include "SearchCondition.h"
 #include "SpeedButton.h"
+#include "StatementQueryAdapter.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace talqo::lookup {
@@ -78,7 +78,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent)
     Query = new data::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
-    m_statement = std::make_unique<DialogStatementQuery>(*Query);
+    m_statement = std::make_unique<StatementQueryAdapter>(*Query);
 
     DBGrid1 = new LookupGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -18,7 +18,7 @@ class Query;
 
 namespace talqo::lookup {
 
-class DialogStatementQuery;
+class StatementQueryAdapter;
 class LookupGrid;
 
 // The simplest record-picking dialog: it runs the caller's statement unchanged, narrows it through
@@ -87,7 +87,7 @@ private:
     QString searchPattern() const;
     void bindSearchPattern();
 
-    std::unique_ptr<DialogStatementQuery> m_statement;
+    std::unique_ptr<StatementQueryAdapter> m_statement;
 };
 
 } // namespace talqo::lookup

@@ -8,6 +8,7 @@
 #include "SpeedButton.h"
 #include "StatementQuery.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QStyle>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace talqo::lookup {

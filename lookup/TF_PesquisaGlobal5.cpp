@@ -8,13 +8,13 @@
 #include "SpeedButton.h"
 #include "StatementQuery.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace talqo::lookup {

@@ -10,6 +10,7 @@
 #include "StatementQuery.h"
 #include "TF_PesquisaGlobal5.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace talqo::lookup {
@@ -90,7 +90,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
 
     cxGrid1 = new LookupGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setFixedColumns(GridColumns);
+    QStringList columns = {QStringLiteral("grdColunSelecionado")};
+    for (int c = 2; c <= 10; ++c)
+        columns << QStringLiteral("cxGrid1DBTableView1Column%1").arg(c);
+    columns << QStringLiteral("grdAtivo");
+    cxGrid1->setFixedColumns(columns);
+    cxGrid1->setColumnMinWidth(1, 50);
     cxGrid1->setCheckColumn(0, QStringLiteral("1"), QStringLiteral("0"));
     cxGrid1->setColumnWidth(0, 41);
     cxGrid1->setTitleAlignment(Qt::AlignCenter);
@@ -234,8 +239,6 @@ void TF_PesquisaGlobal5Report::prepare()
     }
     cxGrid1->setColumnCaption(0, multi ? QString() : cxGrid1->columnField(0));
     cxGrid1->setStretchColumns(ComboBox1->count() <= 3);
-    if (cxGrid1->columnWidth(1) < 50)
-        cxGrid1->setColumnWidth(1, 50);
 
     if (selPosition >= 0)
         ComboBox1->removeItem(

@@ -148,8 +148,13 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
     }
     case ValueRole:
         return QVariant::fromValue(q->value(row, field));
-    case KeyRole:
-        return VariantConverter::toQt(q->value(row, field));
+    case KeyRole: {
+        // Dates by their day count: ordered the same, and far cheaper than a QDateTime per row.
+        const data::Variant &value = q->value(row, field);
+        if (value.type() == data::VariantType::DateTime)
+            return value.toDateTime().dayCount();
+        return VariantConverter::toQt(value);
+    }
     default:
         return QVariant();
     }

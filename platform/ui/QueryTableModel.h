@@ -26,7 +26,7 @@ public:
     enum Role {
         QueryRowRole = Qt::UserRole + 1, // int: the row's position in the query
         ValueRole,                       // data::Variant: the cell as the query holds it
-        KeyRole,                         // QVariant of the value, for grouping and ordering
+        KeyRole,                         // the value for grouping and ordering (dates as day counts)
     };
 
     // A grid column's tie to the query: by field name when one is given, else by position.

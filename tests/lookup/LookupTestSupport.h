@@ -6,11 +6,9 @@
 #include "LookupGrid.h"
 #include "SuiteFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -98,8 +96,7 @@ inline void type(QWidget *window, const QString &text)
 
 inline void clickTitle(talqo::lookup::LookupGrid *grid, int column)
 {
-    QTest::mouseClick(grid->view()->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      grid->titlePosition(column));
+    QTest::mouseClick(grid->titles()->viewport(), Qt::LeftButton, {}, grid->titlePosition(column));
 }
 
 inline void clickCell(talqo::lookup::LookupGrid *grid, int row, int column)
@@ -115,14 +112,9 @@ inline void doubleClickCell(talqo::lookup::LookupGrid *grid, int row, int column
     QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, at);
 }
 
-// A click on the check box drawn in a check-box cell.
+// A click on the check box drawn in the middle of a check-box cell.
 inline void clickCheckBox(talqo::lookup::LookupGrid *grid, int row, int column)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(grid->view());
-    option.rect = grid->cellRect(row, column);
-    option.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = grid->view()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
-                                                            &option, grid->view());
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                      grid->cellRect(row, column).center());
 }

@@ -71,15 +71,29 @@ void tst_PesquisaGlobal::searchModes_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("Conteúdo with no word keeps every described row") << "RadioButton1" << "" << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"});
-    QTest::newRow("Iniciado por with no word keeps every described row") << "RadioButton2" << "" << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"});
-    QTest::newRow("Conteúdo finds the word anywhere, in capitals") << "RadioButton1" << "anh" << QStringList({"30"});
-    QTest::newRow("Iniciado por finds the beginning") << "RadioButton2" << "corte" << QStringList({"50", "60", "70", "80"});
-    QTest::newRow("Finalizado por finds the end") << "RadioButton3" << "a" << QStringList({"10", "30", "40", "70", "80"});
-    QTest::newRow("the word is trimmed") << "RadioButton2" << "  picanha " << QStringList({"30"});
-    QTest::newRow("% typed is a wildcard") << "RadioButton2" << "corte 1%0" << QStringList({"50", "60"});
-    QTest::newRow("_ typed is a wildcard") << "RadioButton2" << "corte_a" << QStringList({"70", "80"});
-    QTest::newRow("a quote and a semicolon are plain text") << "RadioButton1" << "'reilly; drop" << QStringList({"40"});
+    QTest::newRow("Conteúdo with no word keeps every described row")
+            << "RadioButton1"
+            << "" << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"});
+    QTest::newRow("Iniciado por with no word keeps every described row")
+            << "RadioButton2"
+            << "" << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"});
+    QTest::newRow("Conteúdo finds the word anywhere, in capitals") << "RadioButton1"
+                                                                   << "anh" << QStringList({"30"});
+    QTest::newRow("Iniciado por finds the beginning")
+            << "RadioButton2"
+            << "corte" << QStringList({"50", "60", "70", "80"});
+    QTest::newRow("Finalizado por finds the end")
+            << "RadioButton3"
+            << "a" << QStringList({"10", "30", "40", "70", "80"});
+    QTest::newRow("the word is trimmed") << "RadioButton2"
+                                         << "  picanha " << QStringList({"30"});
+    QTest::newRow("% typed is a wildcard") << "RadioButton2"
+                                           << "corte 1%0" << QStringList({"50", "60"});
+    QTest::newRow("_ typed is a wildcard") << "RadioButton2"
+                                           << "corte_a" << QStringList({"70", "80"});
+    QTest::newRow("a quote and a semicolon are plain text")
+            << "RadioButton1"
+            << "'reilly; drop" << QStringList({"40"});
 }
 
 void tst_PesquisaGlobal::searchModes()
@@ -232,8 +246,7 @@ void tst_PesquisaGlobal::sharedDialogsLiveFromStartToExit()
     lookup::createSharedLookupDialogs(*m_app);
     const QList<QWidget *> windows = m_app->windows();
     const QList<QWidget *> expected = {lookup::F_PesquisaGlobal, lookup::F_PesquisaGlobal2,
-                                       lookup::F_PesquisaGlobal5,
-                                       lookup::F_PesquisaGlobal5Report};
+                                       lookup::F_PesquisaGlobal5, lookup::F_PesquisaGlobal5Report};
     QCOMPARE(windows, expected);
     for (QWidget *dialog : expected)
         QVERIFY(!dialog->isVisible());

@@ -75,22 +75,50 @@ void tst_PesquisaGlobal5::searchFromTheWordBox_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("operatorWord");
     QTest::addColumn<QString>("caseMode");
-    QTest::addColumn<int>("rows");       // rows left when the dialog stays open
+    QTest::addColumn<int>("rows"); // rows left when the dialog stays open
     QTest::addColumn<QVariant>("result"); // the accepted code when one row was found
 
-    QTest::newRow("one row closes the dialog with it") << "alca" << "Iniciado" << "RadioMaiuscula" << 1 << QVariant("10");
-    QTest::newRow("no row leaves the dialog open") << "xyz" << "Iniciado" << "RadioMaiuscula" << 0 << QVariant();
-    QTest::newRow("two or more rows leave the dialog open") << "corte" << "Iniciado" << "RadioMaiuscula" << 4 << QVariant();
-    QTest::newRow("% typed keeps its wildcard meaning") << "CORTE 1%0" << "Iniciado" << "RadioIdentico" << 2 << QVariant();
-    QTest::newRow("_ typed keeps its wildcard meaning") << "CORTE_A" << "Iniciado" << "RadioIdentico" << 2 << QVariant();
-    QTest::newRow("Finalizado matches the end") << "HA" << "Finalizado" << "RadioMaiuscula" << 1 << QVariant("30");
-    QTest::newRow("Contendo matches inside") << "cat" << "Contendo" << "RadioMaiuscula" << 1 << QVariant("10");
-    QTest::newRow("Idêntico compares the word as typed") << "alcatra" << "Iniciado" << "RadioIdentico" << 0 << QVariant();
-    QTest::newRow("Minúsculas lowers column and word") << "ALCATRA" << "=" << "RadioMinuscula" << 1 << QVariant("10");
-    QTest::newRow("an accented letter typed small stays small under Maiúsculas") << "acém" << "=" << "RadioMaiuscula" << 0 << QVariant();
-    QTest::newRow("the same word in capitals finds it") << "ACÉM" << "=" << "RadioMaiuscula" << 1 << QVariant("20");
-    QTest::newRow("blanks around the word are dropped") << "  picanha  " << "=" << "RadioMaiuscula" << 1 << QVariant("30");
-    QTest::newRow("a relational operator compares as text") << "ACÉM" << "<=" << "RadioIdentico" << 1 << QVariant("20");
+    QTest::newRow("one row closes the dialog with it") << "alca"
+                                                       << "Iniciado"
+                                                       << "RadioMaiuscula" << 1 << QVariant("10");
+    QTest::newRow("no row leaves the dialog open") << "xyz"
+                                                   << "Iniciado"
+                                                   << "RadioMaiuscula" << 0 << QVariant();
+    QTest::newRow("two or more rows leave the dialog open") << "corte"
+                                                            << "Iniciado"
+                                                            << "RadioMaiuscula" << 4 << QVariant();
+    QTest::newRow("% typed keeps its wildcard meaning") << "CORTE 1%0"
+                                                        << "Iniciado"
+                                                        << "RadioIdentico" << 2 << QVariant();
+    QTest::newRow("_ typed keeps its wildcard meaning") << "CORTE_A"
+                                                        << "Iniciado"
+                                                        << "RadioIdentico" << 2 << QVariant();
+    QTest::newRow("Finalizado matches the end") << "HA"
+                                                << "Finalizado"
+                                                << "RadioMaiuscula" << 1 << QVariant("30");
+    QTest::newRow("Contendo matches inside") << "cat"
+                                             << "Contendo"
+                                             << "RadioMaiuscula" << 1 << QVariant("10");
+    QTest::newRow("Idêntico compares the word as typed") << "alcatra"
+                                                         << "Iniciado"
+                                                         << "RadioIdentico" << 0 << QVariant();
+    QTest::newRow("Minúsculas lowers column and word") << "ALCATRA"
+                                                       << "="
+                                                       << "RadioMinuscula" << 1 << QVariant("10");
+    QTest::newRow("an accented letter typed small stays small under Maiúsculas")
+            << "acém"
+            << "="
+            << "RadioMaiuscula" << 0 << QVariant();
+    QTest::newRow("the same word in capitals finds it") << "ACÉM"
+                                                        << "="
+                                                        << "RadioMaiuscula" << 1 << QVariant("20");
+    QTest::newRow("blanks around the word are dropped") << "  picanha  "
+                                                        << "="
+                                                        << "RadioMaiuscula" << 1 << QVariant("30");
+    QTest::newRow("a relational operator compares as text")
+            << "ACÉM"
+            << "<="
+            << "RadioIdentico" << 1 << QVariant("20");
 }
 
 void tst_PesquisaGlobal5::searchFromTheWordBox()
@@ -126,8 +154,9 @@ void tst_PesquisaGlobal5::searchFromTheWordBox()
         QCOMPARE(rowsSeen, rows);
         // The silent end of a search with rows also ends the Enter item: the focus stays.
         QCOMPARE(currentRow, rows > 0 ? 0 : -1);
-        QCOMPARE(focusAfter, rows > 0 ? static_cast<QWidget *>(dialog.Word_Search)
-                                      : static_cast<QWidget *>(dialog.DBGrid1->view()));
+        QCOMPARE(focusAfter,
+                 rows > 0 ? static_cast<QWidget *>(dialog.Word_Search)
+                          : static_cast<QWidget *>(dialog.DBGrid1->view()));
     }
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(!dialog.Query->isActive());

@@ -136,9 +136,13 @@ void tst_PesquisaGlobal5Report::activeInactiveFilter_data()
     QTest::addColumn<bool>("inactive");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("red");
-    QTest::newRow("Inativos alone lists the inactive rows, all red") << false << true << QStringList({"30", "60"}) << QStringList({"30", "60"});
-    QTest::newRow("both list every row, the inactive ones red") << true << true << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"}) << QStringList({"30", "60"});
-    QTest::newRow("Ativos alone lists the active rows, none red") << true << false << QStringList({"10", "20", "40", "50", "70", "80"}) << QStringList();
+    QTest::newRow("Inativos alone lists the inactive rows, all red")
+            << false << true << QStringList({"30", "60"}) << QStringList({"30", "60"});
+    QTest::newRow("both list every row, the inactive ones red")
+            << true << true << QStringList({"10", "20", "30", "40", "50", "60", "70", "80"})
+            << QStringList({"30", "60"});
+    QTest::newRow("Ativos alone lists the active rows, none red")
+            << true << false << QStringList({"10", "20", "40", "50", "70", "80"}) << QStringList();
 }
 
 void tst_PesquisaGlobal5Report::activeInactiveFilter()
@@ -330,9 +334,11 @@ void tst_PesquisaGlobal5Report::selectionButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("result");
-    QTest::newRow("Selecionar Todos marks every row") << "b_SelecionarTodos" << QStringList({"10", "20", "40", "50", "70", "80"});
+    QTest::newRow("Selecionar Todos marks every row")
+            << "b_SelecionarTodos" << QStringList({"10", "20", "40", "50", "70", "80"});
     QTest::newRow("Desmarcar Todos clears every mark") << "b_DesmarcarTodos" << QStringList();
-    QTest::newRow("Inverter Seleção swaps the marks") << "b_InverterSelecao" << QStringList({"10", "40", "50", "70", "80"});
+    QTest::newRow("Inverter Seleção swaps the marks")
+            << "b_InverterSelecao" << QStringList({"10", "40", "50", "70", "80"});
 }
 
 void tst_PesquisaGlobal5Report::selectionButtons()
@@ -411,8 +417,8 @@ void tst_PesquisaGlobal5Report::tooManyColumnsFailsQuietly()
 {
     ui::MessageRecorder messages;
     TF_PesquisaGlobal5Report dialog;
-    dialog.parametrosPesquisa.Sql =
-            "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J, 11 K FROM DUAL";
+    dialog.parametrosPesquisa.Sql
+            = "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J, 11 K FROM DUAL";
     bool shown = false;
     whenShown(&dialog, [&] { shown = true; });
     QVERIFY(!dialog.Open().has_value());
