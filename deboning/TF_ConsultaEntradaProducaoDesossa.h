@@ -1,16 +1,179 @@
 #pragma once
 
+#include "DesossaServices.h"
 #include "TF_Consult_Form5.h"
+#include "TFiltroDesossa.h"
+
+#include <optional>
+
+class QLabel;
+class QTabWidget;
+
+namespace talqo::data {
+class DataSource;
+class Query;
+} // namespace talqo::data
+
+namespace talqo::framework {
+class TNumEdit;
+}
+
+namespace talqo::ui {
+class CheckBox;
+class DataGridView;
+class DateEdit;
+class GridColumn;
+class LookupComboBox;
+class RadioGroup;
+} // namespace talqo::ui
 
 namespace talqo::deboning {
 
-// The deboning production query window. So far its frame: the query window chain's toolbar and
-// the caption; its filters, tabs and result sets join it here.
+class TabSearch;
+
+// The deboning production query window: the filter panel (company, line, family, period, format,
+// production location) over five tabs, "Entrada", "Produção", "Reprocesso", "Reimpressão" and
+// "Ordens de Produção". A search re-opens the active tab's screen and print result sets with the
+// filters read anew from the controls; it runs at start-up and on a change of tab, location,
+// format or entry check box, on leaving the second date, and on B_Localiza.
 class TF_ConsultaEntradaProducaoDesossa : public framework::TF_Consult_Form5
 {
     Q_OBJECT
 public:
+    // With the module's session queries and shared lookup dialog.
     explicit TF_ConsultaEntradaProducaoDesossa(QWidget *parent = nullptr);
+    explicit TF_ConsultaEntradaProducaoDesossa(const DesossaServices &services,
+                                               QWidget *parent = nullptr);
+    ~TF_ConsultaEntradaProducaoDesossa() override;
+
+    // The filters as the controls hold them now.
+    TFiltroDesossa Filtro() const;
+    // The company works with production locations: its parameters row says 1. Failures answer
+    // false.
+    bool UsaProducaoPorLocal() const;
+    bool UsandoLocalProducao() const { return m_usandoLocalProducao; }
+
+    // The description of the chosen line, for the report headings.
+    QString descricaoLinha() const;
+
+    // Filter panel.
+    QWidget *Panel2;
+    QLabel *Label1; // "Empresa"
+    QLabel *Label4; // "Linha de Produção"
+    QLabel *Label5; // "Família"
+    QLabel *Label6; // "Período"
+    QLabel *Label7; // "Formato"
+    QLabel *Label9; // "Local de Produção"
+    ui::LookupComboBox *DBLookupComboBox2; // company
+    ui::LookupComboBox *DBLookupComboBox1; // line
+    framework::TNumEdit *NumEdit2; // family code
+    ui::SpeedButton *b_familia;
+    QLabel *Label8; // family description
+    ui::DateEdit *AdrockDateTimeEdit1;
+    ui::DateEdit *AdrockDateTimeEdit2;
+    ui::RadioGroup *cxRadioGroup1;
+    ui::LookupComboBox *dbLookLocalP;
+
+    // Lookup lists.
+    data::Query *Q_Empresa;
+    data::Query *Q_Linha;
+    data::Query *Q_LocalP;
+    data::DataSource *DS_Empresa;
+    data::DataSource *DS_Linha;
+    data::DataSource *DS_LocalP;
+
+    QTabWidget *pgCtrl;
+    QWidget *TabSheet1; // "Entrada"
+    QWidget *TabSheet2; // "Produção"
+    QWidget *TabSheet3; // "Reprocesso"
+    QWidget *TabSheet4; // "Reimpressão"
+    QWidget *TabSheet5; // "Ordens de Produção"
+
+    // "Entrada".
+    QWidget *pnlEntrada;
+    ui::CheckBox *cbEntradaAnaliticaPeso;
+    ui::CheckBox *chkAgruparTaras;
+    ui::DataGridView *cxGrid1DBBandedTableView1;
+    ui::GridColumn *cxGrid1DBBandedTableView1Data;
+    ui::GridColumn *cxGrid1DBBandedTableView1CODIGO_PRODUTO;
+    data::Query *Q_Entrada;
+    data::Query *Q_Entrada_Impressao;
+    data::DataSource *DS_Entrada;
+    // Statement holders: never opened, their texts are copied into Q_Entrada and its twin.
+    data::Query *Q_EntradaAnalitico;
+    data::Query *Q_EntradaAgrupado;
+    data::Query *Q_EntradaAgrupadoTara;
+
+    // "Produção", "Reprocesso", "Reimpressão".
+    ui::DataGridView *cxGrid2DBTableView1;
+    ui::GridColumn *cxGrid2DBTableView1CODIGO_PRODUTO;
+    ui::GridColumn *cxGrid2DBTableView1DATA;
+    data::Query *Q_Producao;
+    data::Query *Q_Producao_Impressao;
+    data::DataSource *DS_Producao;
+    ui::DataGridView *cxGrid3DBTableView1;
+    ui::GridColumn *cxGrid3DBTableView1CODIGO_PRODUTO;
+    ui::GridColumn *cxGrid3DBTableView1DATA;
+    data::Query *Q_Reprocesso;
+    data::Query *Q_Reprocesso_Impressao;
+    data::DataSource *DS_Reprocesso;
+    ui::DataGridView *cxGridDBTableView1;
+    ui::GridColumn *cxGridDBCODIGO_PRODUTO;
+    ui::GridColumn *cxGridDBDATA;
+    data::Query *qryReimpressao;
+    data::DataSource *dsReimpressao;
+
+    // "Ordens de Produção".
+    QWidget *Panel1;
+    QLabel *Label2;
+    framework::TNumEdit *NumEdit1;
+    ui::SpeedButton *SpeedButton6;
+    QLabel *Label3;
+    ui::DataGridView *cxGrid5DBBandedTableView1;
+    QWidget *Panel5;
+    data::Query *Q_ItensProduzidos;
+    data::DataSource *DS_ItensProduzidos;
+
+    // Handlers, public so that a headless caller drives the window as a user would.
+    void FormShow() override;
+    void B_LocalizaClick() override;
+    virtual void DBLookupComboBox2CloseUp();
+    virtual void dbLookLocalPCloseUp();
+    virtual void NumEdit2Exit();
+    virtual void b_familiaClick();
+    virtual void AdrockDateTimeEdit2Exit();
+    virtual void cxRadioGroup1Click();
+    virtual void cbEntradaAnaliticaPesoClick();
+    virtual void chkAgruparTarasClick();
+    virtual void pgCtrlChange();
+
+    // The grid, screen result set and print twin of a tab (0 to 3); none for the order tab.
+    ui::DataGridView *gridOfTab(int index) const;
+    data::Query *screenOfTab(int index) const;
+    data::Query *printOfTab(int index) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFilterPanel();
+    void buildEntradaTab();
+    void buildProducaoTabs();
+    void buildOrdensTab();
+    // Re-lists the lines of the company list's current row and chooses "<Todas>".
+    void reabrirLinhas();
+    // The search of the active tab, with its result sets and, for the entry tab, the statement.
+    std::optional<TabSearch> tabSearch(int index, const TFiltroDesossa &filtro) const;
+    // The product-column values of the selected rows of a tab's grid.
+    QList<data::Variant> selectedProducts(int index) const;
+    // Hides the four date columns and, in format "A", groups every view by them.
+    void arrangeDateColumns(bool analitico);
+    // Changes a check box from code and runs its click handler, as a user's click would.
+    void setCheckedByCode(ui::CheckBox *box, bool checked);
+
+    DesossaServices m_services;
+    bool m_usandoLocalProducao = false;
+    double v_numEdit_vl_antigo = 0;
 };
 
 } // namespace talqo::deboning

@@ -7,19 +7,22 @@
 #include "DataSource.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
+#include "DateEdit.h"
+#include "DemoDataGenerator.h"
+#include "GridBand.h"
+#include "GridColumn.h"
 #include "LookupGrid.h"
 #include "Query.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
+#include "SuiteDatabase.h"
 #include "SuiteFixture.h"
+#include "TF_Consult_Form5.h"
+#include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
-#include "DateEdit.h"
-#include "GridBand.h"
-#include "GridColumn.h"
-#include "RadioGroup.h"
-#include "SpeedButton.h"
-#include "TF_Consult_Form5.h"
 #include "TNumEdit.h"
 
 #include <QApplication>
@@ -31,11 +34,11 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 
 using namespace talqo::framework;
@@ -97,24 +100,35 @@ std::unique_ptr<talqo::data::DatabaseHandle> sampleDatabase(const QTemporaryDir 
     options.file = dir.filePath(QStringLiteral("gallery.db"));
     options.user = QStringLiteral("gallery");
     options.create = true;
-    auto handle = std::make_unique<talqo::data::DatabaseHandle>(talqo::engine::Connection::open(options));
+    auto handle = std::make_unique<talqo::data::DatabaseHandle>(
+            talqo::engine::Connection::open(options));
     handle->connection().execute(QStringLiteral(
-            "create table entrada (data date, codigo_produto varchar2(10), descricao_produto varchar2(60),"
+            "create table entrada (data date, codigo_produto varchar2(10), descricao_produto "
+            "varchar2(60),"
             " peso number, quantidade number, tara_gancheira number, tara_carretilha number,"
             " tara_balancim number, tara_gancheira_produto number, tara_carretilha_produto number,"
             " usuario varchar2(20))"));
     const QStringList rows = {
-            "'14/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2854.320, 12, 1.850, 0.950, 2.1, 22.200, 11.400, 'MARCIA'",
-            "'14/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1987.115, 9, 1.850, 0.950, 2.1, 16.650, 8.550, 'MARCIA'",
-            "'14/12/2026', '10033', 'PONTA DE AGULHA', 642.900, 6, 1.850, 0.950, 0, 11.100, 5.700, 'JOAO'",
-            "'15/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 3120.050, 13, 1.850, 0.950, 2.1, 24.050, 12.350, 'JOAO'",
-            "'15/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 2210.400, 10, 1.850, 0.950, 2.1, 18.500, 9.500, 'JOAO'",
-            "'16/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2698.775, 11, 1.850, 0.950, 2.1, 20.350, 10.450, 'MARCIA'",
-            "'16/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1876.240, 8, 1.850, 0.950, 2.1, 14.800, 7.600, 'MARCIA'",
-            "'16/12/2026', '10033', 'PONTA DE AGULHA', 731.660, 7, 1.850, 0.950, 0, 12.950, 6.650, 'JOAO'",
+            "'14/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2854.320, 12, 1.850, 0.950, 2.1, "
+            "22.200, 11.400, 'MARCIA'",
+            "'14/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1987.115, 9, 1.850, 0.950, 2.1, "
+            "16.650, 8.550, 'MARCIA'",
+            "'14/12/2026', '10033', 'PONTA DE AGULHA', 642.900, 6, 1.850, 0.950, 0, 11.100, 5.700, "
+            "'JOAO'",
+            "'15/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 3120.050, 13, 1.850, 0.950, 2.1, "
+            "24.050, 12.350, 'JOAO'",
+            "'15/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 2210.400, 10, 1.850, 0.950, 2.1, "
+            "18.500, 9.500, 'JOAO'",
+            "'16/12/2026', '10012', 'QUARTO TRASEIRO C/ OSSO', 2698.775, 11, 1.850, 0.950, 2.1, "
+            "20.350, 10.450, 'MARCIA'",
+            "'16/12/2026', '10020', 'QUARTO DIANTEIRO C/ OSSO', 1876.240, 8, 1.850, 0.950, 2.1, "
+            "14.800, 7.600, 'MARCIA'",
+            "'16/12/2026', '10033', 'PONTA DE AGULHA', 731.660, 7, 1.850, 0.950, 0, 12.950, 6.650, "
+            "'JOAO'",
     };
     for (QString row : rows) {
-        row.replace(0, 12, QStringLiteral("to_date(") + row.left(12) + QStringLiteral(", 'DD/MM/YYYY')"));
+        row.replace(0, 12,
+                    QStringLiteral("to_date(") + row.left(12) + QStringLiteral(", 'DD/MM/YYYY')"));
         handle->connection().execute(QStringLiteral("insert into entrada values (%1)").arg(row));
     }
     return handle;
@@ -160,9 +174,9 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
     talqo::data::Database database;
     database.setDatabaseName(QStringLiteral("Data_Base"));
     database.setHandle(&handle);
-    const QString families = QStringLiteral(
-            "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\" FROM "
-            "TALQO_PCP.FAMILIA");
+    const QString families
+            = QStringLiteral("SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Descrição\" FROM "
+                             "TALQO_PCP.FAMILIA");
 
     {
         TF_PesquisaGlobal simple;
@@ -210,6 +224,32 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
         marks.Open();
     }
     database.setHandle(nullptr);
+}
+
+// The deboning query window on a small demo plant, its last week searched in the analytic format.
+void renderQueryWindow(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::registerServerObjects();
+    talqo::suitedb::SuiteFixture fixture;
+    const QString user = QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser);
+    talqo::suitedb::DemoDataGenerator::Options options;
+    options.scale = 0.05;
+    options.user = user;
+    options.today = QDate(2026, 12, 15);
+    talqo::suitedb::DemoDataGenerator(fixture.connection(), options).generate();
+    talqo::data::DatabaseHandle handle(fixture.connect(user));
+    handle.connection().execute(QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(0); END;"));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
+
+    talqo::deboning::TF_ConsultaEntradaProducaoDesossa window;
+    window.show();
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
+    ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
 }
 
 } // namespace
@@ -339,8 +379,8 @@ int main(int argc, char *argv[])
         layout->addWidget(view);
         view->setDataSource(&source);
 
-        const GridStyle bandStyle{QFont(QStringLiteral("Liberation Sans"), -1, QFont::Bold), Qt::white,
-                                  QColor(58, 110, 165)};
+        const GridStyle bandStyle {QFont(QStringLiteral("Liberation Sans"), -1, QFont::Bold),
+                                   Qt::white, QColor(58, 110, 165)};
         GridBand *main = view->addBand(QString(), 670);
         GridBand *taraPesagem = view->addBand(QStringLiteral("Tara Pesagem"), 207);
         GridBand *taraProduto = view->addBand(QStringLiteral("Tara Produto"), 160);
@@ -352,7 +392,8 @@ int main(int argc, char *argv[])
         view->addColumn(p + "CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 92, main);
         view->addColumn(p + "DESCRICAO_PRODUTO", "Descrição", "DESCRICAO_PRODUTO", 235, main);
         GridColumn *peso = view->addColumn(p + "PESO", "Peso", "PESO", 95, main);
-        GridColumn *quantidade = view->addColumn(p + "QUANTIDADE", "Quantidade", "QUANTIDADE", 99, main);
+        GridColumn *quantidade
+                = view->addColumn(p + "QUANTIDADE", "Quantidade", "QUANTIDADE", 99, main);
         view->addColumn(p + "MEDIA", "Média", "MEDIA", 76, main);
         view->addColumn(p + "Column2", "Gancheira", "TARA_GANCHEIRA", 81, taraPesagem);
         view->addColumn(p + "Column3", "Carretilha", "TARA_CARRETILHA", 59, taraPesagem);
@@ -367,10 +408,12 @@ int main(int argc, char *argv[])
         view->setFooterVisible(true);
 
         entrada.open();
-        for (const char *name : {"PESO", "MEDIA", "TARA_GANCHEIRA", "TARA_CARRETILHA", "TARA_GANCHEIRA_PRODUTO",
-                                 "TARA_CARRETILHA_PRODUTO"})
-            entrada.fieldByName(QLatin1String(name))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
-        entrada.fieldByName(QStringLiteral("QUANTIDADE"))->setDisplayFormat(QStringLiteral("##,###,##0"));
+        for (const char *name : {"PESO", "MEDIA", "TARA_GANCHEIRA", "TARA_CARRETILHA",
+                                 "TARA_GANCHEIRA_PRODUTO", "TARA_CARRETILHA_PRODUTO"})
+            entrada.fieldByName(QLatin1String(name))
+                    ->setDisplayFormat(QStringLiteral("##,###,##0.000"));
+        entrada.fieldByName(QStringLiteral("QUANTIDADE"))
+                ->setDisplayFormat(QStringLiteral("##,###,##0"));
         data->setVisible(false);
         data->setGroupIndex(0);
         view->expandAll();
@@ -379,5 +422,6 @@ int main(int argc, char *argv[])
     }
 
     renderLookupDialogs(dir, ok);
+    renderQueryWindow(dir, ok);
     return ok ? 0 : 1;
 }

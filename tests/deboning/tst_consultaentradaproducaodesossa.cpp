@@ -1,0 +1,590 @@
+// The deboning query window on a small plant: start-up, the filter handlers, the searches they
+// run (counted by the key-table rewrites every search of tabs 0 to 3 makes), the period messages,
+// the cursor back on the previous product, print enabling and the date grouping of every view.
+
+#include "CheckBox.h"
+#include "DataGridView.h"
+#include "DateEdit.h"
+#include "DesossaTestDatabase.h"
+#include "EntradaStatements.h"
+#include "Field.h"
+#include "FormatSettings.h"
+#include "GridColumn.h"
+#include "LookupComboBox.h"
+#include "MessageRecorder.h"
+#include "Query.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
+#include "SuiteDatabase.h"
+#include "TF_ConsultaEntradaProducaoDesossa.h"
+#include "TNumEdit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace talqo;
+using namespace talqo::deboning;
+
+namespace {
+
+// Stands in for the entry statements in these tests: the columns the window reads, every
+// parameter, rows of a small plant.
+QStringList entryStatement(const QString &tag)
+{
+    return {"SELECT R.CODIGO_PRODUTO, SUM(P.PESO) PESO, COUNT(*) QUANTIDADE,",
+            "       DECODE(:FORMATO,'A',O.DATA,NULL) DATA, '" + tag + "' ORIGEM",
+            "  FROM TALQO_PEC.PESAGEM_DESOSSA P, TALQO_PCP.ORDEM_PRODUCAO O, TALQO_VEN.PRODUTO R,",
+            "       TALQO_PCP.TABELA_PCP T, TALQO_PCP.FAMILIA F",
+            " WHERE P.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO",
+            "   AND R.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO",
+            "   AND O.ID_TABELA_PCP = T.ID_TABELA_PCP AND F.ID_FAMILIA = T.ID_FAMILIA",
+            "   AND O.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,O.CODIGO_EMPRESA,:codigo_empresa)",
+            "   AND P.DATA_MOVIMENTO BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:data_final)+0.9999",
+            "   AND nvl(P.Id_Local_Producao,0) = decode(:Id_Local_Producao, 0, "
+            "nvl(P.Id_Local_Producao,0), :ID_LOCAL_PRODUCAO)",
+            "   AND nvl(T.ID_LINHA_PRODUCAO,0) = "
+            "DECODE(:id_linha_producao,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)",
+            "   AND nvl(F.CODIGO_FAMILIA,0) = "
+            "DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:codigo_familia)",
+            " GROUP BY R.CODIGO_PRODUTO, DECODE(:formato,'A',O.DATA,NULL)",
+            " ORDER BY 4, 1"};
+}
+
+// The window's services, recorded: key-table calls tell how many searches ran.
+struct Services
+{
+    data::Variant empresa = data::Variant::fromInteger(1);
+    std::optional<QStringList> familyChoice;
+    QStringList keyTableCalls;
+    QStringList familyStatements;
+
+    DesossaServices services()
+    {
+        DesossaServices s;
+        s.empresaAtual = [this] { return empresa; };
+        s.descricaoFamilia = [](const QString &code) {
+            data::Query query;
+            query.setDatabaseName(QStringLiteral("Data_Base"));
+            query.setSql({"SELECT DESCRICAO FROM TALQO_PCP.FAMILIA WHERE CODIGO_FAMILIA = :1"});
+            query.paramByName(QStringLiteral("1")).setAsString(code);
+            query.open();
+            return query.isEmpty() ? data::Variant() : query.field(0)->value();
+        };
+        s.keyTable = {[this] { keyTableCalls << QStringLiteral("clear"); },
+                      [this](const data::Variant &v) { keyTableCalls << v.toString(); }};
+        s.pesquisaFamilia = [this](const QString &sql) {
+            familyStatements << sql;
+            return familyChoice;
+        };
+        return s;
+    }
+    int searches() const { return int(keyTableCalls.count(QStringLiteral("clear"))); }
+};
+
+struct Window
+{
+    explicit Window(Services &services, bool realEntryStatements = false)
+        : db(DesossaTestDatabase::weighings())
+    {
+        w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(
+                services.services());
+        if (!realEntryStatements) {
+            w->Q_EntradaAgrupado->setSql(entryStatement("agrupado"));
+            w->Q_EntradaAgrupadoTara->setSql(entryStatement("tara"));
+            w->Q_EntradaAnalitico->setSql(entryStatement("analitico"));
+        }
+        w->show();
+        QApplication::processEvents();
+    }
+    ~Window() { delete w; }
+
+    // Sets the period and searches with Localizar.
+    void search(const QDate &first, const QDate &last)
+    {
+        w->AdrockDateTimeEdit1->setDate(first);
+        w->AdrockDateTimeEdit2->setDate(last);
+        w->B_Localiza->click();
+    }
+    QStringList products(data::Query *query) const
+    {
+        QStringList values;
+        const int column = query->fieldByName(QStringLiteral("CODIGO_PRODUTO"))->index();
+        for (int row = 0; row < query->recordCount(); ++row)
+            values << query->value(row, column).toString();
+        return values;
+    }
+
+    DesossaTestDatabase db;
+    TF_ConsultaEntradaProducaoDesossa *w = nullptr;
+};
+
+const QDate March1(2025, 3, 1);
+const QDate March31(2025, 3, 31);
+
+} // namespace
+
+class TestConsultaEntradaProducaoDesossa : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        suitedb::registerServerObjects();
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<data::Variant>("empresaAtual");
+        QTest::addColumn<double>("empresa");
+        QTest::addColumn<QString>("empresaText");
+        QTest::addColumn<bool>("usaLocal");
+        QTest::addColumn<int>("panelHeight");
+        QTest::newRow("company with production locations")
+                << data::Variant::fromInteger(1) << 1.0 << " 01 - BOI DOURADO" << true << 159;
+        QTest::newRow("company whose setting is null")
+                << data::Variant::fromInteger(2) << 2.0 << " 02 - FRIGOSUL" << false << 131;
+        QTest::newRow("company without a settings row")
+                << data::Variant::fromInteger(5) << 5.0 << " 05 - CINCO" << false << 131;
+        QTest::newRow("company 0 is every company")
+                << data::Variant::fromInteger(0) << 0.0 << "< Todas >" << false << 131;
+    }
+    void startUp()
+    {
+        QFETCH(data::Variant, empresaAtual);
+        QFETCH(double, empresa);
+        QFETCH(QString, empresaText);
+        QFETCH(bool, usaLocal);
+        QFETCH(int, panelHeight);
+        Services services;
+        services.empresa = empresaAtual;
+        Window window(services);
+        auto *w = window.w;
+        QCOMPARE(w->windowTitle(), QStringLiteral("Consulta de Produção da Desossa"));
+        QCOMPARE(w->DBLookupComboBox2->text(), empresaText);
+        QCOMPARE(w->DBLookupComboBox1->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(w->dbLookLocalP->text(), QStringLiteral("<0> < Todos >"));
+        QCOMPARE(w->UsandoLocalProducao(), usaLocal);
+        QCOMPARE(w->dbLookLocalP->isEnabled(), usaLocal);
+        QCOMPARE(w->Panel2->height(), panelHeight);
+        QCOMPARE(w->Label8->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(w->pgCtrl->currentIndex(), 0);
+        QCOMPARE(services.searches(), 1);
+        QVERIFY(w->Q_Entrada->isActive());
+        QVERIFY(w->Q_Entrada_Impressao->isActive());
+        QVERIFY(!w->b_imprime->isEnabled()); // nothing weighed today
+
+        const TFiltroDesossa filtro = w->Filtro();
+        QCOMPARE(filtro.CODIGO_EMPRESA, empresa);
+        QCOMPARE(filtro.ID_LINHA_PRODUCAO, 0.0);
+        QCOMPARE(filtro.CODIGO_FAMILIA, 0.0);
+        QCOMPARE(filtro.DATA_INICIAL, QDate::currentDate());
+        QCOMPARE(filtro.DATA_FINAL, QDate::currentDate());
+        QCOMPARE(filtro.FORMATO, QStringLiteral("S"));
+        QCOMPARE(filtro.ID_LOCAL_PRODUCAO, 0);
+        QVERIFY(!w->cbEntradaAnaliticaPeso->isEnabled());
+        QVERIFY(w->chkAgruparTaras->isEnabled());
+    }
+
+    void toolbarClosesUp()
+    {
+        Services services;
+        Window window(services);
+        QVERIFY(!window.w->b_detalhe->isVisible());
+        QCOMPARE(window.w->b_detalhe->width(), 1);
+        QCOMPARE(window.w->b_grafico->width(), 1);
+        QCOMPARE(window.w->b_imprime->x(), 140);
+        QCOMPARE(window.w->pgCtrl->count(), 5);
+        QCOMPARE(window.w->pgCtrl->tabText(4), QStringLiteral("Ordens de Produção"));
+    }
+
+    void printingFollowsTheRows()
+    {
+        Services services;
+        Window window(services);
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        QVERIFY(window.w->b_imprime->isEnabled());
+        QCOMPARE(window.products(window.w->Q_Entrada), (QStringList {"1001", "3003"}));
+        window.search(QDate(2025, 3, 5), QDate(2025, 3, 5));
+        QVERIFY(!window.w->b_imprime->isEnabled());
+        QCOMPARE(window.w->Q_Entrada->recordCount(), 0);
+    }
+
+    void companyChangeRelistsLinesWithoutSearch()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->DBLookupComboBox1->setKeyValue(data::Variant::fromDouble(1));
+        QCOMPARE(w->DBLookupComboBox1->text(), QStringLiteral("DESOSSA 01"));
+        w->DBLookupComboBox2->setKeyValue(data::Variant::fromDouble(2));
+        const int before = services.searches();
+        Q_EMIT w->DBLookupComboBox2->closeUp();
+        QCOMPARE(services.searches(), before);
+        QCOMPARE(w->Q_Linha->recordCount(), 2);
+        QCOMPARE(w->DBLookupComboBox1->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(w->Filtro().CODIGO_EMPRESA, 2.0);
+        QCOMPARE(w->Filtro().ID_LINHA_PRODUCAO, 0.0);
+        // The location setting was decided at start-up and stays.
+        QVERIFY(w->UsandoLocalProducao());
+    }
+
+    void aChosenLocationFiltersAndSearches()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->AdrockDateTimeEdit1->setDate(March1);
+        w->AdrockDateTimeEdit2->setDate(March31);
+        w->dbLookLocalP->setKeyValue(data::Variant::fromDouble(2));
+        const int before = services.searches();
+        Q_EMIT w->dbLookLocalP->closeUp();
+        QCOMPARE(services.searches(), before + 1);
+        QCOMPARE(w->Filtro().ID_LOCAL_PRODUCAO, 2);
+        QCOMPARE(window.products(w->Q_Entrada), QStringList {"3003"}); // company 1, location 2
+    }
+
+    void periodMessages_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first date empty")
+                << QDate() << March31 << "Data inicial e/ou final inválida !";
+        QTest::newRow("second date empty")
+                << March1 << QDate() << "Data inicial e/ou final inválida !";
+        QTest::newRow("second before the first")
+                << March31 << March1 << "Data inicial não pode ser maior que a final !";
+    }
+    void periodMessages()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, message);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        const int before = services.searches();
+        ui::MessageRecorder recorder;
+        window.search(first, last);
+        QCOMPARE(recorder.texts(), QStringList {message});
+        QCOMPARE(recorder.messages().first().icon, ui::MessageService::Icon::Error);
+        QCOMPARE(services.searches(), before);
+        QCOMPARE(QApplication::focusWidget(), w->AdrockDateTimeEdit1);
+        QVERIFY(w->b_imprime->isEnabled()); // the previous result stays
+        QCOMPARE(w->Q_Entrada->recordCount(), 2);
+    }
+
+    void leavingTheSecondDate_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("searches");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("valid period: a search") << March1 << March31 << 1 << QStringList {};
+        QTest::newRow("equal dates: a search") << March1 << March1 << 1 << QStringList {};
+        QTest::newRow("second before first: message, no search")
+                << March31 << March1 << 0 << QStringList {"Preencha corretamente as datas!"};
+        QTest::newRow("first date empty: message, no search")
+                << QDate() << March1 << 0 << QStringList {"Preencha corretamente as datas!"};
+    }
+    void leavingTheSecondDate()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, searches);
+        QFETCH(QStringList, messages);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->AdrockDateTimeEdit1->setDate(first);
+        w->AdrockDateTimeEdit2->setDate(last);
+        w->AdrockDateTimeEdit2->setFocus(Qt::TabFocusReason);
+        const int before = services.searches();
+        ui::MessageRecorder recorder;
+        w->dbLookLocalP->setFocus(Qt::TabFocusReason);
+        QCOMPARE(services.searches() - before, searches);
+        QCOMPARE(recorder.texts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), w->AdrockDateTimeEdit1);
+    }
+
+    void localizarFromTheSecondDate_data()
+    {
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("searches");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("valid dates: the exit's search and Localizar's")
+                << March31 << 2 << QStringList {};
+        QTest::newRow("invalid dates: the exit's message, then Localizar's")
+                << QDate(2025, 2, 1) << 0
+                << QStringList {"Preencha corretamente as datas!",
+                                "Data inicial não pode ser maior que a final !"};
+    }
+    void localizarFromTheSecondDate()
+    {
+        QFETCH(QDate, last);
+        QFETCH(int, searches);
+        QFETCH(QStringList, messages);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->AdrockDateTimeEdit1->setDate(March1);
+        w->AdrockDateTimeEdit2->setDate(last);
+        w->AdrockDateTimeEdit2->setFocus(Qt::TabFocusReason);
+        const int before = services.searches();
+        ui::MessageRecorder recorder;
+        w->B_Localiza->click();
+        QCOMPARE(services.searches() - before, searches);
+        QCOMPARE(recorder.texts(), messages);
+    }
+
+    void formatAndEntryBoxes()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(March1, March31);
+
+        int before = services.searches();
+        w->cxRadioGroup1->setItemIndex(0); // Analítico
+        QCOMPARE(services.searches() - before, 1);
+        QVERIFY(w->cbEntradaAnaliticaPeso->isEnabled());
+
+        // Ticking "Detalhar Peso à Peso" while "Agrupar peso das taras" is ticked searches twice.
+        w->chkAgruparTaras->setChecked(true);
+        QCOMPARE(w->Q_Entrada->sql(), w->Q_EntradaAgrupadoTara->sql());
+        QCOMPARE(w->Q_Entrada_Impressao->sql(), w->Q_EntradaAgrupadoTara->sql());
+        before = services.searches();
+        w->cbEntradaAnaliticaPeso->setChecked(true);
+        QCOMPARE(services.searches() - before, 2);
+        QVERIFY(!w->chkAgruparTaras->isChecked());
+        QVERIFY(!w->chkAgruparTaras->isEnabled());
+        QCOMPARE(w->Q_Entrada->sql(), w->Q_EntradaAnalitico->sql());
+        QCOMPARE(w->Q_Entrada_Impressao->sql(), w->Q_EntradaAnalitico->sql());
+
+        // Clearing it enables "Agrupar peso das taras" again, still cleared.
+        w->cbEntradaAnaliticaPeso->setChecked(false);
+        QVERIFY(w->chkAgruparTaras->isEnabled());
+        QVERIFY(!w->chkAgruparTaras->isChecked());
+        QCOMPARE(w->Q_Entrada->sql(), w->Q_EntradaAgrupado->sql());
+
+        // Choosing "Sintético" while "Detalhar Peso à Peso" is ticked searches twice.
+        w->cbEntradaAnaliticaPeso->setChecked(true);
+        before = services.searches();
+        w->cxRadioGroup1->setItemIndex(1);
+        QCOMPARE(services.searches() - before, 2);
+        QVERIFY(!w->cbEntradaAnaliticaPeso->isChecked());
+        QVERIFY(!w->cbEntradaAnaliticaPeso->isEnabled());
+        QCOMPARE(w->Q_Entrada->sql(), w->Q_EntradaAgrupado->sql());
+    }
+
+    void parametersSurviveAStatementChange()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->cxRadioGroup1->setItemIndex(0);
+        window.search(March1, March31);
+        w->cbEntradaAnaliticaPeso->setChecked(true);
+        QCOMPARE(w->Q_Entrada->fieldByName("ORIGEM")->asString(), QStringLiteral("analitico"));
+        QCOMPARE(w->Q_Entrada->paramByName("data_inicial").value().toDateTime().date(), March1);
+        QCOMPARE(window.products(w->Q_Entrada),
+                 (QStringList {"1001", "1001", "3003"})); // company 1, by date then product
+    }
+
+    void cursorBackOnThePreviousProduct()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(March1, March31);
+        const int row = window.products(w->Q_Entrada).indexOf(QStringLiteral("3003"));
+        w->cxGrid1DBBandedTableView1->setFocusedRow(row);
+        services.keyTableCalls.clear();
+        w->B_Localiza->click();
+        QCOMPARE(services.keyTableCalls, (QStringList {"clear", "3003"}));
+        QCOMPARE(w->Q_Entrada->fieldByName("CODIGO_PRODUTO")->asString(), QStringLiteral("3003"));
+        QCOMPARE(w->Q_Entrada_Impressao->fieldByName("CODIGO_PRODUTO")->asString(),
+                 QStringLiteral("3003"));
+
+        // A product that the new result lacks leaves the cursor on the first row.
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 3));
+        QCOMPARE(window.products(w->Q_Entrada), QStringList {"1001"});
+        QCOMPARE(w->Q_Entrada->recNo(), 1);
+    }
+
+    void dateColumnsOfEveryView_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("groupIndex");
+        QTest::newRow("Analítico groups every view by date") << 0 << 0;
+        QTest::newRow("Sintético groups none") << 1 << -1;
+    }
+    void dateColumnsOfEveryView()
+    {
+        QFETCH(int, format);
+        QFETCH(int, groupIndex);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        w->AdrockDateTimeEdit1->setDate(March1);
+        w->AdrockDateTimeEdit2->setDate(March31);
+        w->cxRadioGroup1->setItemIndex(format);
+        for (ui::GridColumn *date : {w->cxGrid1DBBandedTableView1Data, w->cxGrid2DBTableView1DATA,
+                                     w->cxGrid3DBTableView1DATA, w->cxGridDBDATA}) {
+            QVERIFY(!date->isVisible());
+            QCOMPARE(date->groupIndex(), groupIndex);
+        }
+    }
+
+    void everyTabSearchesItsOwnResultSets()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(March1, March31);
+        for (int tab = 1; tab <= 3; ++tab) {
+            const int before = services.searches();
+            w->pgCtrl->setCurrentIndex(tab);
+            QCOMPARE(services.searches() - before, 1);
+            QVERIFY(w->screenOfTab(tab)->isActive());
+            if (w->printOfTab(tab))
+                QVERIFY(w->printOfTab(tab)->isActive());
+            QVERIFY(!w->b_imprime->isEnabled()); // these tabs' statements find nothing yet
+        }
+    }
+
+    void theOrdersTabOpensNothing()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(March1, March31);
+        QVERIFY(w->b_imprime->isEnabled());
+        w->cxRadioGroup1->setItemIndex(0);
+        const int before = services.searches();
+        w->pgCtrl->setCurrentIndex(4);
+        QCOMPARE(services.searches(), before);
+        QVERIFY(!w->b_imprime->isEnabled());
+        QCOMPARE(w->cxGrid1DBBandedTableView1Data->groupIndex(), 0);
+        QCOMPARE(w->Label3->text(), QStringLiteral("<Nenhuma>"));
+    }
+
+    void familyLabel_data()
+    {
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0 is every family") << 0.0 << "<Todas>";
+        QTest::newRow("a family") << 10.0 << "DESOSSA TRASEIRO";
+        QTest::newRow("an unknown family: empty") << 99.0 << "";
+    }
+    void familyLabel()
+    {
+        QFETCH(double, code);
+        QFETCH(QString, label);
+        Services services;
+        Window window(services);
+        const int before = services.searches();
+        window.w->NumEdit2->setValue(code);
+        window.w->NumEdit2Exit();
+        QCOMPARE(window.w->Label8->text(), label);
+        QCOMPARE(services.searches(), before);
+    }
+
+    void familyButton_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("choice");
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a family chosen")
+                << std::optional<QStringList>({"20", "DESOSSA DIANTEIRO", "73,5", "1"}) << 20.0
+                << "DESOSSA DIANTEIRO";
+        QTest::newRow("cancelled: code and label stay")
+                << std::optional<QStringList>() << 10.0 << "DESOSSA TRASEIRO";
+    }
+    void familyButton()
+    {
+        QFETCH(std::optional<QStringList>, choice);
+        QFETCH(double, code);
+        QFETCH(QString, label);
+        Services services;
+        services.familyChoice = choice;
+        Window window(services);
+        auto *w = window.w;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->NumEdit2->setValue(10);
+        w->NumEdit2Exit();
+        const int before = services.searches();
+        w->b_familia->click();
+        QCOMPARE(services.familyStatements.size(), 1);
+        QVERIFY(services.familyStatements.first().contains("talqo_pcp.familia"));
+        QCOMPARE(w->NumEdit2->Value(), code);
+        QCOMPARE(w->Label8->text(), label);
+        QCOMPARE(services.searches(), before);
+        QCOMPARE(QApplication::focusWidget(), w->NumEdit2);
+    }
+
+    void entryGrid()
+    {
+        Services services;
+        Window window(services);
+        ui::DataGridView *view = window.w->cxGrid1DBBandedTableView1;
+        QCOMPARE(view->bands().size(), 4);
+        QCOMPARE(view->bands().at(1)->caption(), QStringLiteral("Tara Pesagem"));
+        QCOMPARE(view->bands().at(2)->caption(), QStringLiteral("Tara Produto"));
+        QCOMPARE(view->columnCount(), 12);
+        QCOMPARE(view->columnByName("cxGrid1DBBandedTableView1Column6")->fieldName(),
+                 QStringLiteral("TARA_BALANCIM"));
+        QCOMPARE(view->columnByName("cxGrid1DBBandedTableView1DESCRICAO_PRODUTO")->width(), 235);
+        window.search(March1, March31);
+        QCOMPARE(view->footerText(view->columnByName("cxGrid1DBBandedTableView1PESO")),
+                 QStringLiteral("134,000"));
+        QCOMPARE(view->footerText(view->columnByName("cxGrid1DBBandedTableView1QUANTIDADE")),
+                 QStringLiteral("3"));
+        QCOMPARE(window.w->Q_Entrada->fieldByName("PESO")->displayFormat(),
+                 QStringLiteral("##,###,##0.000"));
+    }
+    void theEntryStatementsFillTheTab()
+    {
+        Services services;
+        Window window(services, true);
+        auto *w = window.w;
+        QCOMPARE(w->Q_EntradaAgrupado->sql(), entradaAgrupadoSql());
+        w->cxRadioGroup1->setItemIndex(0);
+        window.search(March1, March31);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAgrupadoSql());
+        QStringList names;
+        for (int column = 0; column < w->Q_Entrada->fieldCount(); ++column)
+            names << w->Q_Entrada->field(column)->name();
+        QCOMPARE(names, entradaColumnNames());
+        QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "1001", "3003"}));
+        QVERIFY(w->b_imprime->isEnabled());
+        QCOMPARE(w->Q_Entrada->fieldByName("PESO")->displayFormat(),
+                 QStringLiteral("##,###,##0.000"));
+        QCOMPARE(w->Q_Entrada_Impressao->fieldByName("PESO_TOTAL")->displayFormat(),
+                 QStringLiteral("##,###,##0.0"));
+        QCOMPARE(w->Q_Entrada->fieldByName("TARA_BALANCIM")->displayFormat(), QString());
+        // Grouped by order date in format "A": two dates, the date column itself hidden.
+        QCOMPARE(w->cxGrid1DBBandedTableView1Data->groupIndex(), 0);
+        QVERIFY(!w->cxGrid1DBBandedTableView1Data->isVisible());
+
+        w->chkAgruparTaras->setChecked(true);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAgrupadoTaraSql());
+        QCOMPARE(w->Q_Entrada_Impressao->sql(), entradaAgrupadoTaraSql());
+        w->cbEntradaAnaliticaPeso->setChecked(true);
+        QCOMPARE(w->Q_Entrada->sql(), entradaAnaliticoSql());
+        QCOMPARE(w->Q_Entrada->recordCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestConsultaEntradaProducaoDesossa)
+#include "tst_consultaentradaproducaodesossa.moc"

@@ -1,0 +1,113 @@
+#include "ReportOptions.h"
+
+#include <QHash>
+
+namespace {
+const QStringList valueOptions = {"db",   "user",   "tab",    "from",     "to",  "company",
+                                  "line", "family", "format", "location", "csv", "module"};
+const QStringList flagOptions = {"weighings", "group-tares"};
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+} // namespace
+
+std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, QString &error)
+{
+    QHash<QString, QString> values;
+    QStringList flags;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("unexpected argument '%1'").arg(argument);
+            return std::nullopt;
+        }
+        const QString name = argument.mid(2);
+        if (flagOptions.contains(name)) {
+            flags << name;
+        } else if (valueOptions.contains(name)) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("--%1 needs a value").arg(name);
+                return std::nullopt;
+            }
+            values.insert(name, arguments.at(++i));
+        } else {
+            error = QStringLiteral("unknown option '%1'").arg(argument);
+            return std::nullopt;
+        }
+    }
+
+    ReportOptions options;
+    for (const char *required : {"db", "tab", "from", "to", "csv"}) {
+        if (!values.contains(QLatin1String(required))) {
+            error = QStringLiteral("--%1 is required").arg(QLatin1String(required));
+            return std::nullopt;
+        }
+    }
+    options.databaseFile = values.value("db");
+    options.user = values.value("user").trimmed().toUpper();
+    options.tab = values.value("tab");
+    if (options.tab != QLatin1String("entrada")) {
+        error = QStringLiteral("--tab: only 'entrada' is offered");
+        return std::nullopt;
+    }
+    for (const char *name : {"from", "to"}) {
+        const QDate date = QDate::fromString(values.value(name), QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid()) {
+            error = QStringLiteral("--%1 takes a date DD/MM/YYYY").arg(QLatin1String(name));
+            return std::nullopt;
+        }
+        (qstrcmp(name, "from") == 0 ? options.from : options.to) = date;
+    }
+    for (const char *name : {"company", "line", "family", "location"}) {
+        if (!values.contains(name))
+            continue;
+        const std::optional<int> number = wholeNumber(values.value(name));
+        if (!number) {
+            error = QStringLiteral("--%1 takes a whole number").arg(QLatin1String(name));
+            return std::nullopt;
+        }
+        if (qstrcmp(name, "company") == 0)
+            options.company = *number;
+        else if (qstrcmp(name, "line") == 0)
+            options.line = *number;
+        else if (qstrcmp(name, "family") == 0)
+            options.family = *number;
+        else
+            options.location = *number;
+    }
+    if (values.contains("format")) {
+        options.format = values.value("format").toUpper();
+        if (options.format != QLatin1String("A") && options.format != QLatin1String("S")) {
+            error = QStringLiteral("--format takes A or S");
+            return std::nullopt;
+        }
+    }
+    options.weighings = flags.contains(QLatin1String("weighings"));
+    options.groupTares = flags.contains(QLatin1String("group-tares"));
+    // The window offers "Detalhar Peso à Peso" only in format A, and then no tare grouping.
+    if (options.weighings && options.format != QLatin1String("A")) {
+        error = QStringLiteral("--weighings needs --format A");
+        return std::nullopt;
+    }
+    if (options.weighings && options.groupTares) {
+        error = QStringLiteral("--weighings and --group-tares exclude each other");
+        return std::nullopt;
+    }
+    options.csvFile = values.value("csv");
+    options.modulePath = values.value("module");
+    return options;
+}
+
+QString ReportOptions::usage()
+{
+    return QStringLiteral(
+            "usage: desossa-report --db FILE [--user NAME] --tab entrada --from DD/MM/YYYY\n"
+            "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
+            "         [--location N] [--weighings] [--group-tares] --csv OUT [--module FILE]\n"
+            "Runs the deboning production query window without a screen and writes the tab's\n"
+            "rows as CSV (OUT '-' is standard output).\n");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of desossa-report, checked before anything is opened.
+struct ReportOptions
+{
+    QString databaseFile;
+    QString user; // empty: the operating-system user
+    QString tab; // "entrada"
+    QDate from;
+    QDate to;
+    std::optional<int> company; // the session's current company; none keeps the session's default
+    int line = 0;
+    int family = 0;
+    QString format = QStringLiteral("S");
+    int location = 0;
+    bool weighings = false;
+    bool groupTares = false;
+    QString csvFile; // "-" is standard output
+    QString modulePath; // empty: the module beside the program
+
+    // The options of `arguments` (the program's name first); nullopt with `error` set when one is
+    // missing, unknown or malformed.
+    static std::optional<ReportOptions> parse(const QStringList &arguments, QString &error);
+    static QString usage();
+};

@@ -1,0 +1,286 @@
+// desossa-report: the deboning production query window without a screen. Loads the module as the
+// host does, opens its query window, sets the filters through the window's own controls as a user
+// would, searches, and writes the tab's screen result set as CSV.
+
+#include "CsvWriter.h"
+#include "Field.h"
+#include "HostSession.h"
+#include "HostSetup.h"
+#include "ModuleLibrary.h"
+#include "ModuleSettings.h"
+#include "Param.h"
+#include "Query.h"
+#include "ReportOptions.h"
+#include "SuiteDatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace talqo;
+
+namespace {
+
+// Status 1: the command line; status 2: what the window or the database said.
+struct Failure
+{
+    int status;
+    QString message;
+};
+
+// The module writes its message boxes here instead of showing them (see MessageLog).
+constexpr char MessageLogVariable[] = "TALQO_DESOSSA_MESSAGE_LOG";
+
+class WindowDriver
+{
+public:
+    WindowDriver(QWidget *window, const QString &messageLog)
+        : m_window(window), m_messageLog(messageLog)
+    {
+    }
+
+    template<typename T> T *child(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            throw Failure {2, QStringLiteral("the window has no %1").arg(QLatin1String(name))};
+        return found;
+    }
+
+    // Any message the window showed so far ends the run.
+    void checkMessages()
+    {
+        QFile file(m_messageLog);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QStringList lines
+                = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (lines.size() <= m_messagesSeen)
+            return;
+        QStringList texts;
+        for (qsizetype i = m_messagesSeen; i < lines.size(); ++i)
+            texts << lines.at(i).section(QLatin1Char('\t'), 2);
+        m_messagesSeen = int(lines.size());
+        throw Failure {2, texts.join(QLatin1Char('\n'))};
+    }
+
+    // Chooses the row of a lookup box whose key is `key`, as picking it from the list does.
+    void chooseKey(const char *box, const char *list, const char *keyField, int key)
+    {
+        auto *combo = child<QComboBox>(box);
+        data::Query *query = child<data::Query>(list);
+        data::Field *field = query->fieldByName(QLatin1String(keyField));
+        for (int row = 0; row < query->recordCount(); ++row) {
+            if (query->value(row, field->index()).toDouble() == key) {
+                combo->setCurrentIndex(row);
+                return;
+            }
+        }
+        throw Failure {1,
+                       QStringLiteral("%1 %2 is not offered by the window")
+                               .arg(QLatin1String(keyField))
+                               .arg(key)};
+    }
+
+    void closeUp(const char *box) { QMetaObject::invokeMethod(child<QComboBox>(box), "closeUp"); }
+
+    void typeDate(const char *edit, const QDate &date)
+    {
+        auto *line = child<QLineEdit>(edit);
+        line->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+        QMetaObject::invokeMethod(line, "editingFinished");
+    }
+
+    // The focus leaves the control for the next one.
+    void leave(const char *control)
+    {
+        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(child<QWidget>(control), &event);
+    }
+
+    void clickRadio(const char *group, const QString &caption)
+    {
+        for (QRadioButton *button : child<QWidget>(group)->findChildren<QRadioButton *>()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        throw Failure {2, QStringLiteral("the window has no format %1").arg(caption)};
+    }
+
+    QWidget *window() const { return m_window; }
+
+private:
+    QWidget *m_window;
+    QString m_messageLog;
+    int m_messagesSeen = 0;
+};
+
+void setFilters(WindowDriver &driver, const ReportOptions &options)
+{
+    driver.checkMessages(); // the start-up's own search
+    if (options.line != 0)
+        driver.chooseKey("DBLookupComboBox1", "Q_Linha", "ID_LINHA_PRODUCAO", options.line);
+    auto *family = driver.child<QLineEdit>("NumEdit2");
+    family->setText(QString::number(options.family));
+    QMetaObject::invokeMethod(family, "OnExit");
+    driver.checkMessages();
+    driver.typeDate("AdrockDateTimeEdit1", options.from);
+    driver.typeDate("AdrockDateTimeEdit2", options.to);
+    driver.leave("AdrockDateTimeEdit2");
+    driver.checkMessages();
+    driver.clickRadio("cxRadioGroup1",
+                      options.format == QLatin1String("A") ? QStringLiteral("Analítico")
+                                                           : QStringLiteral("Sintético"));
+    driver.checkMessages();
+    if (driver.child<QComboBox>("dbLookLocalP")->isEnabled()) {
+        driver.chooseKey("dbLookLocalP", "Q_LocalP", "ID_LOCAL_PRODUCAO", options.location);
+        driver.closeUp("dbLookLocalP");
+        driver.checkMessages();
+    }
+    auto *weighings = driver.child<QAbstractButton>("cbEntradaAnaliticaPeso");
+    if (weighings->isChecked() != options.weighings)
+        weighings->click();
+    auto *tares = driver.child<QAbstractButton>("chkAgruparTaras");
+    if (tares->isChecked() != options.groupTares)
+        tares->click();
+    driver.checkMessages();
+    driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(0);
+    driver.child<QAbstractButton>("B_Localiza")->click();
+    driver.checkMessages();
+}
+
+void writeCsv(data::Query &query, QTextStream &out)
+{
+    QStringList header;
+    for (int column = 0; column < query.fieldCount(); ++column)
+        header << query.field(column)->name();
+    out << engine::csvLine(header) << '\n';
+    for (int row = 0; row < query.recordCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < query.fieldCount(); ++column) {
+            data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
+            value.setValue(query.value(row, column));
+            fields << engine::csvField(value.toEngineValue());
+        }
+        out << engine::csvLine(fields) << '\n';
+    }
+}
+
+int run(QApplication &app, const ReportOptions &options)
+{
+    const QString databaseFile = QFileInfo(options.databaseFile).absoluteFilePath();
+    if (!QFileInfo::exists(databaseFile))
+        throw Failure {1, QStringLiteral("no database %1").arg(databaseFile)};
+    const QString user = options.user.isEmpty() ? suitedb::operatingSystemUser() : options.user;
+
+    QTemporaryDir scratch;
+    const QString messageLog = scratch.filePath(QStringLiteral("messages.log"));
+    qputenv(MessageLogVariable, QFile::encodeName(messageLog));
+
+    suitedb::registerServerObjects();
+    host::HostSession::Options sessionOptions;
+    try {
+        const database::ModuleSettings settings = host::HostSetup::ensureSettings(
+                database::ModuleSettings::defaultPath(), databaseFile, user);
+        sessionOptions.databaseFile = databaseFile;
+        sessionOptions.user = user;
+        sessionOptions.roleName = settings.requireRoleName();
+        sessionOptions.rolePassword = settings.rolePassword();
+        if (options.company)
+            sessionOptions.company = *options.company;
+    } catch (const std::exception &error) {
+        throw Failure {2, QString::fromUtf8(error.what())};
+    }
+
+    std::unique_ptr<host::HostSession> session;
+    try {
+        session = std::make_unique<host::HostSession>(sessionOptions);
+    } catch (const std::exception &error) {
+        throw Failure {2, QString::fromUtf8(error.what())};
+    }
+    host::ModuleLibrary module;
+    if (!module.load(options.modulePath.isEmpty() ? host::ModuleLibrary::defaultPath()
+                                                  : options.modulePath))
+        throw Failure {2, module.errorString()};
+
+    int status = 0;
+    QString failure;
+    try {
+        session->leaveModuleParameters();
+        module.dbSync(session->handle());
+        module.openQueryWindow(false);
+        QWidget *window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("F_ConsultaEntradaProducaoDesossa"))
+                window = top;
+        }
+        if (!window)
+            throw Failure {2, QStringLiteral("the query window did not open")};
+        WindowDriver driver(window, messageLog);
+        setFilters(driver, options);
+
+        data::Query *screen = driver.child<data::Query>("Q_Entrada");
+        QFile file;
+        if (options.csvFile == QLatin1String("-")) {
+            if (!file.open(stdout, QIODevice::WriteOnly))
+                throw Failure {2, QStringLiteral("cannot write standard output")};
+        } else {
+            file.setFileName(options.csvFile);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+        }
+        QTextStream out(&file);
+        writeCsv(*screen, out);
+        out.flush();
+        window->close();
+    } catch (const Failure &error) {
+        status = error.status;
+        failure = error.message;
+    } catch (const std::exception &error) {
+        status = 2;
+        failure = QString::fromUtf8(error.what());
+    }
+    app.processEvents();
+    module.exitAndUnload();
+    session.reset();
+    if (status != 0)
+        throw Failure {status, failure};
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // No screen: the window is built and driven offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The module creates widgets when it is loaded: the QApplication comes first.
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+
+    QString error;
+    const std::optional<ReportOptions> options = ReportOptions::parse(app.arguments(), error);
+    if (!options) {
+        err << "desossa-report: " << error << '\n' << ReportOptions::usage();
+        return 1;
+    }
+    try {
+        return run(app, *options);
+    } catch (const Failure &failure) {
+        err << failure.message << '\n';
+        if (failure.status == 1)
+            err << ReportOptions::usage();
+        return failure.status;
+    }
+}
