@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Query.h" // QPointer<Query> needs the complete type
+
 #include <QObject>
 #include <QPointer>
 
 namespace talqo::data {
-
-class Query;
 
 // Links a query to data-aware controls: a control binds to the data source and follows whatever
 // query it carries, so replacing the query (or the query being destroyed) reaches every control.
