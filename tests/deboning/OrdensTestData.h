@@ -11,6 +11,7 @@
 //   54  company 3 (not granted to TESTE), line 4, family 10, 03/03  "ARAGUAIA"
 //   55  company 1, no line, family 10, 03/03  "SEM LINHA"
 //   56  company 1, line 1, family 10, 31/03, no description
+//   57  company 1, line 1, family 10, 06/03  "TRASEIRO 06/03"
 // Items of order 50:
 //   500  '1001' PICANHA, 40 boxes ('U'), produced 03/03 10:00, label 04/03, active
 //   501  '2002' ACEM, 100.5 kg ('P'), no production date, label 05/03 14:30, concluded
@@ -21,7 +22,8 @@
 // Boxes of item 501: 7 (12.25 kg, loc 1, shipped), 8 (13.5 kg, loc 2), 9 (11 kg, no location,
 // shipped), 10 (99 kg, not produced).
 // Other items: 510 ('2002', order 51, 'P', paused), 520 ('1001', order 52), 530 ('1001', order 53),
-// 540 ('1001', order 54), 550 ('1001', order 55), 560 ('3003', order 56), each without boxes.
+// 540 ('1001', order 54), 550 ('1001', order 55), 560 ('3003', order 56), 570 ('3003') and 571
+// ('2002') of order 57, each without boxes.
 
 #include <QString>
 #include <QStringList>
@@ -93,7 +95,8 @@ inline QStringList ordens()
          << order(53, 1, "6", "1", "03/03/2025", "'LINHA NOVA'")
          << order(54, 3, "4", "1", "03/03/2025", "'ARAGUAIA'")
          << order(55, 1, "NULL", "1", "03/03/2025", "'SEM LINHA'")
-         << order(56, 1, "1", "1", "31/03/2025", "NULL");
+         << order(56, 1, "1", "1", "31/03/2025", "NULL")
+         << order(57, 1, "1", "1", "06/03/2025", "'TRASEIRO 06/03'");
     const QString null = QStringLiteral("NULL");
     rows << item(500, 50, 1, 40, "U", at0303, at0403, "A")
          << item(501, 50, 2, 100.5, "P", null, at0503, "C")
@@ -103,7 +106,9 @@ inline QStringList ordens()
          << item(530, 53, 1, 5, "U", at0303, null, "A")
          << item(540, 54, 1, 5, "U", at0303, null, "A")
          << item(550, 55, 1, 5, "U", at0303, null, "A")
-         << item(560, 56, 3, 5, "U", at0303, null, "A");
+         << item(560, 56, 3, 5, "U", at0303, null, "A")
+         << item(570, 57, 3, 8, "U", at0303, null, "A")
+         << item(571, 57, 2, 9, "P", at0303, null, "A");
     rows << box(1, 1, 50, 500, 1, "1", 1, 20) << box(2, 1, 50, 500, 1, "2", 0, 21)
          << box(3, 1, 50, 500, 1, "NULL", 1, 19) << box(4, 1, 50, 500, 0, "1", 1, 22)
          << box(5, 2, 50, 500, 1, "1", 1, 18) << box(6, 1, 51, 500, 1, "2", 1, 17)

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive));
     }
 
-    // The orders the lookup offers for the window's filters (on the small plant: orders 50 to 56).
+    // The orders the lookup offers for the window's filters (on the small plant: orders 50 to 57).
     void lookupLists_data()
     {
         QTest::addColumn<QString>("from");
@@ -175,14 +175,14 @@ private Q_SLOTS:
         const QString first = QStringLiteral("01/03/2025");
         const QString last = QStringLiteral("31/03/2025");
         QTest::newRow("all: every permitted company, with or without line and family")
-                << first << last << 0.0 << 0.0 << 0.0 << QList<int> {50, 51, 52, 53, 55, 56};
+                << first << last << 0.0 << 0.0 << 0.0 << QList<int> {50, 51, 52, 53, 55, 56, 57};
         QTest::newRow("one company") << first << last << 2.0 << 0.0 << 0.0 << QList<int> {51};
         QTest::newRow("a company not granted")
                 << first << last << 3.0 << 0.0 << 0.0 << QList<int> {};
         QTest::newRow("one line, also one nobody is assigned to")
                 << first << last << 0.0 << 6.0 << 0.0 << QList<int> {53};
         QTest::newRow("family 10")
-                << first << last << 0.0 << 0.0 << 10.0 << QList<int> {50, 53, 55, 56};
+                << first << last << 0.0 << 0.0 << 10.0 << QList<int> {50, 53, 55, 56, 57};
         QTest::newRow("bounds included")
                 << QStringLiteral("04/03/2025") << QStringLiteral("05/03/2025") << 0.0 << 0.0 << 0.0
                 << QList<int> {51, 52};
