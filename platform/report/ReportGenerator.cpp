@@ -150,12 +150,19 @@ bool ReportGenerator::produce()
         }
         m_report.setCurrentRow(row);
         resetSums(level);
+        // A group that starts on a new page takes the headers of the outer groups that start
+        // with it along: the page breaks before the first band of the row.
+        bool newPage = false;
+        const size_t first = m_pending.size();
         for (int i = level; i < groupCount; ++i) {
             m_groupKeys[i] = query->value(row, m_groupColumns[i]);
-            renderInto(groups[i]->header(), groups[i]->newPage());
+            newPage = newPage || groups[i]->newPage();
+            renderInto(groups[i]->header());
         }
         addRowToSums(row);
         renderInto(m_report.detail());
+        if (newPage && m_pending.size() > first)
+            m_pending[first].newPageBefore = true;
         ++m_nextRow;
         return true;
     }

@@ -113,6 +113,23 @@ private Q_SLOTS:
         }
     }
 
+    void newPageGroupTakesTheOuterHeadersAlong()
+    {
+        ReportFixture fixture;
+        fixture.insert({"1 10 A 1 1", "1 20 A 1 1", "2 20 A 1 1"});
+        fixture.open();
+        fixture.build(true);
+        fixture.report.findGroup("Family")->setNewPage(true);
+        const QStringList pages = fixture.pages();
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages[0].startsWith("TITLE|H:day|1|H:family|10|"), qPrintable(pages[0]));
+        QVERIFY2(pages[1].startsWith("TITLE|H:family|20|"), qPrintable(pages[1]));
+        // The day's footer closes the page of its last family; the next day starts a page with
+        // its header above the family's.
+        QVERIFY2(pages[1].endsWith("T:day|2,000|2|1,000|2"), qPrintable(pages[1]));
+        QVERIFY2(pages[2].startsWith("TITLE|H:day|2|H:family|20|"), qPrintable(pages[2]));
+    }
+
     void headerKeepsWithItsFirstRow()
     {
         // Family 10 fills 55 mm; the header of family 20 would fit in the 5 mm left, but not
