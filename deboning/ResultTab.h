@@ -18,6 +18,8 @@ class GridColumn;
 
 namespace talqo::deboning {
 
+class DesossaReport;
+
 // One result tab of the deboning query window ("Entrada", "Produção", "Reprocesso",
 // "Reimpressão"): the grid and the two columns a search reads and rearranges, the result set the
 // grid shows, its print twin and the report that prints the tab. The window owns every object the
@@ -30,7 +32,7 @@ struct ResultTab
     ui::GridColumn *date = nullptr; // hidden, and the grouping in format "A"
     data::Query *screen = nullptr; // the grid's
     data::Query *print = nullptr; // the report's twin; none where the report reads the screen set
-    QObject *report = nullptr; // the tab's report layout, when printing has one
+    DesossaReport *report = nullptr; // the tab's report layout
 
     // The result set the tab's report reads: the print twin, or the screen set without one.
     data::Query *printed() const;

@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "DateEdit.h"
 #include "DesossaLookupStatements.h"
+#include "DesossaReport.h"
 #include "EntradaStatementChoice.h"
 #include "FamilyLabel.h"
 #include "Field.h"

@@ -6,6 +6,7 @@
 #include "TFiltroDesossa.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -29,7 +30,13 @@ class LookupComboBox;
 class RadioGroup;
 } // namespace talqo::ui
 
+namespace talqo::report {
+class ReportBand;
+}
+
 namespace talqo::deboning {
+
+class DesossaReport;
 
 class TabSearch;
 
@@ -167,6 +174,24 @@ public:
     // The record of a result tab (0 "Entrada" to 3 "Reimpressão"); nullptr for the order tab.
     const ResultTab *resultTab(int index) const;
 
+    // Printing. b_imprimeClick shows the active tab's report in a new preview, released when it
+    // closes, then runs the order field's exit handling once more (skipped when the report
+    // failed: the error goes on to the exception handler). imprimePdf writes the same report with
+    // the same handlers straight to a PDF file, without the preview; it throws when the tab has
+    // no report or the file cannot be written.
+    virtual void b_imprimeClick();
+    Q_INVOKABLE void imprimePdf(const QString &fileName);
+    // The report handlers: run-time labels and the date bands of the analytic format.
+    void ReportEntradaBeforePrint();
+    void ReportProducaoBeforePrint();
+    void ReportReprocessoBeforePrint();
+    void ReportReimpressaoBeforePrint();
+    // The location headers: printed only when one production location was searched.
+    void ppGHEntradaDesossaLocalBeforePrint(report::ReportBand &band);
+    void ppGHProducaoBeforePrint(report::ReportBand &band);
+    void ppGHReprocessoBeforePrint(report::ReportBand &band);
+    void ppGHReimpressaoBeforePrint(report::ReportBand &band);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -179,6 +204,11 @@ private:
     void buildReprocessoTab();
     void buildReimpressaoTab();
     void buildOrdensTab();
+    // The four reports, their handlers and the print button
+    // (TF_ConsultaEntradaProducaoDesossaPrint.cpp).
+    void buildReports();
+    // What the four report handlers share, each on its own report.
+    void fillReport(DesossaReport &report);
     // Binds the controls' signals to the handlers, once the widgets exist.
     void connectHandlers();
     // Re-lists the lines of the company list's current row and chooses "<Todas>".
@@ -192,6 +222,7 @@ private:
 
     DesossaServices m_services;
     std::array<ResultTab, 4> m_resultTabs;
+    std::array<std::unique_ptr<DesossaReport>, 4> m_reports; // ReportEntrada to ReportReimpressao
     bool m_usandoLocalProducao = false;
     double v_numEdit_vl_antigo = 0;
 };

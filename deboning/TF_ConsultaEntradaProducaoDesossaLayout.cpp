@@ -8,6 +8,7 @@
 #include "DataSource.h"
 #include "DateEdit.h"
 #include "DesossaLookupStatements.h"
+#include "DesossaReport.h"
 #include "EntradaStatements.h"
 #include "FamilyLabel.h"
 #include "Field.h"
@@ -172,6 +173,7 @@ TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(
     buildReimpressaoTab();
     buildOrdensTab();
     pgCtrl->setCurrentIndex(0);
+    buildReports();
 
     connectHandlers();
 }

@@ -30,7 +30,12 @@ void ReportPage::paint(QPainter &painter, QPointF origin, double pixelsPerMm) co
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    ReportFont currentFont;
+    bool hasFont = false;
+    bool penIsText = false;
     for (const DrawCommand &command : m_commands) {
+        if (command.kind != DrawCommand::Kind::Text)
+            penIsText = false;
         switch (command.kind) {
         case DrawCommand::Kind::Rect: {
             const QRectF area = toDevice(command.rect);
@@ -52,8 +57,17 @@ void ReportPage::paint(QPainter &painter, QPointF origin, double pixelsPerMm) co
         case DrawCommand::Kind::Text: {
             if (command.text.isEmpty())
                 break;
-            painter.setFont(command.font.toQFont(command.font.pointSize * fontScale));
-            painter.setPen(command.font.color);
+            // Most commands of a page share one font: the painter changes it only when it must.
+            if (!hasFont || !(command.font == currentFont)) {
+                painter.setFont(command.font.toQFont(command.font.pointSize * fontScale));
+                painter.setPen(command.font.color);
+                currentFont = command.font;
+                hasFont = true;
+                penIsText = true;
+            } else if (!penIsText) {
+                painter.setPen(command.font.color);
+                penIsText = true;
+            }
             // Never clipped: a text a little wider than its box still shows whole, as on paper.
             painter.drawText(toDevice(command.rect), int(command.alignment) | Qt::TextDontClip,
                              command.text);

@@ -5,7 +5,7 @@
 namespace {
 const QStringList valueOptions
         = {"db",     "user",   "tab",      "from", "to",     "company", "line",
-           "family", "format", "location", "csv",  "module", "order"};
+           "family", "format", "location", "csv",  "module", "order",   "pdf"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 std::optional<int> wholeNumber(const QString &text)
@@ -42,7 +42,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
 
     ReportOptions options;
-    for (const char *required : {"db", "tab", "from", "to", "csv"}) {
+    if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))) {
+        error = QStringLiteral("--csv or --pdf is required");
+        return std::nullopt;
+    }
+    for (const char *required : {"db", "tab", "from", "to"}) {
         if (!values.contains(QLatin1String(required))) {
             error = QStringLiteral("--%1 is required").arg(QLatin1String(required));
             return std::nullopt;
@@ -116,6 +120,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         return std::nullopt;
     }
     options.csvFile = values.value("csv");
+    options.pdfFile = values.value("pdf");
+    if (!options.pdfFile.isEmpty() && options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--pdf: the 'ordens' tab has no report");
+        return std::nullopt;
+    }
     options.modulePath = values.value("module");
     return options;
 }
@@ -125,9 +134,11 @@ QString ReportOptions::usage()
     return QStringLiteral(
             "usage: desossa-report --db FILE [--user NAME] --tab entrada|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] [--order N] --csv OUT\n"
-            "         [--module FILE]\n"
+            "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
+            "         [--pdf FILE] [--module FILE]\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
-            "refused with any other tab, is the production order typed in that tab's field.\n");
+            "refused with any other tab, is the production order typed in that tab's field.\n"
+            "--pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
+            "without --csv; not for --tab ordens).\n");
 }

@@ -260,18 +260,28 @@ int run(QApplication &app, const ReportOptions &options)
 
         const bool ordens = options.tab == QLatin1String("ordens");
         data::Query *screen = driver.child<data::Query>(ordens ? "Q_ItensProduzidos" : "Q_Entrada");
-        QFile file;
-        if (options.csvFile == QLatin1String("-")) {
-            if (!file.open(stdout, QIODevice::WriteOnly))
-                throw Failure {2, QStringLiteral("cannot write standard output")};
-        } else {
-            file.setFileName(options.csvFile);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+        if (!options.pdfFile.isEmpty()) {
+            // The same report objects and handlers as the print button, without the preview.
+            if (!QMetaObject::invokeMethod(
+                        window, "imprimePdf", Qt::DirectConnection,
+                        Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
+                throw Failure {2, QStringLiteral("the query window cannot print")};
+            driver.checkMessages();
         }
-        QTextStream out(&file);
-        writeCsv(*screen, out, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
-        out.flush();
+        if (!options.csvFile.isEmpty()) {
+            QFile file;
+            if (options.csvFile == QLatin1String("-")) {
+                if (!file.open(stdout, QIODevice::WriteOnly))
+                    throw Failure {2, QStringLiteral("cannot write standard output")};
+            } else {
+                file.setFileName(options.csvFile);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+            }
+            QTextStream out(&file);
+            writeCsv(*screen, out, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
+            out.flush();
+        }
         window->close();
     } catch (const Failure &error) {
         status = error.status;

@@ -9,12 +9,14 @@
 #include "DatabaseHandle.h"
 #include "DateEdit.h"
 #include "DemoDataGenerator.h"
+#include "DesossaReport.h"
 #include "Field.h"
 #include "GridBand.h"
 #include "GridColumn.h"
 #include "LookupGrid.h"
 #include "Query.h"
 #include "RadioGroup.h"
+#include "ReportViewer.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "SuiteFixture.h"
@@ -24,6 +26,7 @@
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
+#include "TF_Preview.h"
 #include "TNumEdit.h"
 
 #include <QApplication>
@@ -277,6 +280,19 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     window.cxGrid5DBBandedTableView1->setFocusedRow(2);
     ok &= save(&window, window.cxGrid5DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa_ordens"));
+
+    // The preview on the production report of the same week, its first page at page width.
+    window.show();
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.pgCtrl->setCurrentIndex(1);
+    window.B_Localiza->click();
+    talqo::reports::TF_Preview preview(&window);
+    preview.resize(1100, 800);
+    preview.ppViewer1->setReport(window.resultTab(1)->report);
+    preview.show();
+    QTest::qWaitFor([&preview] { return preview.Executed; });
+    ok &= save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "EntradaStatements.h"
 #include "HostSetup.h"
 #include "ItensProduzidosStatement.h"
+#include "PdfText.h"
 #include "SuiteDatabase.h"
 
 #include <QFile>
@@ -188,6 +189,35 @@ private Q_SLOTS:
         QVERIFY(run.lines.isEmpty());
     }
 
+    // The report of the tab, written beside the CSV by the window's own report and handlers.
+    void reportToPdf_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("dateBar");
+        QTest::newRow("synthetic") << QStringList {} << QString();
+        QTest::newRow("analytic, with the date bars") << QStringList {"--format", "A"} << "Data:";
+    }
+    void reportToPdf()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, dateBar);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("entrada.pdf");
+        const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
+                                                        "--to", "31/03/2025", "--pdf", pdf}
+                                                   + arguments);
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.lines.size() > 1); // the CSV still comes
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains("Entrada da Desossa"), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains("Usuário: TESTE"));
+        QVERIFY(pages[0].contains("Empresa : < Todas >"));
+        QVERIFY(pages[0].contains("1001"));
+        QVERIFY(pages[0].contains("Total Geral"));
+        QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
+    }
+
     void badArgumentsGiveUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -196,7 +226,10 @@ private Q_SLOTS:
         QTest::newRow("weighings in format S")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--weighings"};
         QTest::newRow("unknown option")
-                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--pdf", "x"};
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--xls", "x"};
+        QTest::newRow("a report of the order tab, which has none")
+                << QStringList {"--tab", "ordens", "--order", "50", "--from", "01/03/2025", "--to",
+                                "31/03/2025", "--pdf", "x.pdf"};
         QTest::newRow("a line the window does not offer")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--line", "4"};
         QTest::newRow("an order with the entry tab")
