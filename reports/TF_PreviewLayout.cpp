@@ -117,7 +117,7 @@ void TF_Preview::buildLayout()
     SpeedButton6 = pagingButton(Panel2, QStringLiteral("SpeedButton6"),
                                 QStringLiteral("Última página"), PreviewGlyphs::lastPage());
     auto *paging = new QHBoxLayout(Panel2);
-    paging->setContentsMargins(3, 14, 3, 3);
+    paging->setContentsMargins(3, 0, 3, 2);
     paging->setSpacing(1);
     for (QWidget *widget :
          {static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4),
@@ -134,7 +134,7 @@ void TF_Preview::buildLayout()
     AdrockComboBox1->addItems(zoomItems());
     AdrockComboBox1->setMaxVisibleItems(zoomItems().size());
     auto *zoom = new QHBoxLayout(Panel3);
-    zoom->setContentsMargins(6, 14, 6, 3);
+    zoom->setContentsMargins(6, 0, 6, 2);
     zoom->addWidget(AdrockComboBox1);
 
     bar->addWidget(B_Sair);
