@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace talqo;
@@ -42,6 +43,15 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Processor time of this process, in milliseconds: steadier than the wall clock on a shared
+// machine.
+double cpuMilliseconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double elapsedMs(const QElapsedTimer &timer)
@@ -143,16 +153,19 @@ int main(int argc, char **argv)
 
     // First page in the viewer: attach, generate the first page, paint it.
     std::vector<double> firstPage;
+    std::vector<double> firstPageCpu;
     for (int run = 0; run < runs; ++run) {
         report::ReportViewer viewer;
         viewer.resize(1200, 900);
         QPixmap canvas(viewer.size());
         QElapsedTimer timer;
+        const double cpu = cpuMilliseconds();
         timer.start();
         viewer.setReport(&report);
         viewer.generate();
         viewer.render(&canvas);
         firstPage.push_back(elapsedMs(timer));
+        firstPageCpu.push_back(cpuMilliseconds() - cpu);
         if (viewer.currentPage() != 1)
             qFatal("the viewer shows no first page");
     }
@@ -160,6 +173,8 @@ int main(int argc, char **argv)
     // Generation alone, then the whole PDF.
     std::vector<double> generation;
     std::vector<double> pdf;
+    std::vector<double> generationCpu;
+    std::vector<double> pdfCpu;
     int pages = 0;
     qint64 bytes = 0;
     QTemporaryDir dir;
@@ -169,28 +184,40 @@ int main(int argc, char **argv)
         {
             report::ReportGenerator generator(report);
             QElapsedTimer timer;
+            const double cpu = cpuMilliseconds();
             timer.start();
             generator.generateAll();
             generation.push_back(elapsedMs(timer));
+            generationCpu.push_back(cpuMilliseconds() - cpu);
             pages = generator.pageCount();
         }
         report::ReportGenerator generator(report);
         report::ReportPdfWriter writer;
         QElapsedTimer timer;
+        const double cpu = cpuMilliseconds();
         timer.start();
         if (!writer.write(generator, pdfFile))
             qFatal("PDF: %s", qPrintable(writer.errorString()));
         pdf.push_back(elapsedMs(timer));
+        pdfCpu.push_back(cpuMilliseconds() - cpu);
         bytes = QFileInfo(pdfFile).size();
     }
-    const double generationMs = median(generation);
-    const double pdfMs = median(pdf);
-    out << "pages                      " << pages << '\n'
-        << "first page in the viewer   " << QString::number(median(firstPage), 'f', 1) << " ms\n"
-        << "generation alone           " << QString::number(generationMs, 'f', 0) << " ms, "
-        << QString::number(pages / (generationMs / 1000), 'f', 0) << " pages/s\n"
-        << "PDF file                   " << QString::number(pdfMs, 'f', 0) << " ms, "
-        << QString::number(pages / (pdfMs / 1000), 'f', 0) << " pages/s, "
-        << QString::number(bytes / 1048576.0, 'f', 1) << " MB\n";
+    // Rates by wall clock and by processor time (the machine may be shared).
+    auto line = [&](const char *what, const std::vector<double> &wall,
+                    const std::vector<double> &cpu, bool rate) {
+        const double w = median(wall);
+        const double c = median(cpu);
+        out << qSetFieldWidth(26) << Qt::left << what << qSetFieldWidth(0) << QString::number(w, 'f', 1)
+            << " ms wall, " << QString::number(c, 'f', 1) << " ms cpu";
+        if (rate)
+            out << "; " << QString::number(pages / (w / 1000), 'f', 0) << " pages/s wall, "
+                << QString::number(pages / (c / 1000), 'f', 0) << " pages/s cpu";
+        out << '\n';
+    };
+    out << "pages                     " << pages << '\n';
+    line("first page in the viewer", firstPage, firstPageCpu, false);
+    line("generation alone", generation, generationCpu, true);
+    line("PDF file", pdf, pdfCpu, true);
+    out << "PDF size                  " << QString::number(bytes / 1048576.0, 'f', 1) << " MB\n";
     return 0;
 }
