@@ -1,5 +1,6 @@
 // desossa-report end to end on a small plant: the filters set through the window reach the entry
-// tab's rows; a period the window refuses and a bad command line end with their statuses.
+// tab's rows; a period the window refuses, a database error of the window (in the server's
+// wording) and a bad command line end with their statuses.
 
 #include "../../deboning/DesossaTestDatabase.h"
 #include "EntradaStatements.h"
@@ -20,6 +21,17 @@ struct Run
     QStringList lines;
     QString errors;
 };
+
+// The role's password beside a database, as talqo-demo-data leaves it.
+bool writeRolePassword(const QString &databaseFile)
+{
+    QFile password(host::HostSetup::rolePasswordFile(databaseFile));
+    if (!password.open(QIODevice::WriteOnly))
+        return false;
+    password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
+    password.close();
+    return password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
 
 Run report(const QString &databaseFile, const QStringList &arguments)
 {
@@ -65,11 +77,7 @@ private Q_SLOTS:
         suitedb::registerServerObjects();
         m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings());
         m_database = m_fixture->file();
-        QFile password(host::HostSetup::rolePasswordFile(m_database));
-        QVERIFY(password.open(QIODevice::WriteOnly));
-        password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
-        password.close();
-        QVERIFY(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(writeRolePassword(m_database));
     }
 
     void filtersReachTheRows_data()
@@ -110,6 +118,20 @@ private Q_SLOTS:
         const Run run = report(m_database, {"--from", "31/03/2025", "--to", "01/03/2025"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errors.contains("Preencha corretamente as datas!"), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // The window's search fails on the server: the error handler's text, not the raw one.
+    void databaseErrorGoesToStandardErrorInTheServersWording()
+    {
+        suitedb::SuiteFixture broken(DesossaTestDatabase::weighings());
+        broken.run({"DROP TABLE TALQO_PEC.PESAGEM_DESOSSA"});
+        QVERIFY(writeRolePassword(broken.file()));
+        const Run run = report(broken.file(), {"--from", "01/03/2025", "--to", "31/03/2025"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("Tabela ou visão inexistente no banco de dados."),
+                 qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains("ORA-00942"), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
     }
 
