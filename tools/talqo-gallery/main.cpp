@@ -1,6 +1,8 @@
-// talqo-gallery --png DIR: renders each window of the framework and the lookup dialogs with sample
-// data and saves one PNG per window, so that their look can be judged without a display.
+// talqo-gallery --png DIR: renders each window of the framework, the lookup dialogs, the query
+// window and the error handler's two windows with sample data and saves one PNG per window, so
+// that their look can be judged without a display.
 
+#include "Application.h"
 #include "CheckBox.h"
 #include "Connection.h"
 #include "DataGridView.h"
@@ -14,9 +16,11 @@
 #include "GridBand.h"
 #include "GridColumn.h"
 #include "LookupGrid.h"
+#include "ModalDisplay.h"
 #include "Query.h"
 #include "RadioGroup.h"
 #include "ReportViewer.h"
+#include "SharedErrorWindow.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "SuiteFixture.h"
@@ -295,6 +299,60 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     ok &= save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
 }
 
+// The error handler's windows, each grabbed as the handler shows it: a database error worded by the
+// server, and the inconsistencies of a failed online accounting posting.
+void renderErrorWindows(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::registerServerObjects();
+    talqo::suitedb::SuiteFixture fixture(
+            {QStringLiteral("INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES "
+                            "(1, 'Frigorífico Boi Dourado ltda')")});
+    talqo::data::DatabaseHandle handle(
+            fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)));
+    handle.connection().execute(QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(1); END;"));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
+    const QStringList postings = {
+            "1, TO_DATE('14/12/2026', 'DD/MM/YYYY'), 104522, 'NF SAIDA', '000123', 'Conta "
+            "contábil do cliente não informada no cadastro (cliente 4471 - Casa de Carnes Bom "
+            "Corte).'",
+            "1, TO_DATE('14/12/2026', 'DD/MM/YYYY'), 104523, 'NF SAIDA', '000124', 'Histórico "
+            "padrão 310 inexistente para a operação 5101.'",
+            "1, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 98770, 'NF ENTRADA', '045871', 'Centro de "
+            "custo obrigatório para a conta 3.1.02.004 (Compra de gado).'",
+            "1, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 5521, 'DUPLICATA', '000124-1', 'Período "
+            "contábil de 12/2026 fechado para lançamentos.'",
+    };
+    for (const QString &posting : postings)
+        handle.connection().execute(
+                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(" + posting
+                + "); END;");
+
+    talqo::ui::Application application;
+    talqo::errors::createErrorWindow(application);
+    talqo::errors::installErrorHandler(application);
+    QString name;
+    talqo::errors::ModalDisplay::setHook(
+            [&](QWidget *window, const QString &) { ok &= save(window, nullptr, dir, name); });
+    auto fail = [&](const QString &statement) {
+        talqo::ui::Application::guard([&] {
+            talqo::data::Query query;
+            query.setDatabaseName(QStringLiteral("Data_Base"));
+            query.setSql({statement});
+            query.execSQL();
+        });
+    };
+    name = QStringLiteral("TF_Erro");
+    fail(QStringLiteral("select * from talqo_pcp.tabela_inexistente"));
+    name = QStringLiteral("TF_ProcessarContabilizacaoInconsistencia");
+    fail(QStringLiteral("BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.FINALIZA; END;"));
+    talqo::errors::ModalDisplay::setHook({});
+    talqo::errors::freeErrorWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    database.setHandle(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -466,5 +524,6 @@ int main(int argc, char *argv[])
 
     renderLookupDialogs(dir, ok);
     renderQueryWindow(dir, ok);
+    renderErrorWindows(dir, ok);
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // desossa-report end to end on a small plant: the filters set through the window reach the entry
-// tab's rows; a period the window refuses and a bad command line end with their statuses.
+// tab's rows; a period the window refuses, a database error of the window (in the server's
+// wording) and a bad command line end with their statuses.
 
 #include "../../deboning/DesossaTestDatabase.h"
 #include "../../deboning/OrdensTestData.h"
@@ -93,11 +94,7 @@ private Q_SLOTS:
         suitedb::registerServerObjects();
         m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings());
         m_database = m_fixture->file();
-        QFile password(host::HostSetup::rolePasswordFile(m_database));
-        QVERIFY(password.open(QIODevice::WriteOnly));
-        password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
-        password.close();
-        QVERIFY(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(shareRolePassword(m_database));
         m_ordens = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::plant()
                                                            + ordenstest::ordens());
         QVERIFY(shareRolePassword(m_ordens->file()));
@@ -141,6 +138,20 @@ private Q_SLOTS:
         const Run run = report(m_database, {"--from", "31/03/2025", "--to", "01/03/2025"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errors.contains("Preencha corretamente as datas!"), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // The window's search fails on the server: the error handler's text, not the raw one.
+    void databaseErrorGoesToStandardErrorInTheServersWording()
+    {
+        suitedb::SuiteFixture broken(DesossaTestDatabase::weighings());
+        broken.run({"DROP TABLE TALQO_PEC.PESAGEM_DESOSSA"});
+        QVERIFY(shareRolePassword(broken.file()));
+        const Run run = report(broken.file(), {"--from", "01/03/2025", "--to", "31/03/2025"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("Tabela ou visão inexistente no banco de dados."),
+                 qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains("ORA-00942"), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
     }
 
