@@ -73,8 +73,8 @@ for target in "${targets[@]}"; do
     echo "fuzz_$target: passed, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs run"
   else
     status=1
-    echo "fuzz_$target: FAILED, the input is in $artifacts/ (log: $log)"
-    grep -E 'ERROR: |SUMMARY: |runtime error|Test unit written' "$log" | head -20
+    echo "fuzz_$target: FAILED (log: $log)"
+    grep -E 'ERROR: |SUMMARY: |runtime error|Test unit written|interrupted' "$log" | head -20
   fi
 done
 exit $status

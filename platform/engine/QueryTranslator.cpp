@@ -105,6 +105,8 @@ QString joined(const std::vector<QueryTranslator::Emitted> &items, int from = 0)
 // the store's parser reads, where a flat chain would not.
 QString allOf(const QStringList &conditions, qsizetype from, qsizetype to)
 {
+    if (to <= from)
+        return QString();
     if (to - from == 1)
         return conditions[from];
     const qsizetype middle = from + (to - from) / 2;
