@@ -1,6 +1,7 @@
 // desossa-report: the deboning production query window without a screen. Loads the module as the
 // host does, opens its query window, sets the filters through the window's own controls as a user
-// would, searches, and writes the tab's screen result set as CSV.
+// would, searches the chosen tab ("Entrada", "Produção", "Reprocesso", "Reimpressão"), and writes
+// its screen result set as CSV.
 
 #include "CsvWriter.h"
 #include "Field.h"
@@ -154,8 +155,12 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
     if (tares->isChecked() != options.groupTares)
         tares->click();
     driver.checkMessages();
-    driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(0);
-    driver.child<QAbstractButton>("B_Localiza")->click();
+    // A change of tab searches the new tab; on the tab already active, Localizar does.
+    auto *pages = driver.child<QTabWidget>("pgCtrl");
+    if (pages->currentIndex() != options.tabIndex())
+        pages->setCurrentIndex(options.tabIndex());
+    else
+        driver.child<QAbstractButton>("B_Localiza")->click();
     driver.checkMessages();
 }
 
@@ -195,7 +200,7 @@ int run(QApplication &app, const ReportOptions &options)
         sessionOptions.databaseFile = databaseFile;
         sessionOptions.user = user;
         sessionOptions.roleName = settings.requireRoleName();
-        sessionOptions.rolePassword = settings.rolePassword();
+        sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
         if (options.company)
             sessionOptions.company = *options.company;
     } catch (const std::exception &error) {
@@ -229,7 +234,8 @@ int run(QApplication &app, const ReportOptions &options)
         WindowDriver driver(window, messageLog);
         setFilters(driver, options);
 
-        data::Query *screen = driver.child<data::Query>("Q_Entrada");
+        data::Query *screen
+                = driver.child<data::Query>(options.screenQuery().toLatin1().constData());
         QFile file;
         if (options.csvFile == QLatin1String("-")) {
             if (!file.open(stdout, QIODevice::WriteOnly))
