@@ -9,8 +9,11 @@
 #include "FamilyLabel.h"
 #include "Field.h"
 #include "GridColumn.h"
+#include "ItensProduzidosStatement.h"
 #include "LookupComboBox.h"
 #include "MessageService.h"
+#include "OrdemLookupStatement.h"
+#include "OrdemProducaoLoad.h"
 #include "PeriodCheck.h"
 #include "ProducaoPorLocal.h"
 #include "Query.h"
@@ -21,6 +24,7 @@
 #include "TabSearch.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -55,6 +59,10 @@ void TF_ConsultaEntradaProducaoDesossa::connectHandlers()
     on(cbEntradaAnaliticaPeso, &ui::CheckBox::changed, [this] { cbEntradaAnaliticaPesoClick(); });
     on(chkAgruparTaras, &ui::CheckBox::changed, [this] { chkAgruparTarasClick(); });
     on(pgCtrl, &QTabWidget::currentChanged, [this] { pgCtrlChange(); });
+    on(NumEdit1, &framework::TNumEdit::OnEnter, [this] { NumEdit1Enter(); });
+    on(NumEdit1, &framework::TNumEdit::OnExit, [this] { NumEdit1Exit(); });
+    on(SpeedButton6, &QToolButton::clicked, [this] { SpeedButton6Click(); });
+    NumEdit1->installEventFilter(this); // key down: NumEdit1KeyDown
 }
 
 TFiltroDesossa TF_ConsultaEntradaProducaoDesossa::Filtro() const
@@ -272,8 +280,64 @@ void TF_ConsultaEntradaProducaoDesossa::arrangeDateColumns(bool analitico)
         tab.groupByDate(analitico);
 }
 
+void TF_ConsultaEntradaProducaoDesossa::NumEdit1Enter()
+{
+    v_numEdit_vl_antigo = NumEdit1->Value();
+}
+
+void TF_ConsultaEntradaProducaoDesossa::NumEdit1KeyDown(int key)
+{
+    if (key == Qt::Key_F3)
+        SpeedButton6->click();
+}
+
+void TF_ConsultaEntradaProducaoDesossa::SpeedButton6Click()
+{
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+    const TFiltroDesossa filtro = Filtro();
+    const QString sql = OrdemLookupStatement::text(
+            ui::DateEdit::format(AdrockDateTimeEdit1->date()),
+            ui::DateEdit::format(AdrockDateTimeEdit2->date()), filtro.CODIGO_EMPRESA,
+            filtro.ID_LINHA_PRODUCAO, filtro.CODIGO_FAMILIA);
+    const data::Variant chosen = m_services.pesquisaOrdem(sql);
+    if (chosen.isNull())
+        return;
+    NumEdit1->setValue(chosen.toDouble());
+    NumEdit1Exit();
+}
+
+void TF_ConsultaEntradaProducaoDesossa::NumEdit1Exit()
+{
+    OrdemProducaoLoad::Steps steps;
+    steps.produtoSelecionado = [this] {
+        ui::DataGridView *view = cxGrid5DBBandedTableView1;
+        const int row = view->focusedRow();
+        if (!Q_ItensProduzidos->isActive() || row < 0)
+            return data::Variant();
+        return view->value(
+                row, view->columnByName(QStringLiteral("cxGrid5DBBandedTableView1CODIGO_PRODUTO")));
+    };
+    steps.buscaOrdem = m_services.buscaOrdem;
+    steps.mostraOrdem = [this](const QString &text) { Label3->setText(text); };
+    steps.localiza = [this] { B_LocalizaClick(); };
+    steps.filtro = [this] { return Filtro(); };
+    steps.keyTable = m_services.keyTable;
+    OrdemProducaoLoad::run(NumEdit1->Value(), v_numEdit_vl_antigo, *Q_ItensProduzidos, steps);
+}
+
+void TF_ConsultaEntradaProducaoDesossa::Q_ItensProduzidosAfterOpen()
+{
+    formatItensProduzidosFields(*Q_ItensProduzidos);
+}
+
 bool TF_ConsultaEntradaProducaoDesossa::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        ui::Application::guard([this, key] { NumEdit1KeyDown(key); });
+        // F3 is the lookup's; every other key goes on to the field.
+        return key == Qt::Key_F3;
+    }
     if (watched == AdrockDateTimeEdit2 && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // The edit box commits its text first; leaving for another window is no exit.

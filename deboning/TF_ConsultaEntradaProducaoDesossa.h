@@ -153,6 +153,17 @@ public:
     virtual void chkAgruparTarasClick();
     virtual void pgCtrlChange();
 
+    // "Ordens de Produção". NumEdit1Exit loads the order whose number the field holds when it
+    // differs from the one noted; it runs when the field is left, after an order is picked in the
+    // lookup, and when a print of the window ends.
+    virtual void NumEdit1Enter();
+    virtual void NumEdit1Exit();
+    virtual void NumEdit1KeyDown(int key);
+    virtual void SpeedButton6Click();
+    virtual void Q_ItensProduzidosAfterOpen();
+    // The order number noted when the field last got the focus or an order was last found.
+    double numEditVlAntigo() const { return v_numEdit_vl_antigo; }
+
     // The record of a result tab (0 "Entrada" to 3 "Reimpressão"); nullptr for the order tab.
     const ResultTab *resultTab(int index) const;
 

@@ -13,7 +13,10 @@
 #include "Field.h"
 #include "GridBand.h"
 #include "GridColumn.h"
+#include "ItensProduzidosStatement.h"
 #include "LookupComboBox.h"
+#include "LupaIcon.h"
+#include "OrdemProducaoLoad.h"
 #include "ProducaoStatement.h"
 #include "Query.h"
 #include "RadioGroup.h"
@@ -446,9 +449,10 @@ void TF_ConsultaEntradaProducaoDesossa::buildOrdensTab()
     SpeedButton6 = new ui::SpeedButton(Panel1);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
     SpeedButton6->setFlat(true);
-    SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SpeedButton6->setIcon(LupaIcon::icon());
     SpeedButton6->setGeometry(262, 10, 22, 21);
-    Label3 = new QLabel(QStringLiteral("<Nenhuma>"), Panel1);
+    SpeedButton6->setToolTip(QStringLiteral("Pesquisar ordem de produção (F3)"));
+    Label3 = new QLabel(OrdemProducaoLoad::Nenhuma, Panel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setTextFormat(Qt::PlainText);
     QFont labelFont = windowFont();
@@ -460,16 +464,18 @@ void TF_ConsultaEntradaProducaoDesossa::buildOrdensTab()
     Label3->setGeometry(292, 12, 500, 17);
     layout->addWidget(Panel1);
 
-    // The order's items come with the order lookup; until then the grid shows its columns only.
-    Q_ItensProduzidos = newQuery(this, "Q_ItensProduzidos");
+    Q_ItensProduzidos = newQuery(this, "Q_ItensProduzidos", itensProduzidosSql());
+    Q_ItensProduzidos->setAfterOpen([this](data::Query &) { Q_ItensProduzidosAfterOpen(); });
     DS_ItensProduzidos = newSource(this, "DS_ItensProduzidos", Q_ItensProduzidos);
     auto *view = cxGrid5DBBandedTableView1
             = gridView(TabSheet5, "cxGrid5DBBandedTableView1", DS_ItensProduzidos);
     ui::GridStyle bandStyle;
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(13);
-    tahoma.setBold(true);
-    bandStyle.font = tahoma;
+    // Tahoma's place on Linux: Liberation Sans, which the suite installs and draws its windows
+    // in, at the same 13-pixel character height.
+    QFont bandFont(QStringLiteral("Liberation Sans"));
+    bandFont.setPixelSize(13);
+    bandFont.setBold(true);
+    bandStyle.font = bandFont;
     bandStyle.textColor = Qt::white;
     bandStyle.color = QColor(58, 110, 165);
     ui::GridBand *item = view->addBand(QString(), 365);

@@ -3,8 +3,9 @@
 #include <QHash>
 
 namespace {
-const QStringList valueOptions = {"db",   "user",   "tab",    "from",     "to",  "company",
-                                  "line", "family", "format", "location", "csv", "module"};
+const QStringList valueOptions
+        = {"db",     "user",   "tab",      "from", "to",     "company", "line",
+           "family", "format", "location", "csv",  "module", "order"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -16,10 +17,9 @@ struct ReportTab
     const char *screen;
 };
 const ReportTab reportTabs[] = {
-        {"entrada", 0, "Q_Entrada"},
-        {"producao", 1, "Q_Producao"},
-        {"reprocesso", 2, "Q_Reprocesso"},
-        {"reimpressao", 3, "qryReimpressao"},
+        {"entrada", 0, "Q_Entrada"},        {"producao", 1, "Q_Producao"},
+        {"reprocesso", 2, "Q_Reprocesso"},  {"reimpressao", 3, "qryReimpressao"},
+        {"ordens", 4, "Q_ItensProduzidos"},
 };
 
 const ReportTab *findTab(const QString &name)
@@ -81,6 +81,23 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         error = QStringLiteral("--tab takes %1").arg(names.join(QLatin1String(", ")));
         return std::nullopt;
     }
+    // The order field is on the "Ordens de Produção" tab, and that tab shows nothing without it.
+    if (values.contains("order")) {
+        if (options.tab != QLatin1String("ordens")) {
+            error = QStringLiteral("--order goes with --tab ordens");
+            return std::nullopt;
+        }
+        bool ok = false;
+        const qint64 order = values.value("order").toLongLong(&ok);
+        if (!ok) {
+            error = QStringLiteral("--order takes a whole number");
+            return std::nullopt;
+        }
+        options.order = order;
+    } else if (options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--tab ordens needs --order N");
+        return std::nullopt;
+    }
     for (const char *name : {"from", "to"}) {
         const QDate date = QDate::fromString(values.value(name), QStringLiteral("dd/MM/yyyy"));
         if (!date.isValid()) {
@@ -138,12 +155,14 @@ QString ReportOptions::usage()
 {
     return QStringLiteral(
             "usage: desossa-report --db FILE [--user NAME]\n"
-            "         --tab entrada|producao|reprocesso|reimpressao --from DD/MM/YYYY\n"
+            "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] --csv OUT [--module FILE]\n"
+            "         [--location N] [--weighings] [--group-tares] [--order N] --csv OUT\n"
+            "         [--module FILE]\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
-            "rows as CSV (OUT '-' is standard output).\n");
+            "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
+            "refused with any other tab, is the production order typed in that tab's field.\n");
 }
 
 int ReportOptions::tabIndex() const
