@@ -270,6 +270,10 @@ void renderQueryWindow(const QDir &dir, bool &ok)
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
 
     // The "Produção" tab: choosing it searches the same week.
+    window.show(); // showing again runs the start-up, which puts the period back on today
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
     window.pgCtrl->setCurrentIndex(1);
     window.cxGrid2DBTableView1->setFocusedRow(1);
     if (window.Q_Producao->isEmpty()) {
