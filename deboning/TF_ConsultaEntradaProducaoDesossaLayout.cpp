@@ -18,8 +18,11 @@
 #include "LookupComboBox.h"
 #include "LupaIcon.h"
 #include "OrdemProducaoLoad.h"
+#include "ProducaoStatement.h"
 #include "Query.h"
 #include "RadioGroup.h"
+#include "ReimpressaoStatement.h"
+#include "ReprocessoStatement.h"
 #include "SpeedButton.h"
 #include "TNumEdit.h"
 
@@ -27,26 +30,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace talqo::deboning {
 
 namespace {
 
 const QString DataBase = QStringLiteral("Data_Base");
-
-// The "Produção", "Reprocesso" and "Reimpressão" result sets get their statements with their
-// tabs; until then this one stands in: it takes the seven search parameters and returns no row of
-// the two columns the search and the date grouping use.
-QStringList emptyProductResult()
-{
-    return {QStringLiteral("SELECT /*PRG #6519*/ 'X' CODIGO_PRODUTO, TRUNC(SYSDATE) DATA"),
-            QStringLiteral("  FROM DUAL"),
-            QStringLiteral(" WHERE 1 = 0"),
-            QStringLiteral("   AND :CODIGO_EMPRESA IS NOT NULL AND :DATA_INICIAL IS NOT NULL"),
-            QStringLiteral("   AND :DATA_FINAL IS NOT NULL AND :ID_LOCAL_PRODUCAO IS NOT NULL"),
-            QStringLiteral("   AND :ID_LINHA_PRODUCAO IS NOT NULL AND :CODIGO_FAMILIA IS NOT NULL"),
-            QStringLiteral("   AND :FORMATO IS NOT NULL")};
-}
 
 data::Query *newQuery(QObject *owner, const char *name, const QStringList &sql = {})
 {
@@ -115,14 +105,35 @@ QWidget *tabSheet(QTabWidget *pages, const char *name, const QString &caption)
     return sheet;
 }
 
-std::pair<ui::GridColumn *, ui::GridColumn *> productAndDate(ui::DataGridView *view,
-                                                             const char *product, const char *date)
+// A column of a result tab's table view; width -1 is the grid's default.
+struct ColumnSpec
 {
-    ui::GridColumn *productColumn = column(view, product, QStringLiteral("Produto"),
-                                           QStringLiteral("CODIGO_PRODUTO"), 92);
-    ui::GridColumn *dateColumn
-            = column(view, date, QStringLiteral("Data"), QStringLiteral("DATA"), 87);
-    return std::make_pair(productColumn, dateColumn);
+    const char *name;
+    const char *caption;
+    const char *field;
+    int width;
+};
+
+// The table view of a product result tab: centred headers, every column read-only but the date,
+// and a footer that sums the boxes and pieces as whole numbers and the weight with three decimals.
+ui::DataGridView *productTable(QWidget *tab, const char *name, data::DataSource *source,
+                               std::initializer_list<ColumnSpec> columns)
+{
+    ui::DataGridView *view = gridView(tab, name, source);
+    view->setFooterVisible(true);
+    for (const ColumnSpec &spec : columns) {
+        const QString field = QLatin1String(spec.field);
+        ui::GridColumn *c
+                = column(view, spec.name, QString::fromUtf8(spec.caption), field, spec.width);
+        if (field == QLatin1String("DATA"))
+            c->setEditable(true);
+        else if (field == QLatin1String("QUANTIDADE") || field == QLatin1String("QUANTIDADE_PECA"))
+            c->setFooterSummary(ui::FooterSummary::Kind::Sum, QStringLiteral("0"));
+        else if (field == QLatin1String("PESO"))
+            c->setFooterSummary(ui::FooterSummary::Kind::Sum, QStringLiteral("##,###,##0.000"));
+    }
+    tab->layout()->addWidget(view);
+    return view;
 }
 
 } // namespace
@@ -329,16 +340,27 @@ void TF_ConsultaEntradaProducaoDesossa::buildEntradaTab()
 void TF_ConsultaEntradaProducaoDesossa::buildProducaoTab()
 {
     TabSheet2 = tabSheet(pgCtrl, "TabSheet2", QStringLiteral("Produção"));
-    Q_Producao = newQuery(this, "Q_Producao", emptyProductResult());
-    Q_Producao_Impressao = newQuery(this, "Q_Producao_Impressao", emptyProductResult());
-    DS_Producao = newSource(this, "DS_Producao", Q_Producao);
-    cxGrid2DBTableView1 = gridView(TabSheet2, "cxGrid2DBTableView1", DS_Producao);
-    std::tie(cxGrid2DBTableView1CODIGO_PRODUTO, cxGrid2DBTableView1DATA) = productAndDate(
-            cxGrid2DBTableView1, "cxGrid2DBTableView1CODIGO_PRODUTO", "cxGrid2DBTableView1DATA");
-    TabSheet2->layout()->addWidget(cxGrid2DBTableView1);
-
-    for (data::Query *query : {Q_Producao, Q_Producao_Impressao})
+    Q_Producao = newQuery(this, "Q_Producao", producaoSql());
+    Q_Producao_Impressao = newQuery(this, "Q_Producao_Impressao", producaoSql());
+    for (data::Query *query : {Q_Producao, Q_Producao_Impressao}) {
+        query->setAfterOpen([](data::Query &q) { formatProducaoFields(q); });
         query->setFieldType(QStringLiteral("DATA"), data::FieldType::DateTime);
+    }
+    DS_Producao = newSource(this, "DS_Producao", Q_Producao);
+    cxGrid2DBTableView1 = productTable(
+            TabSheet2, "cxGrid2DBTableView1", DS_Producao,
+            {{"cxGrid2DBTableView1DATA", "Data", "DATA", -1},
+             {"cxGrid2DBTableView1CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 72},
+             {"cxGrid2DBTableView1DESCRICAO_PRODUTO", "Descrição", "DESCRICAO_PRODUTO", 278},
+             {"cxGrid2DBTableView1QUANTIDADE", "Caixas", "QUANTIDADE", 109},
+             {"cxGrid2DBTableView1QUANTIDADE_PECA", "Peças", "QUANTIDADE_PECA", 94},
+             {"cxGrid2DBTableView1PESO", "Peso", "PESO", 99},
+             {"cxGrid2DBTableView1MEDIA", "Média", "MEDIA", 84},
+             {"cxGrid2DBTableView1TARA_MEDIA", "Tara", "TARA_MEDIA", 67}});
+    cxGrid2DBTableView1DATA
+            = cxGrid2DBTableView1->columnByName(QStringLiteral("cxGrid2DBTableView1DATA"));
+    cxGrid2DBTableView1CODIGO_PRODUTO = cxGrid2DBTableView1->columnByName(
+            QStringLiteral("cxGrid2DBTableView1CODIGO_PRODUTO"));
     m_resultTabs[1] = {TabSheet2,
                        cxGrid2DBTableView1,
                        cxGrid2DBTableView1CODIGO_PRODUTO,
@@ -350,16 +372,27 @@ void TF_ConsultaEntradaProducaoDesossa::buildProducaoTab()
 void TF_ConsultaEntradaProducaoDesossa::buildReprocessoTab()
 {
     TabSheet3 = tabSheet(pgCtrl, "TabSheet3", QStringLiteral("Reprocesso"));
-    Q_Reprocesso = newQuery(this, "Q_Reprocesso", emptyProductResult());
-    Q_Reprocesso_Impressao = newQuery(this, "Q_Reprocesso_Impressao", emptyProductResult());
-    DS_Reprocesso = newSource(this, "DS_Reprocesso", Q_Reprocesso);
-    cxGrid3DBTableView1 = gridView(TabSheet3, "cxGrid3DBTableView1", DS_Reprocesso);
-    std::tie(cxGrid3DBTableView1CODIGO_PRODUTO, cxGrid3DBTableView1DATA) = productAndDate(
-            cxGrid3DBTableView1, "cxGrid3DBTableView1CODIGO_PRODUTO", "cxGrid3DBTableView1DATA");
-    TabSheet3->layout()->addWidget(cxGrid3DBTableView1);
-
-    for (data::Query *query : {Q_Reprocesso, Q_Reprocesso_Impressao})
+    Q_Reprocesso = newQuery(this, "Q_Reprocesso", reprocessoSql());
+    Q_Reprocesso_Impressao = newQuery(this, "Q_Reprocesso_Impressao", reprocessoSql());
+    for (data::Query *query : {Q_Reprocesso, Q_Reprocesso_Impressao}) {
+        query->setAfterOpen([](data::Query &q) { formatReprocessoFields(q); });
         query->setFieldType(QStringLiteral("DATA"), data::FieldType::DateTime);
+    }
+    DS_Reprocesso = newSource(this, "DS_Reprocesso", Q_Reprocesso);
+    cxGrid3DBTableView1 = productTable(
+            TabSheet3, "cxGrid3DBTableView1", DS_Reprocesso,
+            {{"cxGrid3DBTableView1DATA", "Data", "DATA", -1},
+             {"cxGrid3DBTableView1CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 79},
+             {"cxGrid3DBTableView1DESCRICAO_PRODUTO", "Descrição", "DESCRICAO_PRODUTO", 280},
+             {"cxGrid3DBTableView1QUANTIDADE", "Quantidade", "QUANTIDADE", 89},
+             {"cxGrid3DBTableView1QUANTIDADE_PECA", "Peças", "QUANTIDADE_PECA", 89},
+             {"cxGrid3DBTableView1PESO", "Peso", "PESO", 91},
+             {"cxGrid3DBTableView1MEDIA", "Média", "MEDIA", 80},
+             {"cxGrid3DBTableView1TARA_MEDIA", "Tara", "TARA_MEDIA", 70}});
+    cxGrid3DBTableView1DATA
+            = cxGrid3DBTableView1->columnByName(QStringLiteral("cxGrid3DBTableView1DATA"));
+    cxGrid3DBTableView1CODIGO_PRODUTO = cxGrid3DBTableView1->columnByName(
+            QStringLiteral("cxGrid3DBTableView1CODIGO_PRODUTO"));
     m_resultTabs[2] = {TabSheet3,
                        cxGrid3DBTableView1,
                        cxGrid3DBTableView1CODIGO_PRODUTO,
@@ -371,14 +404,23 @@ void TF_ConsultaEntradaProducaoDesossa::buildReprocessoTab()
 void TF_ConsultaEntradaProducaoDesossa::buildReimpressaoTab()
 {
     TabSheet4 = tabSheet(pgCtrl, "TabSheet4", QStringLiteral("Reimpressão"));
-    qryReimpressao = newQuery(this, "qryReimpressao", emptyProductResult());
-    dsReimpressao = newSource(this, "dsReimpressao", qryReimpressao);
-    cxGridDBTableView1 = gridView(TabSheet4, "cxGridDBTableView1", dsReimpressao);
-    std::tie(cxGridDBCODIGO_PRODUTO, cxGridDBDATA)
-            = productAndDate(cxGridDBTableView1, "cxGridDBCODIGO_PRODUTO", "cxGridDBDATA");
-    TabSheet4->layout()->addWidget(cxGridDBTableView1);
-
+    qryReimpressao = newQuery(this, "qryReimpressao", reimpressaoSql());
+    qryReimpressao->setAfterOpen([](data::Query &q) { formatReimpressaoFields(q); });
     qryReimpressao->setFieldType(QStringLiteral("DATA"), data::FieldType::DateTime);
+    dsReimpressao = newSource(this, "dsReimpressao", qryReimpressao);
+    cxGridDBTableView1
+            = productTable(TabSheet4, "cxGridDBTableView1", dsReimpressao,
+                           {{"cxGridDBDATA", "Data", "DATA", -1},
+                            {"cxGridDBCODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO", 79},
+                            {"cxGridDBDESCRICAO_PRODUTO", "Descrição", "DESCRICAO_PRODUTO", 263},
+                            {"cxGridDBQUANTIDADE", "Quantidade", "QUANTIDADE", 104},
+                            {"cxGridDBQUANTIDADE_PECA", "Peças", "QUANTIDADE_PECA", 100},
+                            {"cxGridDBPESO", "Peso", "PESO", 102},
+                            {"cxGridDBMEDIA", "Média", "MEDIA", 80},
+                            {"cxGridDBTARA_MEDIA", "Tara", "TARA_MEDIA", 80}});
+    cxGridDBDATA = cxGridDBTableView1->columnByName(QStringLiteral("cxGridDBDATA"));
+    cxGridDBCODIGO_PRODUTO
+            = cxGridDBTableView1->columnByName(QStringLiteral("cxGridDBCODIGO_PRODUTO"));
     // One result set serves the screen and the report.
     m_resultTabs[3] = {TabSheet4,    cxGridDBTableView1, cxGridDBCODIGO_PRODUTO,
                        cxGridDBDATA, qryReimpressao,     nullptr};

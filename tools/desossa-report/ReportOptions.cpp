@@ -8,6 +8,29 @@ const QStringList valueOptions
            "family", "format", "location", "csv",  "module", "order",   "pdf"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
+// The result tabs written as CSV: the name on the command line, the tab's index in the window's
+// page control, the screen result set its grid shows.
+struct ReportTab
+{
+    const char *name;
+    int index;
+    const char *screen;
+};
+const ReportTab reportTabs[] = {
+        {"entrada", 0, "Q_Entrada"},        {"producao", 1, "Q_Producao"},
+        {"reprocesso", 2, "Q_Reprocesso"},  {"reimpressao", 3, "qryReimpressao"},
+        {"ordens", 4, "Q_ItensProduzidos"},
+};
+
+const ReportTab *findTab(const QString &name)
+{
+    for (const ReportTab &tab : reportTabs) {
+        if (name == QLatin1String(tab.name))
+            return &tab;
+    }
+    return nullptr;
+}
+
 std::optional<int> wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -55,8 +78,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     options.databaseFile = values.value("db");
     options.user = values.value("user").trimmed().toUpper();
     options.tab = values.value("tab");
-    if (options.tab != QLatin1String("entrada") && options.tab != QLatin1String("ordens")) {
-        error = QStringLiteral("--tab: 'entrada' or 'ordens'");
+    if (!findTab(options.tab)) {
+        QStringList names;
+        for (const ReportTab &tab : reportTabs)
+            names << QLatin1String(tab.name);
+        error = QStringLiteral("--tab takes %1").arg(names.join(QLatin1String(", ")));
         return std::nullopt;
     }
     // The order field is on the "Ordens de Produção" tab, and that tab shows nothing without it.
@@ -110,6 +136,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
     options.weighings = flags.contains(QLatin1String("weighings"));
     options.groupTares = flags.contains(QLatin1String("group-tares"));
+    // The entry tab's own check boxes.
+    if ((options.weighings || options.groupTares) && options.tab != QLatin1String("entrada")) {
+        error = QStringLiteral("--weighings and --group-tares belong to --tab entrada");
+        return std::nullopt;
+    }
     // The window offers "Detalhar Peso à Peso" only in format A, and then no tare grouping.
     if (options.weighings && options.format != QLatin1String("A")) {
         error = QStringLiteral("--weighings needs --format A");
@@ -132,13 +163,27 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
 QString ReportOptions::usage()
 {
     return QStringLiteral(
-            "usage: desossa-report --db FILE [--user NAME] --tab entrada|ordens --from DD/MM/YYYY\n"
+            "usage: desossa-report --db FILE [--user NAME]\n"
+            "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--pdf FILE] [--module FILE]\n"
+            "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
             "--pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
             "without --csv; not for --tab ordens).\n");
+}
+
+int ReportOptions::tabIndex() const
+{
+    const ReportTab *found = findTab(tab);
+    return found ? found->index : -1;
+}
+
+QString ReportOptions::screenQuery() const
+{
+    const ReportTab *found = findTab(tab);
+    return found ? QLatin1String(found->screen) : QString();
 }

@@ -10,7 +10,7 @@ struct ReportOptions
 {
     QString databaseFile;
     QString user; // empty: the operating-system user
-    QString tab; // "entrada" or "ordens"
+    QString tab; // "entrada", "producao", "reprocesso", "reimpressao" or "ordens"
     QDate from;
     QDate to;
     std::optional<int> company; // the session's current company; none keeps the session's default
@@ -29,4 +29,8 @@ struct ReportOptions
     // missing, unknown or malformed.
     static std::optional<ReportOptions> parse(const QStringList &arguments, QString &error);
     static QString usage();
+
+    // The window's tab for `tab` (its index in the page control) and the result set it writes.
+    int tabIndex() const;
+    QString screenQuery() const;
 };

@@ -1,6 +1,7 @@
 // desossa-report: the deboning production query window without a screen. Loads the module as the
 // host does, opens its query window, sets the filters through the window's own controls as a user
-// would, searches, and writes the tab's screen result set as CSV.
+// would, searches the chosen tab ("Entrada", "Produção", "Reprocesso", "Reimpressão"), and writes
+// its screen result set as CSV.
 
 #include "CsvWriter.h"
 #include "Field.h"
@@ -178,8 +179,12 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
         driver.checkMessages();
         return;
     }
-    driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(0);
-    driver.child<QAbstractButton>("B_Localiza")->click();
+    // A change of tab searches the new tab; on the tab already active, Localizar does.
+    auto *pages = driver.child<QTabWidget>("pgCtrl");
+    if (pages->currentIndex() != options.tabIndex())
+        pages->setCurrentIndex(options.tabIndex());
+    else
+        driver.child<QAbstractButton>("B_Localiza")->click();
     driver.checkMessages();
 }
 
@@ -224,7 +229,7 @@ int run(QApplication &app, const ReportOptions &options)
         sessionOptions.databaseFile = databaseFile;
         sessionOptions.user = user;
         sessionOptions.roleName = settings.requireRoleName();
-        sessionOptions.rolePassword = settings.rolePassword();
+        sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
         if (options.company)
             sessionOptions.company = *options.company;
     } catch (const std::exception &error) {
@@ -259,7 +264,8 @@ int run(QApplication &app, const ReportOptions &options)
         setFilters(driver, options);
 
         const bool ordens = options.tab == QLatin1String("ordens");
-        data::Query *screen = driver.child<data::Query>(ordens ? "Q_ItensProduzidos" : "Q_Entrada");
+        data::Query *screen
+                = driver.child<data::Query>(options.screenQuery().toLatin1().constData());
         if (!options.pdfFile.isEmpty()) {
             // The same report objects and handlers as the print button, without the preview.
             if (!QMetaObject::invokeMethod(

@@ -249,8 +249,9 @@ double lastOrderOf(const QDate &day)
     return query.field(0)->asFloat();
 }
 
-// The deboning query window on a small demo plant, its last week searched in the analytic format;
-// then its production-order tab with an order of the day before loaded.
+// The deboning query window on a small demo plant, its last week searched in the analytic format,
+// on the "Entrada" and the "Produção" tabs; then its production-order tab with an order of the
+// day before loaded.
 void renderQueryWindow(const QDir &dir, bool &ok)
 {
     talqo::suitedb::registerServerObjects();
@@ -274,6 +275,20 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     window.cxRadioGroup1->setItemIndex(0);
     ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
+
+    // The "Produção" tab: choosing it searches the same week.
+    window.show(); // showing again runs the start-up, which puts the period back on today
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
+    window.pgCtrl->setCurrentIndex(1);
+    window.cxGrid2DBTableView1->setFocusedRow(1);
+    if (window.Q_Producao->isEmpty()) {
+        QTextStream(stdout) << "FAILED the Produção tab found no rows\n";
+        ok = false;
+    }
+    ok &= save(&window, window.cxGrid2DBTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_producao"));
 
     window.show(); // showing again runs the start-up, which puts the period back on today
     window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));

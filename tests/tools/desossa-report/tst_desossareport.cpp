@@ -1,6 +1,6 @@
-// desossa-report end to end on a small plant: the filters set through the window reach the entry
-// tab's rows; a period the window refuses, a database error of the window (in the server's
-// wording) and a bad command line end with their statuses.
+// desossa-report end to end on a small plant: the filters set through the window reach the rows
+// of the entry and production tabs; a period the window refuses, a database error of the window
+// (in the server's wording) and a bad command line end with their statuses.
 
 #include "../../deboning/DesossaTestDatabase.h"
 #include "../../deboning/OrdensTestData.h"
@@ -8,6 +8,9 @@
 #include "HostSetup.h"
 #include "ItensProduzidosStatement.h"
 #include "PdfText.h"
+#include "ProducaoStatement.h"
+#include "ReimpressaoStatement.h"
+#include "ReprocessoStatement.h"
 #include "SuiteDatabase.h"
 
 #include <QFile>
@@ -25,17 +28,21 @@ struct Run
     QString errors;
 };
 
-Run report(const QString &databaseFile, const QStringList &arguments)
+// With `settingsFile` empty, a settings file that does not exist yet (first use).
+Run report(const QString &databaseFile, const QStringList &arguments,
+           const QString &tab = QStringLiteral("entrada"), QString settingsFile = QString())
 {
     QTemporaryDir config;
+    if (settingsFile.isEmpty())
+        settingsFile = config.filePath("desossa.ini");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TALQO_DESOSSA_SETTINGS", config.filePath("desossa.ini"));
+    environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DESOSSA_REPORT_BIN),
-                  QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", "entrada", "--csv",
-                               "-", "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
+                  QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", tab, "--csv", "-",
+                               "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
                           + arguments);
     process.waitForFinished(120000);
     return {process.exitCode(),
@@ -43,15 +50,11 @@ Run report(const QString &databaseFile, const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+QStringList columnValues(const QStringList &lines, const QString &name);
+
 QStringList productCodes(const QStringList &lines)
 {
-    QStringList codes;
-    if (lines.isEmpty())
-        return codes;
-    const qsizetype column = lines.first().split(',').indexOf("CODIGO_PRODUTO");
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        codes << lines.at(i).split(',').at(column);
-    return codes;
+    return columnValues(lines, QStringLiteral("CODIGO_PRODUTO"));
 }
 
 // The values of one column, by its header name.
@@ -92,7 +95,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         suitedb::registerServerObjects();
-        m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings());
+        m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings()
+                                                            + DesossaTestDatabase::lots());
         m_database = m_fixture->file();
         QVERIFY(shareRolePassword(m_database));
         m_ordens = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::plant()
@@ -131,6 +135,78 @@ private Q_SLOTS:
         QVERIFY2(run.status == 0, qPrintable(run.errors));
         QCOMPARE(run.lines.value(0), deboning::entradaColumnNames().join(','));
         QCOMPARE(productCodes(run.lines), products);
+    }
+
+    // The production tabs are written with their own columns, searched with the same filters.
+    void productionTabsWriteTheirRows_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QStringList>("weights");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025", "--company", "1"};
+        QTest::newRow("Produção") << "producao" << march << deboning::producaoColumnNames()
+                                  << QStringList {"1001", "3003"} << QStringList {"20", "10"};
+        QTest::newRow("Produção, analytic: a row per day")
+                << "producao" << march + QStringList {"--format", "A"}
+                << deboning::producaoColumnNames() << QStringList {"1001", "3003"}
+                << QStringList {"20", "10"};
+        QTest::newRow("Produção, another family")
+                << "producao" << march + QStringList {"--family", "20"}
+                << deboning::producaoColumnNames() << QStringList {} << QStringList {};
+        QTest::newRow("Reprocesso") << "reprocesso" << march << deboning::reprocessoColumnNames()
+                                    << QStringList {"1001"} << QStringList {"15"};
+        QTest::newRow("Reimpressão") << "reimpressao" << march << deboning::reimpressaoColumnNames()
+                                     << QStringList {"3003"} << QStringList {"12"};
+        QTest::newRow("Reimpressão, a chosen location")
+                << "reimpressao" << march + QStringList {"--location", "2"}
+                << deboning::reimpressaoColumnNames() << QStringList {} << QStringList {};
+    }
+    void productionTabsWriteTheirRows()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, products);
+        QFETCH(QStringList, weights);
+        const Run run = report(m_database, arguments, tab);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), columns.join(','));
+        QCOMPARE(productCodes(run.lines), products);
+        QCOMPARE(columnValues(run.lines, "PESO"), weights);
+    }
+
+    // A newcomer's settings may hold another database's password, or none: the database's own
+    // role-password file enables the role, and no password is ever written out.
+    void theDatabasesOwnRolePassword_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("settings of another database") << "[connection]\nServerName=/tmp/outro.db\n"
+                                                         "UserName=ANA\n[role]\nName=TALQO_USER\n"
+                                                         "Password=OutraSenha\n";
+        QTest::newRow("settings without a password")
+                << "[connection]\nUserName=ANA\n[role]\nName=TALQO_USER\n";
+    }
+    void theDatabasesOwnRolePassword()
+    {
+        QFETCH(QString, settings);
+        QTemporaryDir config;
+        const QString path = config.filePath("desossa.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings.toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const Run run = report(m_database, {"--from", "01/03/2025", "--to", "31/03/2025"},
+                               QStringLiteral("producao"), path);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(productCodes(run.lines), (QStringList {"1001", "3003"}));
+        const QString password = suitedb::SuiteFixture::rolePassword();
+        QVERIFY(!run.errors.contains(password));
+        QVERIFY(!run.lines.join('\n').contains(password));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), settings); // left as it was
     }
 
     void refusedPeriodGoesToStandardError()
@@ -241,6 +317,10 @@ private Q_SLOTS:
         QTest::newRow("a report of the order tab, which has none")
                 << QStringList {"--tab", "ordens", "--order", "50", "--from", "01/03/2025", "--to",
                                 "31/03/2025", "--pdf", "x.pdf"};
+        QTest::newRow("a tab the window does not have")
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--tab", "saida"};
+        QTest::newRow("the entry tab's check box on another tab") << QStringList {
+                "--from", "01/03/2025", "--to", "31/03/2025", "--tab", "producao", "--group-tares"};
         QTest::newRow("a line the window does not offer")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--line", "4"};
         QTest::newRow("an order with the entry tab")
