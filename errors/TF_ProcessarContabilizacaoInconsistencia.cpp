@@ -4,6 +4,9 @@
 #include "DataSource.h"
 #include "GridTreeView.h"
 #include "Query.h"
+#include "RelatorioInconsistencia.h"
+#include "ReportGenerator.h"
+#include "ReportPrinter.h"
 #include "SessionQueries.h"
 #include "SpeedButton.h"
 
@@ -81,7 +84,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                                                  QStringLiteral("Total:,0"));
     cxGrid1->setFooterVisible(true);
     cxGrid1->treeView()->viewport()->installEventFilter(this);
+
+    Relatorio = std::make_unique<RelatorioInconsistencia>();
+    Relatorio->setQuery(Q_Inconsistencia);
+    Relatorio->setBeforePrint([this](report::Report &) { RelatorioBeforePrint(); });
+    on(B_Imprime, &QToolButton::clicked, [this] { B_ImprimeClick(); });
 }
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
 
 TF_ProcessarContabilizacaoInconsistencia *
 TF_ProcessarContabilizacaoInconsistencia::create(QWidget *parent)
@@ -119,6 +129,18 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 void TF_ProcessarContabilizacaoInconsistencia::FormShow()
 {
     TF_Single_Form5::FormShow();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
+{
+    report::ReportGenerator generator(*Relatorio);
+    report::ReportPrinter::printWithDialog(generator, this);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    Relatorio->pplbEmpresa().setText(sEmpresaContabil);
+    Relatorio->pplbPeriodo().setText(sPeriodoContabil);
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::rowsText() const

@@ -1,6 +1,6 @@
 // The accounting inconsistency listing on a small suite database: its rows in date and kind order
-// with their count in the footer, the description cut in the grid, and the report's company and
-// period lines.
+// with their count in the footer, the description cut in the grid, the report's company and
+// period lines, and the report printed through the print dialog into a PDF read back as text.
 
 #include "ErrorsTestSupport.h"
 
@@ -8,11 +8,21 @@
 #include "DataSource.h"
 #include "FormatSettings.h"
 #include "GridTreeView.h"
+#include "RelatorioInconsistencia.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace talqo;
 using errors::TF_ProcessarContabilizacaoInconsistencia;
@@ -41,6 +51,17 @@ void store(ErrorsDatabase &db, const QList<Inconsistency> &inconsistencies)
         db.record(i);
     db.run(QStringLiteral(
             "BEGIN TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+}
+
+// The text of a PDF file, as pdftotext reads it with its layout kept.
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 double dayCount(const QDate &date, const QTime &time)
@@ -181,6 +202,60 @@ private Q_SLOTS:
         ErrorsDatabase db(company);
         ListingScope listing;
         QCOMPARE(listing.window->sEmpresaContabil, line);
+    }
+
+    // "Imprime": the print dialog, its printer sent to a PDF file; the file read back as text.
+    void printedThroughThePrintDialog()
+    {
+        ErrorsDatabase db(7);
+        QStringList words;
+        for (int i = 1; i <= 45; ++i)
+            words << QStringLiteral("palavra%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString description = words.join(' ') + QStringLiteral(" FIM-DA-DESCRIÇÃO");
+        QVERIFY(description.size() > 250);
+        store(db,
+              {{7, "02/12/2026", 77, "NF SAIDA", "000123", description},
+               {7, "01/12/2026", 78, "NF ENTRADA", "000124", "Centro de custo inválido"}});
+        ListingScope listing;
+        listing.window->Relatorio->setFixedPrintDate(QDate(2026, 12, 15));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("inconsistencias.pdf"));
+        bool dialogShown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            dialogShown = dialog != nullptr;
+            if (!dialog)
+                return;
+            // Printed to a file, as a user would choose in the dialog.
+            if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1);
+            if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(path);
+            dialog->accept();
+        });
+        listing.window->B_Imprime->click();
+        QVERIFY(dialogShown);
+
+        const QString text = pdfText(path);
+        for (const QString &expected :
+             {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
+              QStringLiteral("MATADOURO SãO JOãO"), QStringLiteral("Período:"),
+              listing.window->sPeriodoContabil, QStringLiteral("Espécie"),
+              QStringLiteral("Documento"), QStringLiteral("Descrição"),
+              QStringLiteral("Talqo - Sistemas Corporativos - RB"), QStringLiteral("Emissão:"),
+              QStringLiteral("15/12/2026"), QStringLiteral("Pag.:")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        // Date, then kind: the first of December first.
+        QVERIFY(text.indexOf("000124") >= 0 && text.indexOf("000124") < text.indexOf("000123"));
+        // The description printed whole, wrapped over several lines, every word in order.
+        qsizetype at = text.indexOf("000123");
+        for (const QString &word : words + QStringList {QStringLiteral("FIM-DA-DESCRIÇÃO")}) {
+            const qsizetype next = text.indexOf(word, at);
+            QVERIFY2(next > at, qPrintable(word + "\n" + text));
+            at = next;
+        }
+        const qsizetype first = text.indexOf(words.first());
+        QVERIFY(text.mid(first, at - first).count('\n') >= 2);
     }
 
     void periodLine_data()
