@@ -6,6 +6,7 @@
 #include "EngineSchema.h"
 #include "EngineStatement.h"
 #include "ExactAggregates.h"
+#include "ListAggregate.h"
 #include "OracleFunctions.h"
 #include "SqliteErrors.h"
 #include "SqliteStmt.h"
@@ -158,7 +159,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     // A double-quoted name that matches nothing must fail, never turn into a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
 
     if (options.create) {
         EngineSchema::create(db);
@@ -174,6 +175,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     c->d = std::make_unique<ConnectionPrivate>(db);
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
+    registerListAggregate(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
     EngineSchema::createTemporaryTables(db);
     return c;
@@ -181,19 +183,24 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
 
 std::unique_ptr<Statement> Connection::prepare(const QString &oracleText)
 {
+    return std::make_unique<EngineStatement>(*this, translation(oracleText));
+}
+
+std::shared_ptr<const Translation> Connection::translation(const QString &oracleText,
+                                                           const QString &parameterTypes)
+{
     if (d->catalog.refresh())
         d->translations.clear();
-    auto it = d->translations.constFind(oracleText);
-    std::shared_ptr<const Translation> translation;
-    if (it != d->translations.constEnd()) {
-        translation = it.value();
-    } else {
-        translation = d->translator.translate(oracleText);
-        if (d->translations.size() >= maxCachedTranslations)
-            d->translations.clear();
-        d->translations.insert(oracleText, translation);
-    }
-    return std::make_unique<EngineStatement>(*this, translation);
+    // One entry per text and kinds of bound values; the kinds come first, as they are short.
+    const QString key = parameterTypes.isEmpty() ? oracleText : parameterTypes + u'\x1f' + oracleText;
+    auto it = d->translations.constFind(key);
+    if (it != d->translations.constEnd())
+        return it.value();
+    std::shared_ptr<const Translation> translation = d->translator.translate(oracleText, parameterTypes);
+    if (d->translations.size() >= maxCachedTranslations)
+        d->translations.clear();
+    d->translations.insert(key, translation);
+    return translation;
 }
 
 void Connection::execute(const QString &oracleText)
