@@ -58,4 +58,26 @@ database::ModuleSettings HostSetup::ensureSettings(const QString &settingsPath,
     return database::ModuleSettings::load(settingsPath);
 }
 
+QString HostSetup::rolePassword(const database::ModuleSettings &settings,
+                                const QString &databaseFile)
+{
+    const QString database = QFileInfo(databaseFile).absoluteFilePath();
+    const bool settingsNameIt = !settings.serverName().isEmpty()
+            && QFileInfo(settings.serverName()).absoluteFilePath() == database;
+    if (settingsNameIt) {
+        // Settings that others can read are refused, with a message naming them.
+        if (!database::ModuleSettings::exposureProblem(settings.path()).isEmpty())
+            return settings.rolePassword();
+        try {
+            return settings.rolePassword();
+        } catch (const std::runtime_error &) {
+            // The settings hold no password: the database's own file may have one.
+        }
+    }
+    const QString passwordFile = rolePasswordFile(database);
+    if (QFileInfo::exists(passwordFile))
+        return database::ModuleSettings::readSecretFile(passwordFile);
+    return settings.rolePassword();
+}
+
 } // namespace talqo::host

@@ -25,6 +25,14 @@ public:
     static database::ModuleSettings
     ensureSettings(const QString &settingsPath, const QString &databaseFile, const QString &user);
 
+    // The role password to enable on `databaseFile`: the settings' own when they name that
+    // database and hold one; otherwise the database's own, from its owner-only role-password file
+    // when there is one (so that a database written by talqo-demo-data opens without editing the
+    // settings); otherwise the settings' (std::runtime_error when they hold none). The password
+    // is never shown; errors name the files only.
+    static QString rolePassword(const database::ModuleSettings &settings,
+                                const QString &databaseFile);
+
     static QString rolePasswordFile(const QString &databaseFile)
     {
         return databaseFile + QStringLiteral(".role-password");

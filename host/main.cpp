@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
         options.databaseFile = databaseFile;
         options.user = user;
         options.roleName = settings.requireRoleName();
-        options.rolePassword = settings.rolePassword();
+        options.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
         options.company = company;
     } catch (const std::exception &error) {
         return fail(QString::fromUtf8(error.what()));

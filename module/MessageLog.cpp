@@ -1,6 +1,9 @@
 #include "MessageLog.h"
 
 #include "MessageService.h"
+#include "ModalDisplay.h"
+
+#include <QWidget>
 
 #include <QFile>
 
@@ -49,6 +52,11 @@ bool MessageLog::installFromEnvironment()
         const QString line = iconName(message.icon) + QLatin1Char('\t') + escaped(message.title)
                 + QLatin1Char('\t') + escaped(message.text) + QLatin1Char('\n');
         file.write(line.toUtf8());
+    });
+    // The error handler's windows are answered at once too: one error line each, titled as the
+    // window, with the message it shows or the listing's rows.
+    errors::ModalDisplay::setHook([](QWidget *window, const QString &content) {
+        ui::MessageService::show(ui::MessageService::Icon::Error, content, window->windowTitle());
     });
     return true;
 }

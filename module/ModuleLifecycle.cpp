@@ -10,6 +10,7 @@
 #include "MessageLog.h"
 #include "MessageService.h"
 #include "SessionQueries.h"
+#include "SharedErrorWindow.h"
 #include "SharedLookupDialogs.h"
 #include "TDataModule_Library.h"
 #include "TF_ConsultaEntradaProducaoDesossa.h"
@@ -40,12 +41,16 @@ struct SharedInstance
 };
 
 // The module-wide instances, in start-up order; LibExit frees them in the same order.
-// The error window F_Erro takes its place after the lookup dialogs, ahead of DataModule_Library.
 const SharedInstance sharedInstances[] = {
         // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, in order.
         {"F_PesquisaGlobal..F_PesquisaGlobal5Report",
          [](ui::Application *owner) { lookup::createSharedLookupDialogs(*owner); },
          [] { lookup::freeSharedLookupDialogs(); }, nullptr},
+        // Every DBSync makes its Translate the application's exception handler; freeing it
+        // detaches the handler first.
+        {"F_Erro", [](ui::Application *owner) { errors::createErrorWindow(*owner); },
+         [] { errors::freeErrorWindow(); },
+         [] { errors::installErrorHandler(*s_application); }},
         {"DataModule_Library",
          [](ui::Application *owner) {
              DataModule_Library = new TDataModule_Library(database::ModuleSettings::load(), owner);

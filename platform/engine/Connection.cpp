@@ -13,6 +13,7 @@
 #include "Tokenizer.h"
 #include "Translator.h"
 
+#include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -23,17 +24,21 @@
 namespace talqo::engine {
 
 // What a connection keeps besides its handle and session: the catalog the translator reads, the
-// translations of the statement texts seen so far, and the sequences' CURRVAL of this session.
+// translations of the statement texts used most recently, and the sequences' CURRVAL of this session.
 class ConnectionPrivate
 {
 public:
-    explicit ConnectionPrivate(sqlite3 *db) : catalog(db), translator(catalog) { }
+    explicit ConnectionPrivate(sqlite3 *db, qsizetype cacheSize)
+        : catalog(db), translator(catalog), translations(cacheSize)
+    {
+    }
 
     static void registerSequenceFunctions(Connection *c);
 
     Catalog catalog;
     Translator translator;
-    QHash<QString, std::shared_ptr<const Translation>> translations;
+    // Least recently used entries go first; a statement keeps its own translation when evicted.
+    QCache<QString, std::shared_ptr<const Translation>> translations;
     QHash<QString, qint64> currentValues; // sequence -> CURRVAL
 
 private:
@@ -44,7 +49,11 @@ private:
 
 namespace {
 
-constexpr int maxCachedTranslations = 1000;
+// The translation cache's key: the statement text, after the kinds of its bound values if any.
+QString cacheKey(const QString &oracleText, const QString &parameterTypes)
+{
+    return parameterTypes.isEmpty() ? oracleText : parameterTypes + u'\x1f' + oracleText;
+}
 
 QString osUser()
 {
@@ -172,7 +181,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
 
     c->m_session.user = options.user.isEmpty() ? osUser() : options.user.toUpper();
-    c->d = std::make_unique<ConnectionPrivate>(db);
+    c->d = std::make_unique<ConnectionPrivate>(db, maxCachedTranslations);
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
     registerListAggregate(db);
@@ -192,15 +201,18 @@ std::shared_ptr<const Translation> Connection::translation(const QString &oracle
     if (d->catalog.refresh())
         d->translations.clear();
     // One entry per text and kinds of bound values; the kinds come first, as they are short.
-    const QString key = parameterTypes.isEmpty() ? oracleText : parameterTypes + u'\x1f' + oracleText;
-    auto it = d->translations.constFind(key);
-    if (it != d->translations.constEnd())
-        return it.value();
-    std::shared_ptr<const Translation> translation = d->translator.translate(oracleText, parameterTypes);
-    if (d->translations.size() >= maxCachedTranslations)
-        d->translations.clear();
-    d->translations.insert(key, translation);
+    const QString key = cacheKey(oracleText, parameterTypes);
+    if (const auto *cached = d->translations.object(key))
+        return *cached;
+    std::shared_ptr<const Translation> translation
+            = d->translator.translate(oracleText, parameterTypes);
+    d->translations.insert(key, new std::shared_ptr<const Translation>(translation));
     return translation;
+}
+
+bool Connection::isTranslationCached(const QString &oracleText) const
+{
+    return d->translations.contains(cacheKey(oracleText, QString()));
 }
 
 void Connection::execute(const QString &oracleText)

@@ -104,3 +104,28 @@ QStringList DesossaTestDatabase::weighings()
                << weighing(72, 1, "04/03/2025", 1, 61) << weighing(72, 3, "04/03/2025", 2, 12.5);
     return statements;
 }
+
+QStringList DesossaTestDatabase::lots()
+{
+    const auto lot = [](int produto, const char *day, double peso, const char *flags,
+                        const char *values) {
+        return QStringLiteral("INSERT INTO TALQO_PCP.LOTE_ENTRADA (SEQUENCIAL_PRODUTO, "
+                              "CODIGO_ALMOXARIFADO, ID_PARAMETRO_LOTE, ID_TABELA_PCP, "
+                              "ID_LINHA_PRODUCAO, ID_LOCAL_PRODUCAO, DATA_PRODUCAO, PESO, "
+                              "QUANTIDADE, %1) VALUES (%2, 1, 1, 50, 1, 1, TO_DATE('%3', "
+                              "'DD/MM/YYYY'), %4, 2, %5)")
+                .arg(QLatin1String(flags))
+                .arg(produto)
+                .arg(QLatin1String(day))
+                .arg(peso)
+                .arg(QLatin1String(values));
+    };
+    return {"INSERT INTO TALQO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (1, "
+            "1)",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, ORIGEM, RENDIMENTO, "
+            "SOBRA_PRODUCAO, OPERACAO) VALUES (1, 'P', 1, 0, 'PR')",
+            lot(1, "03/03/2025", 20, "PRODUCAO", "1"),
+            lot(3, "04/03/2025", 10, "PRODUCAO", "1"),
+            lot(1, "03/03/2025", 15, "REPROCESSAMENTO, ID_LOTE_ANTERIOR", "1, 1"),
+            lot(3, "04/03/2025", 12, "REIMPRESSAO", "1")};
+}

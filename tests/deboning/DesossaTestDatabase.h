@@ -30,6 +30,11 @@ public:
     // 10, line 1) and '2002' (company 2, location 2, family 20, line 3), and '3003' on 04/03
     // (company 1, location 2, family 10, line 1).
     static QStringList weighings();
+    // Labelled lots to add to the weighings, for the production tabs: production of '1001' (20 kg)
+    // on 03/03/2025 and of '3003' (10 kg) on 04/03, a reprocessed '1001' (15 kg) on 03/03 and a
+    // reprinted '3003' (12 kg) on 04/03; all of company 1 (warehouse 1), line 1, location 1,
+    // production table 50, 2 pieces each.
+    static QStringList lots();
 
 private:
     talqo::suitedb::SuiteFixture m_fixture;

@@ -85,8 +85,9 @@ struct Services
 
 struct Window
 {
-    explicit Window(Services &services, bool realEntryStatements = false)
-        : db(DesossaTestDatabase::weighings())
+    explicit Window(Services &services, bool realEntryStatements = false,
+                    const QStringList &moreRows = {})
+        : db(DesossaTestDatabase::weighings() + moreRows)
     {
         w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(
                 services.services());
@@ -455,11 +456,199 @@ private Q_SLOTS:
             const int before = services.searches();
             w->pgCtrl->setCurrentIndex(tab);
             QCOMPARE(services.searches() - before, 1);
-            QVERIFY(w->screenOfTab(tab)->isActive());
-            if (w->printOfTab(tab))
-                QVERIFY(w->printOfTab(tab)->isActive());
-            QVERIFY(!w->b_imprime->isEnabled()); // these tabs' statements find nothing yet
+            const deboning::ResultTab *record = w->resultTab(tab);
+            QVERIFY(record->screen->isActive());
+            if (record->print)
+                QVERIFY(record->print->isActive());
+            QVERIFY(!w->b_imprime->isEnabled()); // the plant has no lots
         }
+    }
+
+    // Each result tab's record gathers its own sheet, grid, columns and result sets; the reprint
+    // tab prints its screen result set, the order tab has no record.
+    void eachResultTabHasItsRecord()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        const struct
+        {
+            ui::DataGridView *grid;
+            ui::GridColumn *product;
+            ui::GridColumn *date;
+            data::Query *screen;
+            data::Query *printed;
+        } expected[] = {
+                {w->cxGrid1DBBandedTableView1, w->cxGrid1DBBandedTableView1CODIGO_PRODUTO,
+                 w->cxGrid1DBBandedTableView1Data, w->Q_Entrada, w->Q_Entrada_Impressao},
+                {w->cxGrid2DBTableView1, w->cxGrid2DBTableView1CODIGO_PRODUTO,
+                 w->cxGrid2DBTableView1DATA, w->Q_Producao, w->Q_Producao_Impressao},
+                {w->cxGrid3DBTableView1, w->cxGrid3DBTableView1CODIGO_PRODUTO,
+                 w->cxGrid3DBTableView1DATA, w->Q_Reprocesso, w->Q_Reprocesso_Impressao},
+                {w->cxGridDBTableView1, w->cxGridDBCODIGO_PRODUTO, w->cxGridDBDATA,
+                 w->qryReimpressao, w->qryReimpressao},
+        };
+        for (int tab = 0; tab < 4; ++tab) {
+            const deboning::ResultTab *record = w->resultTab(tab);
+            QVERIFY(record);
+            QCOMPARE(record->sheet, w->pgCtrl->widget(tab));
+            QCOMPARE(record->grid, expected[tab].grid);
+            QCOMPARE(record->grid->dataSource()->dataSet(), expected[tab].screen);
+            QCOMPARE(record->product, expected[tab].product);
+            QCOMPARE(record->date, expected[tab].date);
+            QCOMPARE(record->screen, expected[tab].screen);
+            QCOMPARE(record->printed(), expected[tab].printed);
+        }
+        QVERIFY(!w->resultTab(3)->print);
+        QVERIFY(!w->resultTab(4));
+        QVERIFY(!w->resultTab(-1));
+    }
+
+    // Each product tab shows its statement's rows with their footer sums, and its print result
+    // set holds the same rows.
+    void productTabsFillTheirGrids_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QString>("peso");
+        QTest::addColumn<QString>("pesoFormat");
+        QTest::newRow("Produção") << 1 << QStringList {"1001", "3003"} << "30,000"
+                                  << "##,###,##0.000";
+        QTest::newRow("Reprocesso") << 2 << QStringList {"1001"} << "15,000"
+                                    << "##,###,##0.000";
+        QTest::newRow("Reimpressão") << 3 << QStringList {"3003"} << "12,000"
+                                     << "##,###,##0.000";
+    }
+    void productTabsFillTheirGrids()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, products);
+        QFETCH(QString, peso);
+        QFETCH(QString, pesoFormat);
+        Services services;
+        Window window(services, false, DesossaTestDatabase::lots());
+        auto *w = window.w;
+        window.search(March1, March31);
+        w->pgCtrl->setCurrentIndex(tab);
+        const deboning::ResultTab *record = w->resultTab(tab);
+        QCOMPARE(window.products(record->screen), products);
+        QCOMPARE(window.products(record->printed()), products);
+        QVERIFY(w->b_imprime->isEnabled());
+        ui::DataGridView *view = record->grid;
+        const auto footer = [view](const char *field) {
+            for (ui::GridColumn *column : view->columns()) {
+                if (column->fieldName() == QLatin1String(field))
+                    return view->footerText(column);
+            }
+            return QStringLiteral("no column");
+        };
+        QCOMPARE(footer("PESO"), peso);
+        QCOMPARE(footer("QUANTIDADE"), QString::number(products.size()));
+        QCOMPARE(footer("QUANTIDADE_PECA"), QString::number(2 * products.size()));
+        QCOMPARE(record->screen->fieldByName("PESO")->displayFormat(), pesoFormat);
+        QCOMPARE(record->printed()->fieldByName("QUANTIDADE")->displayFormat(),
+                 QStringLiteral("##,###,##0"));
+
+        // Another period with nothing: empty grid, no printing.
+        window.search(QDate(2025, 2, 1), QDate(2025, 2, 28));
+        QVERIFY(record->screen->isEmpty());
+        QVERIFY(!w->b_imprime->isEnabled());
+    }
+
+    void productTabCursorBackOnThePreviousProduct()
+    {
+        Services services;
+        Window window(services, false, DesossaTestDatabase::lots());
+        auto *w = window.w;
+        window.search(March1, March31);
+        w->pgCtrl->setCurrentIndex(1);
+        w->cxGrid2DBTableView1->setFocusedRow(
+                window.products(w->Q_Producao).indexOf(QStringLiteral("3003")));
+        services.keyTableCalls.clear();
+        w->B_Localiza->click();
+        QCOMPARE(services.keyTableCalls, (QStringList {"clear", "3003"}));
+        QCOMPARE(w->Q_Producao->fieldByName("CODIGO_PRODUTO")->asString(), QStringLiteral("3003"));
+        QCOMPARE(w->Q_Producao_Impressao->fieldByName("CODIGO_PRODUTO")->asString(),
+                 QStringLiteral("3003"));
+    }
+
+    // In format "A" the product tabs group by their hidden date column, a group per day.
+    void productTabGroupsByDay()
+    {
+        Services services;
+        Window window(services, false, DesossaTestDatabase::lots());
+        auto *w = window.w;
+        w->cxRadioGroup1->setItemIndex(0);
+        window.search(March1, March31);
+        w->pgCtrl->setCurrentIndex(1);
+        QCOMPARE(w->Q_Producao->recordCount(), 2);
+        QCOMPARE(w->cxGrid2DBTableView1DATA->groupIndex(), 0);
+        QVERIFY(!w->cxGrid2DBTableView1DATA->isVisible());
+        QCOMPARE(w->Q_Producao->fieldByName("DATA")->asDateTime().date(), QDate(2025, 3, 3));
+    }
+
+    // The three product grids: captions, fields and widths; every column read-only but the date.
+    void productGrids_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("columns"); // name|caption|field|width
+        QTest::newRow("Produção")
+                << "cxGrid2DBTableView1"
+                << QStringList {
+                           "cxGrid2DBTableView1DATA|Data|DATA|-1",
+                           "cxGrid2DBTableView1CODIGO_PRODUTO|Produto|CODIGO_PRODUTO|72",
+                           "cxGrid2DBTableView1DESCRICAO_PRODUTO|Descrição|DESCRICAO_PRODUTO|278",
+                           "cxGrid2DBTableView1QUANTIDADE|Caixas|QUANTIDADE|109",
+                           "cxGrid2DBTableView1QUANTIDADE_PECA|Peças|QUANTIDADE_PECA|94",
+                           "cxGrid2DBTableView1PESO|Peso|PESO|99",
+                           "cxGrid2DBTableView1MEDIA|Média|MEDIA|84",
+                           "cxGrid2DBTableView1TARA_MEDIA|Tara|TARA_MEDIA|67"};
+        QTest::newRow("Reprocesso")
+                << "cxGrid3DBTableView1"
+                << QStringList {
+                           "cxGrid3DBTableView1DATA|Data|DATA|-1",
+                           "cxGrid3DBTableView1CODIGO_PRODUTO|Produto|CODIGO_PRODUTO|79",
+                           "cxGrid3DBTableView1DESCRICAO_PRODUTO|Descrição|DESCRICAO_PRODUTO|280",
+                           "cxGrid3DBTableView1QUANTIDADE|Quantidade|QUANTIDADE|89",
+                           "cxGrid3DBTableView1QUANTIDADE_PECA|Peças|QUANTIDADE_PECA|89",
+                           "cxGrid3DBTableView1PESO|Peso|PESO|91",
+                           "cxGrid3DBTableView1MEDIA|Média|MEDIA|80",
+                           "cxGrid3DBTableView1TARA_MEDIA|Tara|TARA_MEDIA|70"};
+        QTest::newRow("Reimpressão")
+                << "cxGridDBTableView1"
+                << QStringList {"cxGridDBDATA|Data|DATA|-1",
+                                "cxGridDBCODIGO_PRODUTO|Produto|CODIGO_PRODUTO|79",
+                                "cxGridDBDESCRICAO_PRODUTO|Descrição|DESCRICAO_PRODUTO|263",
+                                "cxGridDBQUANTIDADE|Quantidade|QUANTIDADE|104",
+                                "cxGridDBQUANTIDADE_PECA|Peças|QUANTIDADE_PECA|100",
+                                "cxGridDBPESO|Peso|PESO|102",
+                                "cxGridDBMEDIA|Média|MEDIA|80",
+                                "cxGridDBTARA_MEDIA|Tara|TARA_MEDIA|80"};
+    }
+    void productGrids()
+    {
+        QFETCH(QString, view);
+        QFETCH(QStringList, columns);
+        Services services;
+        Window window(services);
+        auto *grid = window.w->findChild<ui::DataGridView *>(view);
+        QVERIFY(grid);
+        QCOMPARE(grid->columnCount(), columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            const QStringList expected = columns.at(i).split('|');
+            ui::GridColumn *column = grid->column(i);
+            QCOMPARE(column->name(), expected.at(0));
+            QCOMPARE(column->caption(), expected.at(1));
+            QCOMPARE(column->fieldName(), expected.at(2));
+            if (expected.at(3) != "-1")
+                QCOMPARE(column->width(), expected.at(3).toInt());
+            QCOMPARE(column->headerAlignment(), Qt::Alignment(Qt::AlignCenter));
+            QCOMPARE(column->isEditable(), expected.at(2) == "DATA");
+            const bool summed = expected.at(2) == "QUANTIDADE"
+                    || expected.at(2) == "QUANTIDADE_PECA" || expected.at(2) == "PESO";
+            QCOMPARE(!column->footerSummary().isNone(), summed);
+        }
+        QVERIFY(grid->isFooterVisible());
     }
 
     void theOrdersTabOpensNothing()

@@ -90,6 +90,75 @@ private slots:
         QCOMPARE(settings.userName(), QStringLiteral("ANA"));
     }
 
+    // The password enabled on a database: the settings' when they name it, else the database's
+    // own role-password file, else the settings' (another database's) or a refusal. A refusal
+    // names the files and never tells a password.
+    void rolePasswordOfTheDatabase_data()
+    {
+        QTest::addColumn<QString>("settings"); // "this", "other", "this, no password", "none"
+        QTest::addColumn<QString>("databaseFile"); // "owner-only", "exposed", "none"
+        QTest::addColumn<bool>("settingsExposed");
+        QTest::addColumn<QString>("password"); // empty: refused
+        QTest::newRow("settings of this database") << "this"
+                                                   << "owner-only" << false << "DaConfig";
+        QTest::newRow("settings of another database") << "other"
+                                                      << "owner-only" << false << "DoBanco";
+        QTest::newRow("settings of this database without a password")
+                << "this, no password"
+                << "owner-only" << false << "DoBanco";
+        QTest::newRow("no settings file") << "none"
+                                          << "owner-only" << false << "DoBanco";
+        QTest::newRow("another database's settings, no file") << "other"
+                                                              << "none" << false << "DaConfig";
+        QTest::newRow("no password anywhere") << "this, no password"
+                                              << "none" << false << "";
+        QTest::newRow("the database's file readable by others") << "other"
+                                                                << "exposed" << false << "";
+        QTest::newRow("settings of this database readable by others") << "this"
+                                                                      << "owner-only" << true << "";
+    }
+    void rolePasswordOfTheDatabase()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, databaseFile);
+        QFETCH(bool, settingsExposed);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString database = dir.filePath("x.db");
+        if (databaseFile != "none")
+            writeFile(host::HostSetup::rolePasswordFile(database), "DoBanco\n",
+                      QFile::ReadOwner | QFile::WriteOwner
+                              | (databaseFile == "exposed" ? QFile::ReadOther
+                                                           : QFile::Permissions()));
+        const QString path = dir.filePath("desossa.ini");
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        if (settings == "this" || settings == "other")
+            database::ModuleSettings::create(path,
+                                             settings == "this" ? database : dir.filePath("y.db"),
+                                             "ANA", "TALQO_USER", "DaConfig");
+        else if (settings == "this, no password")
+            writeFile(path,
+                      "[connection]\nServerName=" + database.toUtf8()
+                              + "\nUserName=ANA\n[role]\nName=TALQO_USER\n",
+                      ownerOnly);
+        if (settingsExposed)
+            QVERIFY(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup));
+        const database::ModuleSettings loaded = database::ModuleSettings::load(path);
+        if (!password.isEmpty()) {
+            QCOMPARE(host::HostSetup::rolePassword(loaded, database), password);
+            return;
+        }
+        try {
+            host::HostSetup::rolePassword(loaded, database);
+            QFAIL("a password was given");
+        } catch (const std::runtime_error &error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(!message.contains("DoBanco") && !message.contains("DaConfig"),
+                     qPrintable(message));
+            QVERIFY2(message.contains(dir.path()), qPrintable(message));
+        }
+    }
+
     void firstUseFailures_data()
     {
         QTest::addColumn<bool>("passwordFile");

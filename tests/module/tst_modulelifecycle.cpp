@@ -9,9 +9,11 @@
 #include "LanguageDispatcher.h"
 #include "LocalClock.h"
 #include "MessageRecorder.h"
+#include "ModalDisplay.h"
 #include "ModuleLifecycle.h"
 #include "Query.h"
 #include "SessionQueries.h"
+#include "SharedErrorWindow.h"
 #include "SharedLookupDialogs.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
@@ -19,6 +21,7 @@
 #include "TF_PesquisaGlobal5Report.h"
 #include "TDataModule_Library.h"
 #include "TF_ConsultaEntradaProducaoDesossa.h"
+#include "TF_Erro.h"
 
 #include <QApplication>
 #include <QTest>
@@ -105,6 +108,11 @@ private slots:
             QVERIFY(dialog);
             QVERIFY(!dialog->isVisible());
         }
+        // The error window too, owned by the application object; not yet its exception handler.
+        QVERIFY(errors::F_Erro);
+        QVERIFY(!errors::F_Erro->isVisible());
+        QVERIFY(ModuleLifecycle::application()->windows().contains(errors::F_Erro));
+        QVERIFY(!ModuleLifecycle::application()->hasCustomExceptionHandler());
         QVERIFY(!DataModule_Library->Database1->isConnected());
         QCOMPARE(data::paramValue(DataModule_Library->Database1->params(), "SERVER NAME"),
                  m_fixture->file());
@@ -167,6 +175,28 @@ private slots:
         QCOMPARE(database::EmpresaAtual(), data::Variant::fromInteger(1));
         QVERIFY(ModuleLifecycle::hiddenWindow());
         QVERIFY(!ModuleLifecycle::hiddenWindow()->isVisible());
+    }
+
+    void dbSyncInstallsTheErrorWindowAsExceptionHandler()
+    {
+        sync({});
+        QStringList shown;
+        errors::ModalDisplay::setHook([&](QWidget *window, const QString &content) {
+            QCOMPARE(window, errors::F_Erro);
+            shown << content;
+        });
+        ui::MessageRecorder boxes;
+        // A handler of a module window whose statement the server refuses.
+        ui::Application::guard([] {
+            data::Query query;
+            query.setDatabaseName("Data_Base");
+            query.setSql({"select * from talqo.tabela_inexistente"});
+            query.open();
+        });
+        errors::ModalDisplay::setHook({});
+        QCOMPARE(shown, QStringList {"Tabela ou visão inexistente no banco de dados."});
+        QVERIFY(errors::F_Erro->sMensagemTecnica.startsWith("ORA-00942"));
+        QVERIFY(boxes.messages().isEmpty());
     }
 
     void language_data()
@@ -304,7 +334,10 @@ private slots:
         QPointer<QWidget> window = F_ConsultaEntradaProducaoDesossa.data();
         QPointer<QWidget> hidden = ModuleLifecycle::hiddenWindow();
         QPointer<QWidget> lookupDialog = lookup::F_PesquisaGlobal5Report;
+        QPointer<QWidget> errorWindow = errors::F_Erro;
         ModuleLifecycle::libExit();
+        QVERIFY(!errors::F_Erro);
+        QVERIFY(!errorWindow);
         QVERIFY(!DataModule_Library);
         QVERIFY(!lookup::F_PesquisaGlobal && !lookup::F_PesquisaGlobal2 && !lookup::F_PesquisaGlobal5
                 && !lookup::F_PesquisaGlobal5Report);

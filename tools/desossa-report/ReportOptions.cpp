@@ -3,9 +3,33 @@
 #include <QHash>
 
 namespace {
-const QStringList valueOptions = {"db",   "user",   "tab",    "from",     "to",  "company",
-                                  "line", "family", "format", "location", "csv", "module"};
+const QStringList valueOptions
+        = {"db",     "user",   "tab",      "from", "to",     "company", "line",
+           "family", "format", "location", "csv",  "module", "order",   "pdf"};
 const QStringList flagOptions = {"weighings", "group-tares"};
+
+// The result tabs written as CSV: the name on the command line, the tab's index in the window's
+// page control, the screen result set its grid shows.
+struct ReportTab
+{
+    const char *name;
+    int index;
+    const char *screen;
+};
+const ReportTab reportTabs[] = {
+        {"entrada", 0, "Q_Entrada"},        {"producao", 1, "Q_Producao"},
+        {"reprocesso", 2, "Q_Reprocesso"},  {"reimpressao", 3, "qryReimpressao"},
+        {"ordens", 4, "Q_ItensProduzidos"},
+};
+
+const ReportTab *findTab(const QString &name)
+{
+    for (const ReportTab &tab : reportTabs) {
+        if (name == QLatin1String(tab.name))
+            return &tab;
+    }
+    return nullptr;
+}
 
 std::optional<int> wholeNumber(const QString &text)
 {
@@ -41,7 +65,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
 
     ReportOptions options;
-    for (const char *required : {"db", "tab", "from", "to", "csv"}) {
+    if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))) {
+        error = QStringLiteral("--csv or --pdf is required");
+        return std::nullopt;
+    }
+    for (const char *required : {"db", "tab", "from", "to"}) {
         if (!values.contains(QLatin1String(required))) {
             error = QStringLiteral("--%1 is required").arg(QLatin1String(required));
             return std::nullopt;
@@ -50,8 +78,28 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     options.databaseFile = values.value("db");
     options.user = values.value("user").trimmed().toUpper();
     options.tab = values.value("tab");
-    if (options.tab != QLatin1String("entrada")) {
-        error = QStringLiteral("--tab: only 'entrada' is offered");
+    if (!findTab(options.tab)) {
+        QStringList names;
+        for (const ReportTab &tab : reportTabs)
+            names << QLatin1String(tab.name);
+        error = QStringLiteral("--tab takes %1").arg(names.join(QLatin1String(", ")));
+        return std::nullopt;
+    }
+    // The order field is on the "Ordens de Produção" tab, and that tab shows nothing without it.
+    if (values.contains("order")) {
+        if (options.tab != QLatin1String("ordens")) {
+            error = QStringLiteral("--order goes with --tab ordens");
+            return std::nullopt;
+        }
+        bool ok = false;
+        const qint64 order = values.value("order").toLongLong(&ok);
+        if (!ok) {
+            error = QStringLiteral("--order takes a whole number");
+            return std::nullopt;
+        }
+        options.order = order;
+    } else if (options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--tab ordens needs --order N");
         return std::nullopt;
     }
     for (const char *name : {"from", "to"}) {
@@ -88,6 +136,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
     options.weighings = flags.contains(QLatin1String("weighings"));
     options.groupTares = flags.contains(QLatin1String("group-tares"));
+    // The entry tab's own check boxes.
+    if ((options.weighings || options.groupTares) && options.tab != QLatin1String("entrada")) {
+        error = QStringLiteral("--weighings and --group-tares belong to --tab entrada");
+        return std::nullopt;
+    }
     // The window offers "Detalhar Peso à Peso" only in format A, and then no tare grouping.
     if (options.weighings && options.format != QLatin1String("A")) {
         error = QStringLiteral("--weighings needs --format A");
@@ -98,6 +151,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         return std::nullopt;
     }
     options.csvFile = values.value("csv");
+    options.pdfFile = values.value("pdf");
+    if (!options.pdfFile.isEmpty() && options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--pdf: the 'ordens' tab has no report");
+        return std::nullopt;
+    }
     options.modulePath = values.value("module");
     return options;
 }
@@ -105,9 +163,27 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
 QString ReportOptions::usage()
 {
     return QStringLiteral(
-            "usage: desossa-report --db FILE [--user NAME] --tab entrada --from DD/MM/YYYY\n"
+            "usage: desossa-report --db FILE [--user NAME]\n"
+            "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] --csv OUT [--module FILE]\n"
+            "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
+            "         [--pdf FILE] [--module FILE]\n"
+            "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
-            "rows as CSV (OUT '-' is standard output).\n");
+            "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
+            "refused with any other tab, is the production order typed in that tab's field.\n"
+            "--pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
+            "without --csv; not for --tab ordens).\n");
+}
+
+int ReportOptions::tabIndex() const
+{
+    const ReportTab *found = findTab(tab);
+    return found ? found->index : -1;
+}
+
+QString ReportOptions::screenQuery() const
+{
+    const ReportTab *found = findTab(tab);
+    return found ? QLatin1String(found->screen) : QString();
 }

@@ -10,7 +10,7 @@ struct ReportOptions
 {
     QString databaseFile;
     QString user; // empty: the operating-system user
-    QString tab; // "entrada"
+    QString tab; // "entrada", "producao", "reprocesso", "reimpressao" or "ordens"
     QDate from;
     QDate to;
     std::optional<int> company; // the session's current company; none keeps the session's default
@@ -20,11 +20,17 @@ struct ReportOptions
     int location = 0;
     bool weighings = false;
     bool groupTares = false;
-    QString csvFile; // "-" is standard output
+    std::optional<qint64> order; // the production order typed on the "ordens" tab; that tab only
+    QString csvFile; // "-" is standard output; empty: no CSV
+    QString pdfFile; // the tab's report as PDF; empty: none
     QString modulePath; // empty: the module beside the program
 
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is
     // missing, unknown or malformed.
     static std::optional<ReportOptions> parse(const QStringList &arguments, QString &error);
     static QString usage();
+
+    // The window's tab for `tab` (its index in the page control) and the result set it writes.
+    int tabIndex() const;
+    QString screenQuery() const;
 };

@@ -1,11 +1,13 @@
 // desossa-report: the deboning production query window without a screen. Loads the module as the
 // host does, opens its query window, sets the filters through the window's own controls as a user
-// would, searches, and writes the tab's screen result set as CSV.
+// would, searches the chosen tab ("Entrada", "Produção", "Reprocesso", "Reimpressão"), and writes
+// its screen result set as CSV.
 
 #include "CsvWriter.h"
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
+#include "ItensProduzidosStatement.h"
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
 #include "Param.h"
@@ -38,6 +40,9 @@ struct Failure
 
 // The module writes its message boxes here instead of showing them (see MessageLog).
 constexpr char MessageLogVariable[] = "TALQO_DESOSSA_MESSAGE_LOG";
+
+// The index of "Ordens de Produção" among the window's tabs.
+constexpr int OrdensTab = 4;
 
 class WindowDriver
 {
@@ -106,6 +111,17 @@ public:
         QCoreApplication::sendEvent(child<QWidget>(control), &event);
     }
 
+    // Types a number into a numeric field and leaves it, as the keyboard does: the field gets
+    // the focus, takes the digits and loses the focus to the next control.
+    void typeNumber(const char *edit, qint64 number)
+    {
+        auto *line = child<QLineEdit>(edit);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(line, &in);
+        line->setText(QString::number(number));
+        leave(edit);
+    }
+
     void clickRadio(const char *group, const QString &caption)
     {
         for (QRadioButton *button : child<QWidget>(group)->findChildren<QRadioButton *>()) {
@@ -154,17 +170,35 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
     if (tares->isChecked() != options.groupTares)
         tares->click();
     driver.checkMessages();
-    driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(0);
-    driver.child<QAbstractButton>("B_Localiza")->click();
+    if (options.order) {
+        // The order tab loads when its number changes: making it active searches (the period
+        // check), then the number typed and left loads the order.
+        driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(OrdensTab);
+        driver.checkMessages();
+        driver.typeNumber("NumEdit1", *options.order);
+        driver.checkMessages();
+        return;
+    }
+    // A change of tab searches the new tab; on the tab already active, Localizar does.
+    auto *pages = driver.child<QTabWidget>("pgCtrl");
+    if (pages->currentIndex() != options.tabIndex())
+        pages->setCurrentIndex(options.tabIndex());
+    else
+        driver.child<QAbstractButton>("B_Localiza")->click();
     driver.checkMessages();
 }
 
-void writeCsv(data::Query &query, QTextStream &out)
+// The tab's result set as CSV: a header of its column names, then its rows. A result set left
+// closed (an order that does not exist) writes `closedHeader` and no rows.
+void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHeader = {})
 {
     QStringList header;
     for (int column = 0; column < query.fieldCount(); ++column)
         header << query.field(column)->name();
-    out << engine::csvLine(header) << '\n';
+    if (!query.isActive())
+        header = closedHeader;
+    if (!header.isEmpty())
+        out << engine::csvLine(header) << '\n';
     for (int row = 0; row < query.recordCount(); ++row) {
         QStringList fields;
         for (int column = 0; column < query.fieldCount(); ++column) {
@@ -195,7 +229,7 @@ int run(QApplication &app, const ReportOptions &options)
         sessionOptions.databaseFile = databaseFile;
         sessionOptions.user = user;
         sessionOptions.roleName = settings.requireRoleName();
-        sessionOptions.rolePassword = settings.rolePassword();
+        sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
         if (options.company)
             sessionOptions.company = *options.company;
     } catch (const std::exception &error) {
@@ -229,19 +263,31 @@ int run(QApplication &app, const ReportOptions &options)
         WindowDriver driver(window, messageLog);
         setFilters(driver, options);
 
-        data::Query *screen = driver.child<data::Query>("Q_Entrada");
-        QFile file;
-        if (options.csvFile == QLatin1String("-")) {
-            if (!file.open(stdout, QIODevice::WriteOnly))
-                throw Failure {2, QStringLiteral("cannot write standard output")};
-        } else {
-            file.setFileName(options.csvFile);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+        const bool ordens = options.tab == QLatin1String("ordens");
+        data::Query *screen
+                = driver.child<data::Query>(options.screenQuery().toLatin1().constData());
+        if (!options.pdfFile.isEmpty()) {
+            // The same report objects and handlers as the print button, without the preview.
+            if (!QMetaObject::invokeMethod(
+                        window, "imprimePdf", Qt::DirectConnection,
+                        Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
+                throw Failure {2, QStringLiteral("the query window cannot print")};
+            driver.checkMessages();
         }
-        QTextStream out(&file);
-        writeCsv(*screen, out);
-        out.flush();
+        if (!options.csvFile.isEmpty()) {
+            QFile file;
+            if (options.csvFile == QLatin1String("-")) {
+                if (!file.open(stdout, QIODevice::WriteOnly))
+                    throw Failure {2, QStringLiteral("cannot write standard output")};
+            } else {
+                file.setFileName(options.csvFile);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+            }
+            QTextStream out(&file);
+            writeCsv(*screen, out, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
+            out.flush();
+        }
         window->close();
     } catch (const Failure &error) {
         status = error.status;

@@ -1,6 +1,8 @@
-// talqo-gallery --png DIR: renders each window of the framework and the lookup dialogs with sample
-// data and saves one PNG per window, so that their look can be judged without a display.
+// talqo-gallery --png DIR: renders each window of the framework, the lookup dialogs, the query
+// window and the error handler's two windows with sample data and saves one PNG per window, so
+// that their look can be judged without a display.
 
+#include "Application.h"
 #include "CheckBox.h"
 #include "Connection.h"
 #include "DataGridView.h"
@@ -9,11 +11,16 @@
 #include "DatabaseHandle.h"
 #include "DateEdit.h"
 #include "DemoDataGenerator.h"
+#include "DesossaReport.h"
+#include "Field.h"
 #include "GridBand.h"
 #include "GridColumn.h"
 #include "LookupGrid.h"
+#include "ModalDisplay.h"
 #include "Query.h"
 #include "RadioGroup.h"
+#include "ReportViewer.h"
+#include "SharedErrorWindow.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "SuiteFixture.h"
@@ -23,6 +30,7 @@
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
+#include "TF_Preview.h"
 #include "TNumEdit.h"
 
 #include <QApplication>
@@ -226,7 +234,24 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
     database.setHandle(nullptr);
 }
 
-// The deboning query window on a small demo plant, its last week searched in the analytic format.
+// The last production order programmed on `day` on a line the session's user works on.
+double lastOrderOf(const QDate &day)
+{
+    talqo::data::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setSql(
+            {QStringLiteral("SELECT MAX(t.ID_TABELA_PCP) ORDEM"),
+             QStringLiteral("  FROM TALQO_PCP.TABELA_PCP t, TALQO_PCP.USUARIO_LINHA_PRODUCAO ul"),
+             QStringLiteral(" WHERE ul.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO"),
+             QStringLiteral("   AND ul.USUARIO = USER AND t.DATA_PROGRAMACAO = :dia")});
+    query.paramByName(QStringLiteral("dia")).setAsDate(day);
+    query.open();
+    return query.field(0)->asFloat();
+}
+
+// The deboning query window on a small demo plant, its last week searched in the analytic format,
+// on the "Entrada" and the "Produção" tabs; then its production-order tab with an order of the
+// day before loaded.
 void renderQueryWindow(const QDir &dir, bool &ok)
 {
     talqo::suitedb::registerServerObjects();
@@ -250,6 +275,97 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     window.cxRadioGroup1->setItemIndex(0);
     ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
+
+    // The "Produção" tab: choosing it searches the same week.
+    window.show(); // showing again runs the start-up, which puts the period back on today
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
+    window.pgCtrl->setCurrentIndex(1);
+    window.cxGrid2DBTableView1->setFocusedRow(1);
+    if (window.Q_Producao->isEmpty()) {
+        QTextStream(stdout) << "FAILED the Produção tab found no rows\n";
+        ok = false;
+    }
+    ok &= save(&window, window.cxGrid2DBTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_producao"));
+
+    window.show(); // showing again runs the start-up, which puts the period back on today
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.pgCtrl->setCurrentIndex(4);
+    window.NumEdit1->setValue(lastOrderOf(options.today.addDays(-1)));
+    window.NumEdit1Exit();
+    window.cxGrid5DBBandedTableView1->setFocusedRow(2);
+    ok &= save(&window, window.cxGrid5DBBandedTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_ordens"));
+
+    // The preview on the entry report of the same week, its first page at page width.
+    window.show();
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.pgCtrl->setCurrentIndex(0);
+    window.B_Localiza->click();
+    talqo::reports::TF_Preview preview(&window);
+    preview.resize(1100, 800);
+    preview.ppViewer1->setReport(window.resultTab(0)->report);
+    preview.show();
+    QTest::qWaitFor([&preview] { return preview.Executed; });
+    ok &= save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
+}
+
+// The error handler's windows, each grabbed as the handler shows it: a database error worded by the
+// server, and the inconsistencies of a failed online accounting posting.
+void renderErrorWindows(const QDir &dir, bool &ok)
+{
+    talqo::suitedb::registerServerObjects();
+    talqo::suitedb::SuiteFixture fixture(
+            {QStringLiteral("INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES "
+                            "(1, 'Frigorífico Boi Dourado ltda')")});
+    talqo::data::DatabaseHandle handle(
+            fixture.connect(QLatin1String(talqo::suitedb::SuiteFixture::DefaultUser)));
+    handle.connection().execute(QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(1); END;"));
+    talqo::data::Database database;
+    database.setDatabaseName(QStringLiteral("Data_Base"));
+    database.setHandle(&handle);
+    const QStringList postings = {
+            "1, TO_DATE('14/12/2026', 'DD/MM/YYYY'), 104522, 'NF SAIDA', '000123', 'Conta "
+            "contábil do cliente não informada no cadastro (cliente 4471 - Casa de Carnes Bom "
+            "Corte).'",
+            "1, TO_DATE('14/12/2026', 'DD/MM/YYYY'), 104523, 'NF SAIDA', '000124', 'Histórico "
+            "padrão 310 inexistente para a operação 5101.'",
+            "1, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 98770, 'NF ENTRADA', '045871', 'Centro de "
+            "custo obrigatório para a conta 3.1.02.004 (Compra de gado).'",
+            "1, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 5521, 'DUPLICATA', '000124-1', 'Período "
+            "contábil de 12/2026 fechado para lançamentos.'",
+    };
+    for (const QString &posting : postings)
+        handle.connection().execute(
+                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(" + posting
+                + "); END;");
+
+    talqo::ui::Application application;
+    talqo::errors::createErrorWindow(application);
+    talqo::errors::installErrorHandler(application);
+    QString name;
+    talqo::errors::ModalDisplay::setHook(
+            [&](QWidget *window, const QString &) { ok &= save(window, nullptr, dir, name); });
+    auto fail = [&](const QString &statement) {
+        talqo::ui::Application::guard([&] {
+            talqo::data::Query query;
+            query.setDatabaseName(QStringLiteral("Data_Base"));
+            query.setSql({statement});
+            query.execSQL();
+        });
+    };
+    name = QStringLiteral("TF_Erro");
+    fail(QStringLiteral("select * from talqo_pcp.tabela_inexistente"));
+    name = QStringLiteral("TF_ProcessarContabilizacaoInconsistencia");
+    fail(QStringLiteral("BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.FINALIZA; END;"));
+    talqo::errors::ModalDisplay::setHook({});
+    talqo::errors::freeErrorWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    database.setHandle(nullptr);
 }
 
 } // namespace
@@ -423,5 +539,6 @@ int main(int argc, char *argv[])
 
     renderLookupDialogs(dir, ok);
     renderQueryWindow(dir, ok);
+    renderErrorWindows(dir, ok);
     return ok ? 0 : 1;
 }

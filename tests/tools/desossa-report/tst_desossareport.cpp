@@ -1,9 +1,16 @@
-// desossa-report end to end on a small plant: the filters set through the window reach the entry
-// tab's rows; a period the window refuses and a bad command line end with their statuses.
+// desossa-report end to end on a small plant: the filters set through the window reach the rows
+// of the entry and production tabs; a period the window refuses, a database error of the window
+// (in the server's wording) and a bad command line end with their statuses.
 
 #include "../../deboning/DesossaTestDatabase.h"
+#include "../../deboning/OrdensTestData.h"
 #include "EntradaStatements.h"
 #include "HostSetup.h"
+#include "ItensProduzidosStatement.h"
+#include "PdfText.h"
+#include "ProducaoStatement.h"
+#include "ReimpressaoStatement.h"
+#include "ReprocessoStatement.h"
 #include "SuiteDatabase.h"
 
 #include <QFile>
@@ -21,17 +28,21 @@ struct Run
     QString errors;
 };
 
-Run report(const QString &databaseFile, const QStringList &arguments)
+// With `settingsFile` empty, a settings file that does not exist yet (first use).
+Run report(const QString &databaseFile, const QStringList &arguments,
+           const QString &tab = QStringLiteral("entrada"), QString settingsFile = QString())
 {
     QTemporaryDir config;
+    if (settingsFile.isEmpty())
+        settingsFile = config.filePath("desossa.ini");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TALQO_DESOSSA_SETTINGS", config.filePath("desossa.ini"));
+    environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DESOSSA_REPORT_BIN),
-                  QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", "entrada", "--csv",
-                               "-", "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
+                  QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", tab, "--csv", "-",
+                               "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
                           + arguments);
     process.waitForFinished(120000);
     return {process.exitCode(),
@@ -39,15 +50,34 @@ Run report(const QString &databaseFile, const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+QStringList columnValues(const QStringList &lines, const QString &name);
+
 QStringList productCodes(const QStringList &lines)
 {
-    QStringList codes;
+    return columnValues(lines, QStringLiteral("CODIGO_PRODUTO"));
+}
+
+// The values of one column, by its header name.
+QStringList columnValues(const QStringList &lines, const QString &name)
+{
+    QStringList values;
     if (lines.isEmpty())
-        return codes;
-    const qsizetype column = lines.first().split(',').indexOf("CODIGO_PRODUTO");
+        return values;
+    const qsizetype column = lines.first().split(',').indexOf(name);
     for (qsizetype i = 1; i < lines.size(); ++i)
-        codes << lines.at(i).split(',').at(column);
-    return codes;
+        values << lines.at(i).split(',').value(column);
+    return values;
+}
+
+// Lets the report's session enable the role on a fixture database, as the host's setup does.
+bool shareRolePassword(const QString &database)
+{
+    QFile password(host::HostSetup::rolePasswordFile(database));
+    if (!password.open(QIODevice::WriteOnly))
+        return false;
+    password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
+    password.close();
+    return password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace
 
@@ -58,18 +88,20 @@ private:
     QTemporaryDir m_dir;
     QString m_database;
     std::unique_ptr<suitedb::SuiteFixture> m_fixture;
+    // Production orders with items and boxes (see OrdensTestData.h).
+    std::unique_ptr<suitedb::SuiteFixture> m_ordens;
 
 private Q_SLOTS:
     void initTestCase()
     {
         suitedb::registerServerObjects();
-        m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings());
+        m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings()
+                                                            + DesossaTestDatabase::lots());
         m_database = m_fixture->file();
-        QFile password(host::HostSetup::rolePasswordFile(m_database));
-        QVERIFY(password.open(QIODevice::WriteOnly));
-        password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
-        password.close();
-        QVERIFY(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(shareRolePassword(m_database));
+        m_ordens = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::plant()
+                                                           + ordenstest::ordens());
+        QVERIFY(shareRolePassword(m_ordens->file()));
     }
 
     void filtersReachTheRows_data()
@@ -105,12 +137,172 @@ private Q_SLOTS:
         QCOMPARE(productCodes(run.lines), products);
     }
 
+    // The production tabs are written with their own columns, searched with the same filters.
+    void productionTabsWriteTheirRows_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QStringList>("weights");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025", "--company", "1"};
+        QTest::newRow("Produção") << "producao" << march << deboning::producaoColumnNames()
+                                  << QStringList {"1001", "3003"} << QStringList {"20", "10"};
+        QTest::newRow("Produção, analytic: a row per day")
+                << "producao" << march + QStringList {"--format", "A"}
+                << deboning::producaoColumnNames() << QStringList {"1001", "3003"}
+                << QStringList {"20", "10"};
+        QTest::newRow("Produção, another family")
+                << "producao" << march + QStringList {"--family", "20"}
+                << deboning::producaoColumnNames() << QStringList {} << QStringList {};
+        QTest::newRow("Reprocesso") << "reprocesso" << march << deboning::reprocessoColumnNames()
+                                    << QStringList {"1001"} << QStringList {"15"};
+        QTest::newRow("Reimpressão") << "reimpressao" << march << deboning::reimpressaoColumnNames()
+                                     << QStringList {"3003"} << QStringList {"12"};
+        QTest::newRow("Reimpressão, a chosen location")
+                << "reimpressao" << march + QStringList {"--location", "2"}
+                << deboning::reimpressaoColumnNames() << QStringList {} << QStringList {};
+    }
+    void productionTabsWriteTheirRows()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, products);
+        QFETCH(QStringList, weights);
+        const Run run = report(m_database, arguments, tab);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), columns.join(','));
+        QCOMPARE(productCodes(run.lines), products);
+        QCOMPARE(columnValues(run.lines, "PESO"), weights);
+    }
+
+    // A newcomer's settings may hold another database's password, or none: the database's own
+    // role-password file enables the role, and no password is ever written out.
+    void theDatabasesOwnRolePassword_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("settings of another database") << "[connection]\nServerName=/tmp/outro.db\n"
+                                                         "UserName=ANA\n[role]\nName=TALQO_USER\n"
+                                                         "Password=OutraSenha\n";
+        QTest::newRow("settings without a password")
+                << "[connection]\nUserName=ANA\n[role]\nName=TALQO_USER\n";
+    }
+    void theDatabasesOwnRolePassword()
+    {
+        QFETCH(QString, settings);
+        QTemporaryDir config;
+        const QString path = config.filePath("desossa.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings.toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const Run run = report(m_database, {"--from", "01/03/2025", "--to", "31/03/2025"},
+                               QStringLiteral("producao"), path);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(productCodes(run.lines), (QStringList {"1001", "3003"}));
+        const QString password = suitedb::SuiteFixture::rolePassword();
+        QVERIFY(!run.errors.contains(password));
+        QVERIFY(!run.lines.join('\n').contains(password));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), settings); // left as it was
+    }
+
     void refusedPeriodGoesToStandardError()
     {
         const Run run = report(m_database, {"--from", "31/03/2025", "--to", "01/03/2025"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errors.contains("Preencha corretamente as datas!"), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+    }
+
+    // The window's search fails on the server: the error handler's text, not the raw one.
+    void databaseErrorGoesToStandardErrorInTheServersWording()
+    {
+        suitedb::SuiteFixture broken(DesossaTestDatabase::weighings());
+        broken.run({"DROP TABLE TALQO_PEC.PESAGEM_DESOSSA"});
+        QVERIFY(shareRolePassword(broken.file()));
+        const Run run = report(broken.file(), {"--from", "01/03/2025", "--to", "31/03/2025"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("Tabela ou visão inexistente no banco de dados."),
+                 qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains("ORA-00942"), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // The order tab: the order typed into its field loads, and its items come out in the
+    // server's order under the filters the window had.
+    void orderItems_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QStringList>("produced");
+        const QStringList march = {"--tab", "ordens",     "--from",    "01/03/2025",
+                                   "--to",  "31/03/2025", "--company", "1"};
+        QTest::newRow("every location")
+                << march + QStringList {"--order", "50"} << QStringList {"1001", "2002", "3003"}
+                << QStringList {"5", "36.75", "0"};
+        QTest::newRow("one location")
+                << march + QStringList {"--order", "50", "--location", "1"}
+                << QStringList {"1001", "2002", "3003"} << QStringList {"2", "12.25", "0"};
+        QTest::newRow("another family: no items")
+                << march + QStringList {"--order", "50", "--family", "20"} << QStringList {}
+                << QStringList {};
+        QTest::newRow("an order that does not exist")
+                << march + QStringList {"--order", "99"} << QStringList {} << QStringList {};
+        QTest::newRow("a line the user is not assigned to")
+                << march + QStringList {"--order", "53"} << QStringList {} << QStringList {};
+    }
+    void orderItems()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, products);
+        QFETCH(QStringList, produced);
+        const Run run = report(m_ordens->file(), arguments);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), deboning::itensProduzidosColumnNames().join(','));
+        QCOMPARE(productCodes(run.lines), products);
+        QCOMPARE(columnValues(run.lines, "QUANTIDADE_PRODUZIDA"), produced);
+    }
+
+    void orderTabRefusesAnInvalidPeriod()
+    {
+        const Run run = report(
+                m_ordens->file(),
+                {"--tab", "ordens", "--order", "50", "--from", "31/03/2025", "--to", "01/03/2025"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("Preencha corretamente as datas!"), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // The report of the tab, written beside the CSV by the window's own report and handlers.
+    void reportToPdf_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("dateBar");
+        QTest::newRow("synthetic") << QStringList {} << QString();
+        QTest::newRow("analytic, with the date bars") << QStringList {"--format", "A"} << "Data:";
+    }
+    void reportToPdf()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, dateBar);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("entrada.pdf");
+        const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
+                                                        "--to", "31/03/2025", "--pdf", pdf}
+                                                   + arguments);
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.lines.size() > 1); // the CSV still comes
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains("Entrada da Desossa"), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains("Usuário: TESTE"));
+        QVERIFY(pages[0].contains("Empresa : < Todas >"));
+        QVERIFY(pages[0].contains("1001"));
+        QVERIFY(pages[0].contains("Total Geral"));
+        QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
     }
 
     void badArgumentsGiveUsage_data()
@@ -121,9 +313,22 @@ private Q_SLOTS:
         QTest::newRow("weighings in format S")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--weighings"};
         QTest::newRow("unknown option")
-                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--pdf", "x"};
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--xls", "x"};
+        QTest::newRow("a report of the order tab, which has none")
+                << QStringList {"--tab", "ordens", "--order", "50", "--from", "01/03/2025", "--to",
+                                "31/03/2025", "--pdf", "x.pdf"};
+        QTest::newRow("a tab the window does not have")
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--tab", "saida"};
+        QTest::newRow("the entry tab's check box on another tab") << QStringList {
+                "--from", "01/03/2025", "--to", "31/03/2025", "--tab", "producao", "--group-tares"};
         QTest::newRow("a line the window does not offer")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--line", "4"};
+        QTest::newRow("an order with the entry tab")
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--order", "50"};
+        QTest::newRow("the order tab without an order")
+                << QStringList {"--tab", "ordens", "--from", "01/03/2025", "--to", "31/03/2025"};
+        QTest::newRow("an order that is no number") << QStringList {
+                "--tab", "ordens", "--order", "5x", "--from", "01/03/2025", "--to", "31/03/2025"};
     }
     void badArgumentsGiveUsage()
     {

@@ -1,0 +1,154 @@
+#include "ProductionTestData.h"
+
+// clang-format off
+QStringList productionPlant()
+{
+    return {
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'BOI DOURADO')",
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'FRIGOSUL')",
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'ARAGUAIA')",
+            "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE', 1)",
+            "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('TESTE', 2)",
+            "INSERT INTO TALQO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('OUTRO', 3)",
+            "INSERT INTO TALQO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (1, 1, 'DESOSSA 01', 'D')",
+            "INSERT INTO TALQO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (3, 2, 'DESOSSA SUL', 'D')",
+            "INSERT INTO TALQO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (4, 3, 'DESOSSA VALE', 'D')",
+            "INSERT INTO TALQO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (5, 1, 'DESOSSA 02', 'D')",
+            "INSERT INTO TALQO_PCP.USUARIO_LINHA_PRODUCAO (ID_LINHA_PRODUCAO, USUARIO) VALUES (1, 'TESTE')",
+            "INSERT INTO TALQO_PCP.USUARIO_LINHA_PRODUCAO (ID_LINHA_PRODUCAO, USUARIO) VALUES (3, 'TESTE')",
+            "INSERT INTO TALQO_PCP.USUARIO_LINHA_PRODUCAO (ID_LINHA_PRODUCAO, USUARIO) VALUES (4, 'TESTE')",
+            "INSERT INTO TALQO_PCP.USUARIO_LINHA_PRODUCAO (ID_LINHA_PRODUCAO, USUARIO) VALUES (5, 'OUTRO')",
+            "INSERT INTO TALQO_PCP.LOCAL_PRODUCAO (ID_LOCAL_PRODUCAO, DESCRICAO) VALUES (1, 'SALA A')",
+            "INSERT INTO TALQO_PCP.LOCAL_PRODUCAO (ID_LOCAL_PRODUCAO, DESCRICAO) VALUES (2, 'SALA B')",
+            "INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO) VALUES (1, 10, 'DESOSSA TRASEIRO')",
+            "INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO) VALUES (2, 20, 'DESOSSA DIANTEIRO')",
+            "INSERT INTO TALQO_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, ENTRADA_SAIDA) VALUES (30, 'PRODUCAO SUBPRODUTO', 'E')",
+            "INSERT INTO TALQO_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, ENTRADA_SAIDA) VALUES (31, 'VENDA', 'S')",
+            "INSERT INTO TALQO_PCP.GRUPO (ID_GRUPO, ID_FAMILIA, DESCRICAO, APURACAO_RENDIMENTO) VALUES (1, 1, 'CORTES TRASEIRO', 'P')",
+            "INSERT INTO TALQO_PCP.GRUPO (ID_GRUPO, ID_FAMILIA, DESCRICAO, APURACAO_RENDIMENTO) VALUES (2, 2, 'CORTES DIANTEIRO', 'P')",
+            "INSERT INTO TALQO_PCP.GRUPO (ID_GRUPO, ID_FAMILIA, DESCRICAO, APURACAO_RENDIMENTO, CODIGO_TIPO_MOVIMENTACAO) VALUES (3, 1, 'SEBO', 'M', 30)",
+            "INSERT INTO TALQO_PCP.GRUPO (ID_GRUPO, ID_FAMILIA, DESCRICAO, APURACAO_RENDIMENTO, CODIGO_TIPO_MOVIMENTACAO) VALUES (4, 2, 'OSSO', 'M', 30)",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO) VALUES (9001, '9001', 'PICANHA', 1)",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO) VALUES (9002, '9002', 'MAMINHA', 1)",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO) VALUES (9003, '9003', 'ACEM', 2)",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (9004, '9004', 'RETALHO')",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO, CODIGO_MATERIAL) VALUES (9100, '9100', 'SEBO', 3, 'SEBO')",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO, CODIGO_MATERIAL) VALUES (9101, '9101', 'SEBO INDUSTRIAL', 3, 'SEBO')",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO, CODIGO_MATERIAL) VALUES (9200, '9200', 'OSSO', 4, 'OSSO')",
+            "INSERT INTO TALQO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ID_GRUPO, CODIGO_MATERIAL) VALUES (9300, '9300', 'GORDURA', 1, 'SEBO')",
+            "INSERT INTO TALQO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES (1, 1, 'CAMARA 1')",
+            "INSERT INTO TALQO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES (2, 2, 'CAMARA SUL')",
+            "INSERT INTO TALQO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES (3, 3, 'CAMARA VALE')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (1, 'PRODUCAO', 'P', 1, 0, 'PR')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (2, 'SOBRA', 'P', 1, 1, 'PR')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (3, 'REPROCESSO', 'P', 1, 0, 'RP')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (4, 'REIMPRESSAO', 'P', 1, 0, 'RE')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (5, 'PESAGEM', 'P', 1, 0, 'PS')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (6, 'COMPRA', 'C', 1, 0, 'PR')",
+            "INSERT INTO TALQO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, DESCRICAO, ORIGEM, RENDIMENTO, SOBRA_PRODUCAO, OPERACAO) VALUES (7, 'SEM RENDIMENTO', 'P', 0, 0, 'PR')",
+            "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, ID_LINHA_PRODUCAO) VALUES (500, 1, 1, 1)",
+            "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, ID_LINHA_PRODUCAO) VALUES (501, 1, 2, 1)",
+            "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, ID_LINHA_PRODUCAO) VALUES (502, 2, 1, 3)",
+            "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, ID_LINHA_PRODUCAO) VALUES (503, 1, 1, 5)",
+            "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, ID_LINHA_PRODUCAO) VALUES (504, 1, NULL, 1)",
+    };
+}
+// clang-format on
+
+QString dateLiteral(const QString &when)
+{
+    if (when.isEmpty())
+        return QStringLiteral("NULL");
+    return QStringLiteral("TO_DATE('%1', 'DD/MM/YYYY HH24:MI:SS')").arg(when);
+}
+
+QString Lote::sql() const
+{
+    const bool reversed = !estorno.isEmpty();
+    QString columns = QStringLiteral(
+            "SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, ID_PARAMETRO_LOTE, ID_TABELA_PCP, "
+            "ID_LINHA_PRODUCAO, ID_LOCAL_PRODUCAO, DATA_PRODUCAO, DATA_CANCELAMENTO, CANCELADO, "
+            "PRODUCAO, REPROCESSAMENTO, ID_LOTE_ANTERIOR, PESO, TARA_TOTAL, QUANTIDADE");
+    QString values = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9, ")
+                             .arg(produto)
+                             .arg(almoxarifado)
+                             .arg(parametro)
+                             .arg(tabela)
+                             .arg(linha, local, dateLiteral(producao), dateLiteral(cancelamento))
+                             .arg(cancelado)
+            + QStringLiteral("%1, %2, %3, %4, %5, %6")
+                      .arg(flagProducao)
+                      .arg(reprocessamento)
+                      .arg(anterior)
+                      .arg(peso)
+                      .arg(tara)
+                      .arg(pecas);
+    if (reversed) {
+        columns += QStringLiteral(", DATA_ESTORNO");
+        values += QStringLiteral(", ") + dateLiteral(estorno);
+    } else {
+        columns += QStringLiteral(", REIMPRESSAO");
+        values += QStringLiteral(", %1").arg(reimpressao);
+    }
+    if (id != 0) {
+        columns += QStringLiteral(", ID_LOTE_ENTRADA");
+        values += QStringLiteral(", %1").arg(id);
+    }
+    return QStringLiteral("INSERT INTO TALQO_PCP.%1 (%2) VALUES (%3)")
+            .arg(reversed ? QStringLiteral("LOTE_ENTRADA_ESTORNO") : QStringLiteral("LOTE_ENTRADA"),
+                 columns, values);
+}
+
+QString PesagemProduto::sql() const
+{
+    return QStringLiteral("INSERT INTO TALQO_PCP.PESAGEM_PRODUTO (SEQUENCIAL_PRODUTO, "
+                          "ID_PARAMETRO_LOTE, CODIGO_EMPRESA, DATA_MOVIMENTO, DATA_ESTORNO, PESO, "
+                          "TARA, QUANTIDADE_PECAS) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+            .arg(produto)
+            .arg(parametro)
+            .arg(empresa)
+            .arg(dateLiteral(movimento), dateLiteral(estorno))
+            .arg(peso)
+            .arg(tara)
+            .arg(pecas);
+}
+
+QString MovimentoEstoque::sql() const
+{
+    return QStringLiteral("INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (SEQUENCIAL_MATERIAL, "
+                          "CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_TIPO_MOVIMENTACAO, "
+                          "DATA_MOVIMENTO, DATA_SALDO, QUANTIDADE, QUANTIDADE2) VALUES (%1, '%2', "
+                          "%3, %4, %5, %5, %6, %7)")
+            .arg(sequencialMaterial)
+            .arg(material)
+            .arg(almoxarifado)
+            .arg(tipo)
+            .arg(dateLiteral(saldo))
+            .arg(quantidade)
+            .arg(quantidade2);
+}
+
+QString custo(int produto, const char *day, double valor)
+{
+    return QStringLiteral("INSERT INTO TALQO_PCP.CUSTO_PRODUTO (SEQUENCIAL_PRODUTO, DATA, VALOR) "
+                          "VALUES (%1, TO_DATE('%2', 'DD/MM/YYYY'), %3)")
+            .arg(produto)
+            .arg(QLatin1String(day))
+            .arg(valor);
+}
+
+QString pesagemDesossaDoLote(int lote)
+{
+    return QStringLiteral(
+                   "INSERT INTO TALQO_PEC.PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, "
+                   "SEQUENCIAL_PRODUTO, DATA_MOVIMENTO, PESO, ID_LOTE_ENTRADA) VALUES (NULL, "
+                   "9001, TO_DATE('03/03/2025 11:00:00', 'DD/MM/YYYY HH24:MI:SS'), 20, %1)")
+            .arg(lote);
+}
+
+QString inventarioCancelada(int lote)
+{
+    return QStringLiteral("INSERT INTO TALQO_PCP.INVENTARIO_CANCELADAS (ID_LOTE_ENTRADA, "
+                          "DATA_INVENTARIO) VALUES (%1, TO_DATE('03/03/2025', 'DD/MM/YYYY'))")
+            .arg(lote);
+}

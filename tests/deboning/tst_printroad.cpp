@@ -1,0 +1,180 @@
+// The print road of the deboning query window on a small plant with the real entry statements:
+// the preview shown and released, the report handlers' texts, the date and location bands, and
+// the PDF that desossa-report writes through the same report objects.
+
+#include "Application.h"
+#include "DateEdit.h"
+#include "DesossaTestDatabase.h"
+#include "FormatSettings.h"
+#include "LookupComboBox.h"
+#include "PdfText.h"
+#include "Query.h"
+#include "RadioGroup.h"
+#include "SpeedButton.h"
+#include "SuiteDatabase.h"
+#include "TF_ConsultaEntradaProducaoDesossa.h"
+#include "TF_Preview.h"
+#include "TNumEdit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace talqo;
+using namespace talqo::deboning;
+
+namespace {
+
+DesossaServices services()
+{
+    DesossaServices s;
+    s.empresaAtual = [] { return data::Variant::fromInteger(1); };
+    s.descricaoFamilia = [](const QString &) { return data::Variant(); };
+    s.keyTable = {[] {}, [](const data::Variant &) {}};
+    s.pesquisaFamilia = [](const QString &) { return std::optional<QStringList>(); };
+    return s;
+}
+
+// The window of company 1 (which works with production locations) searched over March 2025.
+struct Window
+{
+    Window() : db(DesossaTestDatabase::weighings())
+    {
+        app.setExceptionHandler([this](const std::exception &error) { errors << error.what(); });
+        w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(services());
+        w->show();
+        QApplication::processEvents();
+    }
+    ~Window() { delete w; }
+
+    void search(int formatItem = 1)
+    {
+        w->AdrockDateTimeEdit1->setDate(QDate(2025, 3, 1));
+        w->AdrockDateTimeEdit2->setDate(QDate(2025, 3, 31));
+        w->cxRadioGroup1->setItemIndex(formatItem);
+        w->B_Localiza->click();
+    }
+
+    QStringList pdf()
+    {
+        const QString file = dir.filePath("entrada.pdf");
+        w->imprimePdf(file);
+        return pdfPages(file);
+    }
+
+    ui::Application app;
+    QStringList errors;
+    DesossaTestDatabase db;
+    TF_ConsultaEntradaProducaoDesossa *w = nullptr;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+class TestPrintRoad : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        suitedb::registerServerObjects();
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+    }
+
+    void entryReportToPdf_data()
+    {
+        QTest::addColumn<int>("formatItem");
+        QTest::addColumn<bool>("dateBars");
+        QTest::newRow("analytic: date bars and date totals") << 0 << true;
+        QTest::newRow("synthetic: no date bars") << 1 << false;
+    }
+    void entryReportToPdf()
+    {
+        QFETCH(int, formatItem);
+        QFETCH(bool, dateBars);
+        Window window;
+        window.search(formatItem);
+        QVERIFY(window.w->b_imprime->isEnabled());
+        const QStringList pages = window.pdf();
+        QCOMPARE(pages.size(), 1);
+        const QString page = pages[0];
+        QVERIFY2(page.contains("Entrada da Desossa"), qPrintable(page));
+        QVERIFY(page.contains("Linha de Produção: <Todas>"));
+        QVERIFY(page.contains("Família: <Todas>"));
+        // The database user of the session, not the operating system's.
+        QVERIFY(page.contains(QRegularExpression("Usuário: TESTE\\s+Emissão:")));
+        QVERIFY(page.contains(
+                QRegularExpression("Emissão:\\s+" + QDate::currentDate().toString("dd/MM/yyyy"))));
+        QCOMPARE(page.contains("Data:"), dateBars);
+        QVERIFY(page.contains("Total Família"));
+        QVERIFY(page.contains("Total Geral"));
+        // All locations: no location header.
+        QVERIFY(!page.contains("Local Produção:"));
+        QVERIFY(window.errors.isEmpty());
+    }
+
+    void oneLocationPrintsItsHeader()
+    {
+        Window window;
+        window.w->AdrockDateTimeEdit1->setDate(QDate(2025, 3, 1));
+        window.w->AdrockDateTimeEdit2->setDate(QDate(2025, 3, 31));
+        QVERIFY(window.w->dbLookLocalP->isEnabled());
+        window.w->dbLookLocalP->setCurrentIndex(1);
+        window.w->B_Localiza->click();
+        const QStringList pages = window.pdf();
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(QRegularExpression("Local Produção:\\s+1 - SALA A")),
+                 qPrintable(pages[0]));
+    }
+
+    void filtersGoIntoTheHeader()
+    {
+        Window window;
+        window.w->DBLookupComboBox1->setCurrentIndex(1);
+        window.w->DBLookupComboBox1->closeUp();
+        window.search();
+        const QStringList pages = window.pdf();
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains("Linha de Produção: " + window.w->descricaoLinha()),
+                 qPrintable(pages[0]));
+        QVERIFY(window.w->descricaoLinha() != "<Todas>");
+    }
+
+    void printShowsThePreviewAndReleasesIt()
+    {
+        Window window;
+        window.search();
+        int previews = 0;
+        // Each print shows its own preview; Esc closes it.
+        auto closeThePreview = [&previews] {
+            if (auto *preview
+                = qobject_cast<reports::TF_Preview *>(QApplication::activeModalWidget())) {
+                ++previews;
+                QTRY_VERIFY(preview->Executed);
+                QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+            }
+        };
+        for (int print = 0; print < 2; ++print) {
+            QTimer::singleShot(300, closeThePreview);
+            window.w->b_imprime->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(window.w->findChildren<reports::TF_Preview *>().isEmpty());
+        }
+        QCOMPARE(previews, 2);
+        QVERIFY(window.errors.isEmpty());
+    }
+
+    void orderTabHasNoReport()
+    {
+        Window window;
+        window.w->pgCtrl->setCurrentIndex(4);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, window.pdf());
+    }
+};
+
+QTEST_MAIN(TestPrintRoad)
+#include "tst_printroad.moc"

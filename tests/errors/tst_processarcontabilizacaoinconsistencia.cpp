@@ -1,0 +1,213 @@
+// The accounting inconsistency listing on a small suite database: its rows in date and kind order
+// with their count in the footer, the description cut in the grid, and the report's company and
+// period lines.
+
+#include "ErrorsTestSupport.h"
+
+#include "DataGridView.h"
+#include "DataSource.h"
+#include "FormatSettings.h"
+#include "GridTreeView.h"
+#include "SpeedButton.h"
+#include "SuiteDatabase.h"
+#include "TF_ProcessarContabilizacaoInconsistencia.h"
+
+#include <QTest>
+
+using namespace talqo;
+using errors::TF_ProcessarContabilizacaoInconsistencia;
+using errorstest::ErrorsDatabase;
+using errorstest::Inconsistency;
+
+namespace {
+using Listing = TF_ProcessarContabilizacaoInconsistencia;
+
+// The listing as the error handler makes it, freed at the end of the test.
+struct ListingScope
+{
+    ListingScope() : window(Listing::create()) { }
+    ~ListingScope() { ui::Application::freeNow(window); }
+    Listing *window;
+    ui::DataGridView *grid() const { return window->cxGrid1; }
+    QString cell(int row, int column) const
+    {
+        return grid()->displayText(grid()->displayedRows().at(row), grid()->column(column));
+    }
+};
+
+void store(ErrorsDatabase &db, const QList<Inconsistency> &inconsistencies)
+{
+    for (const Inconsistency &i : inconsistencies)
+        db.record(i);
+    db.run(QStringLiteral(
+            "BEGIN TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+}
+
+double dayCount(const QDate &date, const QTime &time)
+{
+    return data::DateTime::fromDate(date).dayCount() + time.msecsSinceStartOfDay() / 86400000.0;
+}
+} // namespace
+
+class TestProcessarContabilizacaoInconsistencia : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ui::Application> m_application;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        suitedb::registerServerObjects();
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        m_application = std::make_unique<ui::Application>();
+    }
+
+    void statementAsSent()
+    {
+        QCOMPARE(Listing::inconsistenciaStatement(),
+                 (QStringList {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
+                               "  from talqo_fis.inconsistencia_contabilizacao i",
+                               "order by i.data,", "         i.especie"}));
+    }
+
+    void windowAndGrid()
+    {
+        ErrorsDatabase db;
+        ListingScope listing;
+        Listing *w = listing.window;
+        QCOMPARE(w->windowTitle(), QStringLiteral("Inconsistências Contábeis"));
+        QCOMPARE(w->size(), QSize(885, 560));
+        QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QCOMPARE(w->B_Imprime->text(), QStringLiteral("&Imprime"));
+        QCOMPARE(w->B_Imprime->toolTip(), QStringLiteral("Imprimir o relatório"));
+        QVERIFY(w->B_Imprime->x() > w->B_Sair->geometry().right());
+        QVERIFY(w->Q_Inconsistencia->isActive()); // open from creation
+        const QStringList captions
+                = {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
+        const QStringList fields
+                = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO"};
+        QCOMPARE(listing.grid()->columnCount(), 6);
+        for (int i = 0; i < 6; ++i) {
+            const ui::GridColumn *column = listing.grid()->column(i);
+            QCOMPARE(column->caption(), captions.at(i));
+            QVERIFY2(column->field(), qPrintable(fields.at(i))); // reads a field of the statement
+            QCOMPARE(column->field()->name(), fields.at(i));
+            QCOMPARE(column->headerAlignment(), Qt::Alignment(Qt::AlignCenter));
+            if (i < 5)
+                QCOMPARE(column->width(), Listing::FixedWidths[i]);
+        }
+        QVERIFY(listing.grid()->isFooterVisible());
+        QCOMPARE(listing.grid()->footerText(listing.grid()->column(0)), QStringLiteral("Total:0"));
+
+        // The description takes the rest of the width.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int rest
+                = listing.grid()->treeView()->viewport()->width() - (76 + 74 + 69 + 126 + 146);
+        QCOMPARE(listing.grid()->column(5)->width(), rest);
+        w->resize(1100, 600);
+        QTRY_COMPARE(listing.grid()->column(5)->width(),
+                     listing.grid()->treeView()->viewport()->width() - (76 + 74 + 69 + 126 + 146));
+    }
+
+    void fiftyRowsInDateAndKindOrder()
+    {
+        ErrorsDatabase db;
+        QList<Inconsistency> rows;
+        const QStringList kinds = {"NF SAIDA", "NF ENTRADA", "DUPLICATA", "CTE", "ESTOQUE"};
+        // Recorded out of order: later days first, kinds shuffled.
+        for (int i = 0; i < 50; ++i) {
+            const int day = 10 - i / 5;
+            rows.append({1, QStringLiteral("%1/12/2026").arg(day, 2, 10, QLatin1Char('0')),
+                         1000 + i, kinds.at((i * 3) % 5),
+                         QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("Inconsistência %1").arg(i)});
+        }
+        store(db, rows);
+        ListingScope listing;
+        QCOMPARE(listing.grid()->displayedRows().size(), 50);
+        QCOMPARE(listing.grid()->footerText(listing.grid()->column(0)), QStringLiteral("Total:50"));
+        QString previous;
+        for (int row = 0; row < 50; ++row) {
+            const QDate date = QDate::fromString(listing.cell(row, 1), "dd/MM/yyyy");
+            QVERIFY(date.isValid());
+            const QString key = date.toString(Qt::ISODate) + listing.cell(row, 3);
+            QVERIFY2(previous <= key, qPrintable(previous + " > " + key));
+            previous = key;
+        }
+        QCOMPARE(listing.cell(0, 1), QStringLiteral("01/12/2026"));
+        QCOMPARE(listing.cell(0, 3), QStringLiteral("CTE"));
+    }
+
+    void footerCountsWithThousandsSeparator()
+    {
+        ErrorsDatabase db;
+        QList<Inconsistency> rows;
+        for (int i = 0; i < 1001; ++i)
+            rows.append({1, "01/12/2026", i, "NF SAIDA", "1", "x"});
+        store(db, rows);
+        ListingScope listing;
+        QCOMPARE(listing.grid()->footerText(listing.grid()->column(0)),
+                 QStringLiteral("Total:1.001"));
+    }
+
+    void longDescriptionIsCutInTheGrid()
+    {
+        ErrorsDatabase db;
+        const QString description = QString(240, QLatin1Char('a')) + QStringLiteral("ção fiscal ")
+                + QString(100, QLatin1Char('b'));
+        store(db, {{1, "01/12/2026", 77, "NF SAIDA", "000123", description}});
+        ListingScope listing;
+        QCOMPARE(listing.cell(0, 5), description.left(250));
+        // The report reads the whole description from the same rows.
+        data::Query *query = listing.window->Q_Inconsistencia;
+        QCOMPARE(query->fieldByName("DESCRICAO_ERRO")->asString(), description);
+    }
+
+    void companyLine_data()
+    {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the current company's name in upper case")
+                << 7 << QStringLiteral("MATADOURO SãO JOãO");
+        QTest::newRow("company 0 is every company") << 0 << QStringLiteral("<Todas>");
+    }
+    void companyLine()
+    {
+        QFETCH(int, company);
+        QFETCH(QString, line);
+        ErrorsDatabase db(company);
+        ListingScope listing;
+        QCOMPARE(listing.window->sEmpresaContabil, line);
+    }
+
+    void periodLine_data()
+    {
+        QTest::addColumn<QList<double>>("readings");
+        QTest::addColumn<QString>("line");
+        const QDate day(2026, 12, 14);
+        QTest::newRow("both ends are the day of the listing")
+                << QList<double> {dayCount(day, QTime(10, 0)), dayCount(day, QTime(10, 0, 1))}
+                << QStringLiteral("14/12/2026 a 14/12/2026");
+        QTest::newRow("second reading after midnight: two dates")
+                << QList<double> {dayCount(day, QTime(23, 59, 59, 900)),
+                                  dayCount(day.addDays(1), QTime(0, 0, 0, 100))}
+                << QStringLiteral("14/12/2026 a 15/12/2026");
+    }
+    void periodLine()
+    {
+        QFETCH(QList<double>, readings);
+        QFETCH(QString, line);
+        ErrorsDatabase db;
+        int next = 0;
+        db.connection().session().clock
+                = [&] { return readings.at(qMin(next++, int(readings.size()) - 1)); };
+        ListingScope listing;
+        QCOMPARE(listing.window->sPeriodoContabil, line);
+    }
+};
+
+QTEST_MAIN(TestProcessarContabilizacaoInconsistencia)
+#include "tst_processarcontabilizacaoinconsistencia.moc"
