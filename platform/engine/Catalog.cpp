@@ -1,6 +1,7 @@
 #include "Catalog.h"
 
 #include "EngineSchema.h"
+#include "SqlText.h"
 #include "SqliteStmt.h"
 
 #include <sqlite3.h>
@@ -13,13 +14,6 @@ qint64 pragmaValue(sqlite3 *db, const char *pragma)
 {
     SqliteStmt stmt(db, QString::fromLatin1(pragma));
     return stmt.step() ? stmt.value(0).integer : -1;
-}
-
-QString quoted(const QString &name)
-{
-    QString out = name;
-    out.replace(u'"', QLatin1String("\"\""));
-    return u'"' + out + u'"';
 }
 
 } // namespace
@@ -179,13 +173,15 @@ const std::vector<Catalog::Column> &Catalog::columns(const QString &name)
         return it.value();
     std::vector<Column> columns;
     {
-        SqliteStmt stmt(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name)));
+        SqliteStmt stmt(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(SqlText::name(name)));
         while (stmt.step()) {
             Column c;
             c.name = stmt.text(1);
             c.declaredType = stmt.text(2);
             c.type = typeOfDeclaration(c.declaredType);
             c.scale = scaleOfDeclaration(c.declaredType);
+            c.precision = precisionOfDeclaration(c.declaredType);
+            c.charLength = charLengthOfDeclaration(c.declaredType);
             columns.push_back(c);
         }
     }
@@ -216,6 +212,26 @@ int Catalog::scaleOfDeclaration(const QString &declaredType)
     bool ok = false;
     const int scale = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
     return parts.size() == 1 || ok ? scale : -1;
+}
+
+int Catalog::precisionOfDeclaration(const QString &declaredType)
+{
+    const QString t = declaredType.toUpper().remove(u' ');
+    if (!t.startsWith(QLatin1String("NUMBER(")) || !t.endsWith(u')'))
+        return -1;
+    bool ok = false;
+    const int precision = t.mid(7, t.size() - 8).section(u',', 0, 0).toInt(&ok);
+    return ok ? precision : -1;
+}
+
+int Catalog::charLengthOfDeclaration(const QString &declaredType)
+{
+    const QString t = declaredType.toUpper().remove(u' ');
+    if (t == u"CHAR")
+        return 1;
+    if (!t.startsWith(QLatin1String("CHAR(")) || !t.endsWith(u')'))
+        return 0;
+    return t.mid(5, t.size() - 6).toInt();
 }
 
 ColumnType Catalog::typeOfDeclaration(const QString &declaredType)

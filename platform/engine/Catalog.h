@@ -25,6 +25,8 @@ public:
         QString declaredType; // as stored: NUMBER(10,2), VARCHAR2(60), DATE, ...
         ColumnType type = ColumnType::Unknown;
         int scale = -1; // NUMBER(p, s) and INTEGER: decimals the server keeps; -1: any
+        int precision = -1; // NUMBER(p, s): digits the server keeps; -1: any
+        int charLength = 0; // CHAR(n): blank-padded to n; 0 for every other type
     };
 
     explicit Catalog(sqlite3 *db);
@@ -51,6 +53,8 @@ public:
 
     static ColumnType typeOfDeclaration(const QString &declaredType);
     static int scaleOfDeclaration(const QString &declaredType);
+    static int precisionOfDeclaration(const QString &declaredType); // NUMBER(p[, s]): p; else -1
+    static int charLengthOfDeclaration(const QString &declaredType); // CHAR(n): n; else 0
 
 private:
     struct Object

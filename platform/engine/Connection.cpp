@@ -6,6 +6,7 @@
 #include "EngineSchema.h"
 #include "EngineStatement.h"
 #include "ExactAggregates.h"
+#include "ListAggregate.h"
 #include "OracleFunctions.h"
 #include "SqliteErrors.h"
 #include "SqliteStmt.h"
@@ -47,6 +48,12 @@ private:
 };
 
 namespace {
+
+// The translation cache's key: the statement text, after the kinds of its bound values if any.
+QString cacheKey(const QString &oracleText, const QString &parameterTypes)
+{
+    return parameterTypes.isEmpty() ? oracleText : parameterTypes + u'\x1f' + oracleText;
+}
 
 QString osUser()
 {
@@ -161,7 +168,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     // A double-quoted name that matches nothing must fail, never turn into a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
 
     if (options.create) {
         EngineSchema::create(db);
@@ -177,6 +184,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     c->d = std::make_unique<ConnectionPrivate>(db, maxCachedTranslations);
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
+    registerListAggregate(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
     EngineSchema::createTemporaryTables(db);
     return c;
@@ -184,21 +192,27 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
 
 std::unique_ptr<Statement> Connection::prepare(const QString &oracleText)
 {
+    return std::make_unique<EngineStatement>(*this, translation(oracleText));
+}
+
+std::shared_ptr<const Translation> Connection::translation(const QString &oracleText,
+                                                           const QString &parameterTypes)
+{
     if (d->catalog.refresh())
         d->translations.clear();
-    std::shared_ptr<const Translation> translation;
-    if (const auto *cached = d->translations.object(oracleText)) {
-        translation = *cached;
-    } else {
-        translation = d->translator.translate(oracleText);
-        d->translations.insert(oracleText, new std::shared_ptr<const Translation>(translation));
-    }
-    return std::make_unique<EngineStatement>(*this, translation);
+    // One entry per text and kinds of bound values; the kinds come first, as they are short.
+    const QString key = cacheKey(oracleText, parameterTypes);
+    if (const auto *cached = d->translations.object(key))
+        return *cached;
+    std::shared_ptr<const Translation> translation
+            = d->translator.translate(oracleText, parameterTypes);
+    d->translations.insert(key, new std::shared_ptr<const Translation>(translation));
+    return translation;
 }
 
 bool Connection::isTranslationCached(const QString &oracleText) const
 {
-    return d->translations.contains(oracleText);
+    return d->translations.contains(cacheKey(oracleText, QString()));
 }
 
 void Connection::execute(const QString &oracleText)

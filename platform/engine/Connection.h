@@ -13,6 +13,7 @@ struct sqlite3;
 namespace talqo::engine {
 
 class Statement;
+struct Translation;
 
 // Per-connection state of a database session: what USER returns, the NLS settings that implicit
 // conversions and TO_CHAR use, the enabled roles, and values that server routines keep for the
@@ -49,6 +50,7 @@ public:
     };
 
     static std::unique_ptr<Connection> open(const Options &options); // throws EngineError
+    static constexpr int busyTimeoutMilliseconds = 5000; // how long a statement waits for a lock
     ~Connection();
 
     Connection(const Connection &) = delete;
@@ -58,6 +60,10 @@ public:
     static constexpr int maxCachedTranslations = 1000;
 
     std::unique_ptr<Statement> prepare(const QString &oracleText); // throws EngineError
+    // The translation of a text for values bound of the given kinds (Translation::parameterTypes),
+    // from the connection's cache. Statements ask again when the kinds they are given change.
+    std::shared_ptr<const Translation> translation(const QString &oracleText,
+                                                   const QString &parameterTypes = {});
     // Prepares and runs a statement that returns no rows, with no parameters.
     void execute(const QString &oracleText);
 

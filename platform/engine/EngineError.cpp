@@ -12,4 +12,9 @@ QString EngineError::text() const
     return QStringLiteral("ORA-%1: %2").arg(m_code, 5, 10, QLatin1Char('0')).arg(m_message);
 }
 
+void EngineError::raiseAt(int code, const QString &message, int line, int column)
+{
+    throw EngineError(code, QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+}
+
 } // namespace talqo::engine

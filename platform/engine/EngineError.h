@@ -17,6 +17,10 @@ public:
     int code() const { return m_code; }
     const QString &message() const { return m_message; }
     QString text() const;
+
+    // The one way the translator and the parser fail at a place of the statement text: the
+    // message followed by "(line L, column C)".
+    [[noreturn]] static void raiseAt(int code, const QString &message, int line, int column);
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
@@ -59,6 +63,18 @@ constexpr int OuterJoinCycle = 1416;         // ORA-01416: two tables cannot be 
 constexpr int NotEnoughValues = 947;         // ORA-00947
 constexpr int TooManyValues = 913;           // ORA-00913
 constexpr int InvalidAlterSessionOption = 2248; // ORA-02248
+constexpr int InconsistentDatatypes = 932;   // ORA-00932: inconsistent datatypes
+constexpr int NotGroupByExpression = 979;    // ORA-00979
+constexpr int SingleRowSubquery = 1427;      // ORA-01427: single-row subquery returns more than one row
+constexpr int PrecisionExceeded = 1438;      // ORA-01438: value larger than specified precision
+constexpr int ConcatenationTooLong = 1489;   // ORA-01489: result of string concatenation is too long
+constexpr int NotAValidDay = 1846;           // ORA-01846: not a valid day of the week
+constexpr int ResourceBusy = 54;             // ORA-00054: resource busy and acquire with NOWAIT specified
+constexpr int UsingColumnQualified = 25154;  // ORA-25154: column part of USING clause cannot have qualifier
+constexpr int ValueOutOfRange = 25137;       // ORA-25137: data value out of range
+constexpr int TrimSetTooLong = 30001;        // ORA-30001: trim set should have only one character
+constexpr int InvalidExtractField = 30076;   // ORA-30076: invalid extract field for extract source
+constexpr int RegularExpression = 12725;     // ORA-12725: unmatched parentheses in regular expression
 constexpr int OuterJoinInOr = 1719;          // ORA-01719: outer join operator (+) not allowed in operand of OR or IN
 } // namespace ErrorCode
 

@@ -7,12 +7,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace talqo::engine {
 
 EngineStatement::EngineStatement(Connection &connection, std::shared_ptr<const Translation> translation)
     : m_connection(connection), m_translation(std::move(translation))
 {
+    prepareQuery();
+}
+
+void EngineStatement::prepareQuery()
+{
+    m_prepared.clear();
     m_prepared.resize(m_translation->steps.size());
+    m_columnTypes.clear();
     if (!m_translation->isQuery)
         return;
     // A query is prepared at once, so that a missing table or column fails here.
@@ -54,20 +63,66 @@ void EngineStatement::bindAll(SqliteStmt &stmt) const
     }
 }
 
+// The kinds of the values bound, as Translation::parameterTypes writes them.
+QString EngineStatement::bindingKinds() const
+{
+    QString kinds;
+    bool known = false;
+    for (const QString &name : m_translation->parameters) {
+        const auto it = m_bindings.constFind(name);
+        const QChar kind = it == m_bindings.constEnd() ? QChar(u'?') : Translation::parameterKind(it.value());
+        known = known || kind != u'?';
+        kinds += kind;
+    }
+    return known ? kinds : QString();
+}
+
+// FOR UPDATE: the write lock, held by a transaction that COMMIT or ROLLBACK ends.
+void EngineStatement::lockForUpdate()
+{
+    sqlite3 *db = m_connection.handle();
+    if (!sqlite3_get_autocommit(db))
+        return;
+    const int wait = m_translation->lockWait;
+    if (wait >= 0)
+        sqlite3_busy_timeout(db, wait * 1000);
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (wait >= 0)
+        sqlite3_busy_timeout(db, Connection::busyTimeoutMilliseconds);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (wait == 0)
+            throw EngineError(ErrorCode::ResourceBusy,
+                              QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+        throw EngineError(30006, QStringLiteral("resource busy; acquire with WAIT timeout expired"));
+    }
+    if (rc != SQLITE_OK)
+        throw EngineError(ErrorCode::Internal, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 void EngineStatement::execute()
 {
     m_pendingRow = false;
     m_onRow = false;
     m_rowsAffected = 0;
+    if (const QString kinds = bindingKinds(); kinds != m_translation->parameterTypes) {
+        m_translation = m_connection.translation(m_translation->source, kinds);
+        prepareQuery();
+    }
     const auto &steps = m_translation->steps;
     if (m_translation->isQuery) {
+        if (m_translation->lockForUpdate)
+            lockForUpdate();
         SqliteStmt &stmt = *m_prepared[0];
         stmt.reset();
         bindAll(stmt);
         m_pendingRow = stmt.step();
         return;
     }
-    if (steps.size() == 1) {
+    // A block is atomic: a procedure that fails leaves nothing of what the statement changed.
+    const bool calls = std::any_of(steps.begin(), steps.end(), [](const Translation::Step &step) {
+        return step.kind == Translation::Step::Kind::Call;
+    });
+    if (steps.size() == 1 && !calls) {
         runStep(0);
         return;
     }

@@ -12,7 +12,9 @@ namespace talqo::engine {
 
 // A statement of the engine: runs the steps of a cached translation with this statement's own
 // bindings. A query keeps one SQLite cursor; DML, DDL and blocks run their steps in turn, inside a
-// savepoint when there are several, so that a failing step undoes the ones before it.
+// savepoint when there are several or a procedure is called, so that a failing step undoes what
+// the statement changed. When the values bound are of other kinds than its translation was made
+// for (a DATE, a number, a text), it runs the translation for those kinds instead.
 class EngineStatement : public Statement
 {
 public:
@@ -34,6 +36,9 @@ public:
     QString translatedText() const override;
 
 private:
+    void prepareQuery();
+    QString bindingKinds() const;
+    void lockForUpdate();
     void bindAll(SqliteStmt &stmt) const;
     void runStep(size_t index);
     void callProcedure(size_t index);

@@ -26,7 +26,8 @@ enum class ExprKind {
     Parameter, // text: upper-cased name without the colon
     Column,    // name: [schema.]table.column, alias.column, column; also pseudo-columns
     Star,      // name: empty for *, the qualifier for t.*
-    Function,  // name, args in list; distinct, starArgument; over: window
+    Function,  // name, args in list; distinct, starArgument; over: window; withinGroup: LISTAGG's
+               // order; text: CAST's target type, EXTRACT's field; op: TRIM's LEADING/TRAILING/BOTH
     Unary,     // op: "-", "+", "NOT"; left
     Binary,    // op: "+", "-", "*", "/", "||", "=", "<>", "<", "<=", ">", ">=", "AND", "OR"; left, right
     Case,      // left: the operand of a simple CASE (may be null); list: WHEN, THEN pairs; right: ELSE
@@ -37,6 +38,7 @@ enum class ExprKind {
     IsNull,    // left IS [NOT] NULL; negated
     Subquery,  // select: a scalar subquery
     Row,       // (a, b): list
+    Quantified, // left op ANY|ALL (list) or (select); op: the comparison; text: "ANY" or "ALL"
 };
 
 struct Expr;
@@ -88,6 +90,7 @@ struct Expr
     ExprList list;
     std::unique_ptr<SelectStatement> select;
     std::unique_ptr<WindowSpec> over;
+    std::unique_ptr<WindowSpec> withinGroup; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
 };
 
 } // namespace talqo::engine

@@ -11,6 +11,8 @@
 #include "ServerObjects.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ public:
     Connection *connection() const { return m_state->connection; }
 
     int type(int i) const { return sqlite3_value_type(m_argv[i]); }
+    sqlite3_value *argument(int i) const { return m_argv[i]; }
     // NULL, and '' which is NULL on the server.
     bool isNull(int i) const
     {
@@ -238,11 +241,23 @@ using Function = void (*)(Call &);
 
 // --- Text ---------------------------------------------------------------------------------
 
+// VARCHAR2 values in SQL hold at most this many bytes, as on the server.
+constexpr int maxTextBytes = 4000;
+
+bool exceedsTextLimit(const QString &text)
+{
+    return text.size() > maxTextBytes || (text.size() * 3 > maxTextBytes && text.toUtf8().size() > maxTextBytes);
+}
+
 void concatFunction(Call &c)
 {
     QString out;
-    for (int i = 0; i < c.count(); ++i)
+    for (int i = 0; i < c.count(); ++i) {
         out += c.charValue(i);
+        if (exceedsTextLimit(out))
+            throw EngineError(ErrorCode::ConcatenationTooLong,
+                              QStringLiteral("result of string concatenation is too long"));
+    }
     c.resultText(out);
 }
 
@@ -323,7 +338,8 @@ void pad(Call &c, bool left)
     if (c.anyNull())
         return c.resultNull();
     const std::u32string s = c.characters(0);
-    const qint64 width = c.integer(1);
+    // The result is a VARCHAR2: never longer than the limit, however wide the pad asked.
+    const qint64 width = std::min<qint64>(c.integer(1), maxTextBytes);
     if (width < 1)
         return c.resultNull();
     const std::u32string fill = c.count() > 2 ? c.characters(2) : std::u32string(U" ");
@@ -391,7 +407,301 @@ void replaceFunction(Call &c)
     c.resultText(s.replace(c.charValue(1), replacement));
 }
 
+
+// Words begin after any character that is not a letter or a digit; accented letters included.
+void initcapFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    QString s = c.charValue(0);
+    bool wordStart = true;
+    for (QChar &ch : s) {
+        ch = wordStart ? ch.toUpper() : ch.toLower();
+        wordStart = !ch.isLetterOrNumber();
+    }
+    c.resultText(s);
+}
+
+// TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or goes
+// when `to` is shorter.
+void translateFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const std::u32string from = c.characters(1);
+    const std::u32string to = c.characters(2);
+    std::u32string out;
+    for (char32_t ch : s) {
+        const std::size_t at = from.find(ch);
+        if (at == std::u32string::npos)
+            out += ch;
+        else if (at < to.size())
+            out += to[at];
+    }
+    c.resultText(out);
+}
+
+// TRIM([LEADING | TRAILING | BOTH] set FROM s): the set is one character.
+void trimSetFunction(Call &c)
+{
+    if (c.isNull(0) || c.isNull(1))
+        return c.resultNull();
+    const std::u32string s = c.characters(0);
+    const std::u32string set = c.characters(1);
+    if (set.size() != 1)
+        throw EngineError(ErrorCode::TrimSetTooLong, QStringLiteral("trim set should have only one character"));
+    const QString side = c.text(2);
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    if (side != u"T") {
+        while (begin < end && s[begin] == set[0])
+            ++begin;
+    }
+    if (side != u"L") {
+        while (end > begin && s[end - 1] == set[0])
+            --end;
+    }
+    c.resultText(s.substr(begin, end - begin));
+}
+
+// ora_fit_text(v, n, mode): the text as a VARCHAR2(n) ('V') or CHAR(n) ('C') of CAST, which
+// refuse a longer value (ORA-25137), or as assigned to a CHAR(n) column ('P'): blank-padded, a
+// longer value left to the column's length check.
+void fitTextFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    QString s = c.charValue(0);
+    const qint64 length = c.integer(1);
+    const QString mode = c.text(2);
+    if (mode != u"P" && s.size() > length)
+        throw EngineError(ErrorCode::ValueOutOfRange, QStringLiteral("data value out of range"));
+    if (mode != u"V" && s.size() < length)
+        s = s.leftJustified(int(length), u' ');
+    c.resultText(s);
+}
+
+// --- Regular expressions --------------------------------------------------------------------
+
+// The pattern with the server's match parameters: i c n m x; compiled once per pattern.
+const QRegularExpression &regularExpression(const QString &pattern, const QString &match)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    for (const QChar m : match) {
+        switch (m.unicode()) {
+        case 'i': options |= QRegularExpression::CaseInsensitiveOption; break;
+        case 'c': options &= ~QRegularExpression::CaseInsensitiveOption; break;
+        case 'n': options |= QRegularExpression::DotMatchesEverythingOption; break;
+        case 'm': options |= QRegularExpression::MultilineOption; break;
+        case 'x': options |= QRegularExpression::ExtendedPatternSyntaxOption; break;
+        default:
+            throw EngineError(1760, QStringLiteral("illegal argument for function"));
+        }
+    }
+    thread_local QHash<QPair<QString, int>, QRegularExpression> cache;
+    const QPair<QString, int> key(pattern, int(options));
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+    QRegularExpression re(pattern, options | QRegularExpression::UseUnicodePropertiesOption);
+    if (!re.isValid()) {
+        const QString error = re.errorString();
+        if (error.contains(QLatin1String("parenthes")))
+            throw EngineError(ErrorCode::RegularExpression, QStringLiteral("unmatched parentheses in regular expression"));
+        if (error.contains(QLatin1String("]")) || error.contains(QLatin1String("class")))
+            throw EngineError(12726, QStringLiteral("unmatched bracket in regular expression"));
+        if (error.contains(QLatin1String("reference")))
+            throw EngineError(12727, QStringLiteral("invalid back reference in regular expression"));
+        if (error.contains(QLatin1String("range")))
+            throw EngineError(12728, QStringLiteral("invalid range in regular expression"));
+        throw EngineError(12733, QStringLiteral("invalid regular expression: %1").arg(error));
+    }
+    if (cache.size() > 256)
+        cache.clear();
+    return cache.insert(key, re).value();
+}
+
+QString matchParameter(Call &c, int i)
+{
+    return c.count() > i && !c.isNull(i) ? c.text(i) : QString();
+}
+
+// A position or occurrence argument: 1 or more (0 or more where `zero` allows).
+qint64 countArgument(Call &c, int i, qint64 fallback, bool zero = false)
+{
+    if (c.count() <= i)
+        return fallback;
+    const qint64 v = c.integer(i);
+    if (v < (zero ? 0 : 1))
+        outOfRange(QString::number(v));
+    return v;
+}
+
+void regexpLikeFunction(Call &c)
+{
+    if (c.isNull(0) || c.isNull(1))
+        return c.resultNull();
+    const QRegularExpression &re = regularExpression(c.charValue(1), matchParameter(c, 2));
+    c.resultInteger(re.match(c.charValue(0)).hasMatch() ? 1 : 0);
+}
+
+// \1 .. \9 of the replacement are the groups of the match; \\ is a backslash.
+QString expanded(const QString &replacement, const QRegularExpressionMatch &m)
+{
+    QString out;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar ch = replacement[i];
+        if (ch == u'\\' && i + 1 < replacement.size()) {
+            const QChar next = replacement[i + 1];
+            if (next.isDigit()) {
+                out += m.captured(next.digitValue());
+                ++i;
+                continue;
+            }
+            if (next == u'\\') {
+                out += next;
+                ++i;
+                continue;
+            }
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// REGEXP_REPLACE(s, pattern [, replacement [, position [, occurrence [, match]]]]): occurrence 0
+// replaces every match.
+void regexpReplaceFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    const QString s = c.charValue(0);
+    if (c.isNull(1))
+        return c.resultText(s);
+    const QRegularExpression &re = regularExpression(c.charValue(1), matchParameter(c, 5));
+    const QString replacement = c.count() > 2 && !c.isNull(2) ? c.charValue(2) : QString();
+    const qint64 position = countArgument(c, 3, 1);
+    const qint64 occurrence = countArgument(c, 4, 0, true);
+    if (position > s.size())
+        return c.resultText(s);
+    QString out = s.left(position - 1);
+    qsizetype last = position - 1;
+    qint64 found = 0;
+    auto it = re.globalMatch(s, position - 1);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (occurrence != 0 && ++found != occurrence)
+            continue;
+        out += s.mid(last, m.capturedStart() - last) + expanded(replacement, m);
+        last = m.capturedEnd();
+        if (occurrence != 0)
+            break;
+    }
+    out += s.mid(last);
+    if (exceedsTextLimit(out))
+        throw EngineError(ErrorCode::ConcatenationTooLong, QStringLiteral("result of string concatenation is too long"));
+    c.resultText(out);
+}
+
+// REGEXP_SUBSTR(s, pattern [, position [, occurrence [, match [, group]]]])
+void regexpSubstrFunction(Call &c)
+{
+    if (c.isNull(0) || c.isNull(1))
+        return c.resultNull();
+    const QString s = c.charValue(0);
+    const QRegularExpression &re = regularExpression(c.charValue(1), matchParameter(c, 4));
+    const qint64 position = countArgument(c, 2, 1);
+    const qint64 occurrence = countArgument(c, 3, 1);
+    const qint64 group = countArgument(c, 5, 0, true);
+    if (group > re.captureCount())
+        outOfRange(QString::number(group));
+    if (position > s.size())
+        return c.resultNull();
+    qint64 found = 0;
+    auto it = re.globalMatch(s, position - 1);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (++found == occurrence)
+            return c.resultText(m.captured(int(group)));
+    }
+    c.resultNull();
+}
+
 // --- Numbers ------------------------------------------------------------------------------
+
+// + - * of numbers whose places the translator could not tell: whole numbers stay exact in 64
+// bits; others are exact decimals as far as a double holds them (0.1 + 0.2 is 0.3). A date
+// operand (a day count) keeps its type. Text is read as a number (ORA-01722).
+void arithmetic(Call &c, char op)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
+        const qint64 a = c.integer(0);
+        const qint64 b = c.integer(1);
+        qint64 r = 0;
+        const bool overflow = op == '+' ? __builtin_add_overflow(a, b, &r)
+                : op == '-'             ? __builtin_sub_overflow(a, b, &r)
+                                        : __builtin_mul_overflow(a, b, &r);
+        if (!overflow)
+            return c.resultInteger(r);
+    }
+    const bool leftDate = c.isDate(0);
+    const bool rightDate = c.isDate(1);
+    const double a = c.number(0);
+    const double b = c.number(1);
+    const double r = op == '+' ? a + b : op == '-' ? a - b : a * b;
+    if (!std::isfinite(r))
+        throw EngineError(1426, QStringLiteral("numeric overflow"));
+    if ((op == '+' && (leftDate || rightDate)) || (op == '-' && leftDate && !rightDate))
+        return c.resultDate(r);
+    c.resultDecimal(DecimalNumber::fromDouble(r, 15));
+}
+
+void addFunction(Call &c)
+{
+    arithmetic(c, '+');
+}
+
+void subtractFunction(Call &c)
+{
+    arithmetic(c, '-');
+}
+
+void multiplyFunction(Call &c)
+{
+    arithmetic(c, '*');
+}
+
+// ora_fit_number(v, p, s): v as a NUMBER(p, s) keeps it: rounded to s places, at most p - s
+// digits before the point (ORA-01438 otherwise).
+void fitNumberFunction(Call &c)
+{
+    if (c.isNull(0))
+        return c.resultNull();
+    const qint64 precision = c.integer(1);
+    const qint64 scale = std::clamp<qint64>(c.integer(2), -84, 127);
+    if (c.type(0) == SQLITE_INTEGER && scale >= 0) {
+        const qint64 v = c.integer(0);
+        const qsizetype digits = QString::number(v).remove(u'-').size();
+        if (v == 0 || digits <= precision - scale)
+            return c.resultInteger(v);
+        throw EngineError(ErrorCode::PrecisionExceeded,
+                          QStringLiteral("value larger than specified precision allowed for this column"));
+    }
+    const DecimalNumber value = c.decimal(0).rounded(int(scale));
+    if (value.integerDigits().size() > precision - scale)
+        throw EngineError(ErrorCode::PrecisionExceeded,
+                          QStringLiteral("value larger than specified precision allowed for this column"));
+    c.resultDecimal(value);
+}
+
+// RAISE of the translator's own checks that only the data can decide (a subquery's rows).
+void raiseFunction(Call &c)
+{
+    throw EngineError(int(c.integer(0)), c.charValue(1));
+}
 
 void divFunction(Call &c)
 {
@@ -434,6 +744,10 @@ void truncOrRound(Call &c, bool round)
 {
     if (c.anyNull())
         return c.resultNull();
+    // TRUNC(d) of a date on or after the epoch, the translator's 'DD': the day count's whole part.
+    if (!round && c.count() > 1 && c.isNumber(0) && c.isText(1) && sqlite3_value_bytes(c.argument(1)) == 2
+        && c.text(1) == u"DD" && c.number(0) >= 0)
+        return c.resultDate(std::floor(c.number(0)));
     if (c.count() > 1 && c.isText(1) && !DecimalNumber::parse(c.text(1), QLatin1Char('.'))) {
         const double date = c.date(0);
         return c.resultDate(round ? DateRounding::round(date, c.text(1))
@@ -620,6 +934,37 @@ void monthsBetweenFunction(Call &c)
     c.resultDecimal(DecimalNumber::fromDouble(months + days / 31.0));
 }
 
+// NEXT_DAY(d, 'MONDAY' | 'MON' ...): the first such weekday after d, at the same time of day.
+void nextDayFunction(Call &c)
+{
+    if (c.anyNull())
+        return c.resultNull();
+    static const char *const days[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+    const QString name = c.charValue(1).trimmed().toUpper();
+    int wanted = 0;
+    for (int i = 0; i < 7 && name.size() >= 3; ++i) {
+        if (QLatin1String(days[i]).startsWith(name))
+            wanted = i + 1; // Qt's day of week: Monday 1 .. Sunday 7
+    }
+    if (wanted == 0)
+        throw EngineError(ErrorCode::NotAValidDay, QStringLiteral("not a valid day of the week"));
+    const CalendarTime t = splitDayCount(c.date(0));
+    int ahead = (wanted - t.date.dayOfWeek() + 7) % 7;
+    if (ahead == 0)
+        ahead = 7;
+    c.resultDate(joinDayCount(t.date.addDays(ahead), t.msecs));
+}
+
+// EXTRACT(YEAR | MONTH | DAY FROM d)
+void extractFunction(Call &c)
+{
+    if (c.isNull(1))
+        return c.resultNull();
+    const QDate date = splitDayCount(c.date(1)).date;
+    const QString field = c.text(0);
+    c.resultInteger(field == u"YEAR" ? date.year() : field == u"MONTH" ? date.month() : date.day());
+}
+
 void sysdateFunction(Call &c)
 {
     c.resultDate(c.now());
@@ -673,6 +1018,20 @@ struct Registration
 
 constexpr Registration registrations[] = {
         {"ora_concat", 0, -1, concatFunction},
+        {"ora_add", 2, 2, addFunction},
+        {"ora_sub", 2, 2, subtractFunction},
+        {"ora_mul", 2, 2, multiplyFunction},
+        {"ora_fit_number", 3, 3, fitNumberFunction},
+        {"ora_fit_text", 3, 3, fitTextFunction},
+        {"ora_raise", 2, 2, raiseFunction},
+        {"ora_initcap", 1, 1, initcapFunction},
+        {"ora_translate", 3, 3, translateFunction},
+        {"ora_trim_set", 3, 3, trimSetFunction},
+        {"ora_regexp_like", 2, 3, regexpLikeFunction},
+        {"ora_regexp_replace", 2, 6, regexpReplaceFunction},
+        {"ora_regexp_substr", 2, 6, regexpSubstrFunction},
+        {"ora_next_day", 2, 2, nextDayFunction},
+        {"ora_extract", 2, 2, extractFunction},
         {"ora_div", 2, 2, divFunction},
         {"ora_mod", 2, 2, modFunction},
         {"ora_trunc", 1, 2, truncFunction},

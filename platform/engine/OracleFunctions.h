@@ -34,6 +34,20 @@ constexpr unsigned int DateSubtype = 'D';
 //   ora_user()                   the session's user
 //   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
 //   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format
+//   ora_add(a, b), ora_sub(a, b), ora_mul(a, b)  + - * where the translator cannot tell the
+//                                places: exact decimals as far as a double holds them; text read
+//                                as a number (ORA-01722); a date operand keeps its type
+//   ora_fit_number(v, p, s)      v as NUMBER(p, s) keeps it: rounded, ORA-01438 when too large
+//   ora_fit_text(v, n, mode)     'V' VARCHAR2(n) / 'C' CHAR(n) of CAST (ORA-25137 when longer),
+//                                'P' blank-padded to n as a CHAR(n) column stores it
+//   ora_raise(code, message)     fails with ORA-code (checks that only the rows decide)
+//   ora_initcap(s), ora_translate(s, from, to), ora_trim_set(s, c, 'L' | 'T' | 'B')
+//   ora_regexp_like(s, p [, m]), ora_regexp_replace(s, p [, r [, pos [, occ [, m]]]]),
+//   ora_regexp_substr(s, p [, pos [, occ [, m [, group]]]])  through Qt's regular expressions
+//   ora_next_day(d, day), ora_extract('YEAR' | 'MONTH' | 'DAY', d)
+//
+// Text results are VARCHAR2 values of at most 4000 bytes: LPAD and RPAD stop there, and a longer
+// concatenation fails with ORA-01489.
 //   ora_server('QUALIFIED.NAME', args...)  calls a routine of ServerObjects
 //
 // A date result (ora_sysdate, ora_to_date, ora_trunc of a date, ...) carries the SQLite subtype

@@ -285,7 +285,7 @@ std::unique_ptr<SqlStatement> Parser::statement()
 {
     const Token &first = peek();
     std::unique_ptr<SqlStatement> s;
-    if (atKeyword("SELECT") || at(TokenKind::LeftParen))
+    if (atQuery() || at(TokenKind::LeftParen))
         s = select();
     else if (atKeyword("INSERT"))
         s = insertStatement();
@@ -370,7 +370,7 @@ std::unique_ptr<SqlStatement> Parser::insertStatement()
     s->table = qualifiedName("a table name");
     if (atAlias() && !atKeyword("VALUES"))
         s->alias = identifier("an alias");
-    if (at(TokenKind::LeftParen) && !atKeyword("SELECT", 1)) {
+    if (at(TokenKind::LeftParen) && !atQuery(1)) {
         s->columns = parenthesizedNames();
     }
     if (acceptKeyword("VALUES")) {
@@ -379,7 +379,7 @@ std::unique_ptr<SqlStatement> Parser::insertStatement()
             s->values.push_back(expression());
         } while (accept(TokenKind::Comma));
         expect(TokenKind::RightParen, "\")\"");
-    } else if (atKeyword("SELECT") || at(TokenKind::LeftParen)) {
+    } else if (atQuery() || at(TokenKind::LeftParen)) {
         s->select = select();
     } else {
         fail(peek(), QStringLiteral("VALUES or SELECT"));
@@ -781,6 +781,11 @@ std::unique_ptr<SqlStatement> Parser::transactionStatement()
 
 // --- queries ------------------------------------------------------------------------------------
 
+bool Parser::atQuery(int ahead) const
+{
+    return atKeyword("SELECT", ahead) || atKeyword("WITH", ahead);
+}
+
 std::unique_ptr<SelectStatement> Parser::select()
 {
     Nesting nesting(*this);
@@ -788,6 +793,8 @@ std::unique_ptr<SelectStatement> Parser::select()
     auto s = std::make_unique<SelectStatement>();
     s->line = peek().line;
     s->column = peek().column;
+    if (acceptKeyword("WITH"))
+        withClause(*s);
     selectMember(s->core);
     for (;;) {
         SelectStatement::SetOp op;
@@ -808,7 +815,45 @@ std::unique_ptr<SelectStatement> Parser::select()
         expectKeyword("BY");
         s->orderBy = orderByList();
     }
+    if (atKeyword("FOR") && atKeyword("UPDATE", 1))
+        forUpdateClause(*s);
     return s;
+}
+
+// WITH name [(column, ...)] AS (query) [, ...]
+void Parser::withClause(SelectStatement &s)
+{
+    do {
+        SelectStatement::CommonTable table;
+        table.name = identifier("a query name");
+        if (at(TokenKind::LeftParen))
+            table.columns = parenthesizedNames();
+        expectKeyword("AS");
+        expect(TokenKind::LeftParen, "\"(\"");
+        table.select = select();
+        expect(TokenKind::RightParen, "\")\"");
+        s.with.push_back(std::move(table));
+    } while (accept(TokenKind::Comma));
+}
+
+// FOR UPDATE [OF column, ...] [NOWAIT | WAIT n | SKIP LOCKED]
+void Parser::forUpdateClause(SelectStatement &s)
+{
+    expectKeyword("FOR");
+    expectKeyword("UPDATE");
+    s.forUpdate = true;
+    if (acceptKeyword("OF")) {
+        do {
+            qualifiedName("a column name");
+        } while (accept(TokenKind::Comma));
+    }
+    if (acceptKeyword("NOWAIT")) {
+        s.lockWait = 0;
+    } else if (acceptKeyword("WAIT")) {
+        s.lockWait = integer();
+    } else if (atKeyword("SKIP")) {
+        fail(peek(), QStringLiteral("NOWAIT or WAIT (SKIP LOCKED is not supported)"));
+    }
 }
 
 // A member of a compound query: SELECT ... or a parenthesized query, read as SELECT * FROM (query).
@@ -870,6 +915,7 @@ void Parser::fromClause(std::vector<TableRef> &from)
             continue;
         }
         TableRef::Join join;
+        const bool natural = acceptKeyword("NATURAL");
         if (acceptKeyword("JOIN")) {
             join = TableRef::Join::Inner;
         } else if (acceptKeyword("INNER")) {
@@ -887,17 +933,24 @@ void Parser::fromClause(std::vector<TableRef> &from)
             acceptKeyword("OUTER");
             expectKeyword("JOIN");
             join = TableRef::Join::Full;
-        } else if (acceptKeyword("CROSS")) {
+        } else if (!natural && acceptKeyword("CROSS")) {
             expectKeyword("JOIN");
             join = TableRef::Join::Cross;
+        } else if (natural) {
+            fail(peek(), QStringLiteral("JOIN"));
         } else {
             return;
         }
         TableRef ref = tableRef();
         ref.join = join;
-        if (join != TableRef::Join::Cross) {
-            expectKeyword("ON");
-            ref.on = expression();
+        ref.natural = natural;
+        if (join != TableRef::Join::Cross && !natural) {
+            if (acceptKeyword("USING")) {
+                ref.usingColumns = parenthesizedNames();
+            } else {
+                expectKeyword("ON");
+                ref.on = expression();
+            }
         }
         from.push_back(std::move(ref));
     }
@@ -1095,6 +1148,12 @@ std::unique_ptr<Expr> Parser::predicate()
     }
     if (!op.isEmpty()) {
         advance();
+        if ((atKeyword("ANY") || atKeyword("SOME") || atKeyword("ALL"))
+            && peek(1).kind == TokenKind::LeftParen) {
+            auto e = quantified(std::move(left), op);
+            chain.afterOperand(at);
+            return e;
+        }
         auto right = additive();
         chain.afterOperand(at);
         return makeBinary(op, std::move(left), std::move(right));
@@ -1116,7 +1175,7 @@ std::unique_ptr<Expr> Parser::predicate()
         auto e = wrap(ExprKind::In);
         e->negated = negated;
         expect(TokenKind::LeftParen, "\"(\"");
-        if (atKeyword("SELECT")) {
+        if (atQuery()) {
             e->select = select();
         } else {
             do {
@@ -1149,6 +1208,30 @@ std::unique_ptr<Expr> Parser::predicate()
         return e;
     }
     return left;
+}
+
+// left op ANY | SOME | ALL (list or query)
+std::unique_ptr<Expr> Parser::quantified(std::unique_ptr<Expr> left, const QString &op)
+{
+    auto e = std::make_unique<Expr>(ExprKind::Quantified);
+    e->begin = left->begin;
+    e->line = left->line;
+    e->column = left->column;
+    e->op = op;
+    e->text = atKeyword("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+    advance();
+    e->left = std::move(left);
+    expect(TokenKind::LeftParen, "\"(\"");
+    if (atQuery()) {
+        e->select = select();
+    } else {
+        do {
+            e->list.push_back(expression());
+        } while (accept(TokenKind::Comma));
+    }
+    expect(TokenKind::RightParen, "\")\"");
+    finish(*e);
+    return e;
 }
 
 std::unique_ptr<Expr> Parser::additive()
@@ -1236,7 +1319,7 @@ std::unique_ptr<Expr> Parser::primary()
     }
     case TokenKind::LeftParen: {
         advance();
-        if (atKeyword("SELECT")) {
+        if (atQuery()) {
             auto e = startExpr(ExprKind::Subquery, t);
             e->select = select();
             expect(TokenKind::RightParen, "\")\"");
@@ -1335,7 +1418,10 @@ std::unique_ptr<Expr> Parser::nameOrCall()
     if (accept(TokenKind::LeftParen)) {
         e->kind = ExprKind::Function;
         e->parenthesized = true;
-        if (at(TokenKind::Star)) {
+        const QString name = e->name.size() == 1 && !e->name[0].quoted ? e->name[0].text.toUpper() : QString();
+        if (name == u"CAST" || name == u"EXTRACT" || name == u"TRIM") {
+            specialArguments(*e, name);
+        } else if (at(TokenKind::Star)) {
             advance();
             e->starArgument = true;
         } else if (!at(TokenKind::RightParen)) {
@@ -1348,6 +1434,16 @@ std::unique_ptr<Expr> Parser::nameOrCall()
             } while (accept(TokenKind::Comma));
         }
         expect(TokenKind::RightParen, "\")\"");
+        if (atKeyword("WITHIN") && atKeyword("GROUP", 1)) {
+            advance();
+            advance();
+            e->withinGroup = std::make_unique<WindowSpec>();
+            expect(TokenKind::LeftParen, "\"(\"");
+            expectKeyword("ORDER");
+            expectKeyword("BY");
+            e->withinGroup->orderBy = orderByList();
+            expect(TokenKind::RightParen, "\")\"");
+        }
         if (acceptKeyword("OVER"))
             e->over = windowSpec();
         finish(*e);
@@ -1357,6 +1453,64 @@ std::unique_ptr<Expr> Parser::nameOrCall()
         e->outerJoin = true;
     finish(*e);
     return e;
+}
+
+// The arguments of the functions whose syntax is not a list: CAST(x AS type), EXTRACT(field FROM x),
+// TRIM([LEADING | TRAILING | BOTH] [set] FROM x) and TRIM(x); the closing parenthesis is left.
+void Parser::specialArguments(Expr &call, const QString &name)
+{
+    if (name == u"CAST") {
+        call.list.push_back(expression());
+        expectKeyword("AS");
+        const Token &t = peek();
+        QString type = identifier("a type").text.toUpper();
+        if (type == u"VARCHAR2" || type == u"VARCHAR" || type == u"NVARCHAR2") {
+            type = QStringLiteral("VARCHAR2");
+        } else if (type != u"NUMBER" && type != u"NUMERIC" && type != u"DECIMAL" && type != u"INTEGER"
+                   && type != u"INT" && type != u"SMALLINT" && type != u"FLOAT" && type != u"CHAR"
+                   && type != u"DATE" && type != u"TIMESTAMP") {
+            fail(t, QStringLiteral("a type (NUMBER, INTEGER, VARCHAR2, CHAR, DATE)"));
+        }
+        if (accept(TokenKind::LeftParen)) {
+            type += u'(' + (accept(TokenKind::Star) ? QStringLiteral("*") : QString::number(integer()));
+            if (accept(TokenKind::Comma))
+                type += u',' + QString::number(signedInteger());
+            if (!acceptKeyword("CHAR"))
+                acceptKeyword("BYTE");
+            expect(TokenKind::RightParen, "\")\"");
+            type += u')';
+        } else if (type == u"VARCHAR2") {
+            fail(peek(), QStringLiteral("\"(\""));
+        }
+        call.text = type;
+    } else if (name == u"EXTRACT") {
+        const Token &t = peek();
+        call.text = identifier("YEAR, MONTH, DAY, HOUR, MINUTE or SECOND").text.toUpper();
+        static const QStringList fields{QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
+                                        QStringLiteral("HOUR"), QStringLiteral("MINUTE"), QStringLiteral("SECOND")};
+        if (!fields.contains(call.text))
+            fail(t, QStringLiteral("YEAR, MONTH, DAY, HOUR, MINUTE or SECOND"));
+        expectKeyword("FROM");
+        call.list.push_back(expression());
+    } else {
+        if (atKeyword("LEADING") || atKeyword("TRAILING") || atKeyword("BOTH"))
+            call.op = tokenText(advance()).toUpper();
+        if (acceptKeyword("FROM")) {
+            if (call.op.isEmpty())
+                fail(peek(), QStringLiteral("an expression"));
+            call.list.push_back(expression());
+        } else {
+            auto first = expression();
+            if (acceptKeyword("FROM")) {
+                call.list.push_back(expression());
+                call.list.push_back(std::move(first));
+            } else if (!call.op.isEmpty()) {
+                fail(peek(), QStringLiteral("FROM"));
+            } else {
+                call.list.push_back(std::move(first));
+            }
+        }
+    }
 }
 
 } // namespace talqo::engine

@@ -60,6 +60,9 @@ private:
     std::vector<Identifier> parenthesizedNames();
 
     std::unique_ptr<SelectStatement> select();
+    void withClause(SelectStatement &s);
+    void forUpdateClause(SelectStatement &s);
+    bool atQuery(int ahead = 0) const; // SELECT or WITH
     void selectMember(SelectCore &core);
     void selectCore(SelectCore &core);
     void fromClause(std::vector<TableRef> &from);
@@ -78,6 +81,8 @@ private:
     std::unique_ptr<Expr> primary();
     std::unique_ptr<Expr> caseExpression();
     std::unique_ptr<Expr> nameOrCall();
+    void specialArguments(Expr &call, const QString &name); // CAST, EXTRACT, TRIM
+    std::unique_ptr<Expr> quantified(std::unique_ptr<Expr> left, const QString &op);
     std::unique_ptr<Expr> makeBinary(const QString &op, std::unique_ptr<Expr> l, std::unique_ptr<Expr> r);
     std::unique_ptr<Expr> balanced(const QString &op, std::vector<std::unique_ptr<Expr>> &terms,
                                    size_t from, size_t to);

@@ -6,91 +6,22 @@
 #include "OuterJoinPlanner.h"
 #include "SelectStatement.h"
 #include "ServerObjects.h"
+#include "SqlText.h"
+#include "OracleFunctionTable.h"
 #include "Tokenizer.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace talqo::engine {
 
 namespace {
 
-// How a mapped function's result is typed.
-enum class Result { Number, Text, Date, FirstArgument, Common };
-
-// Oracle functions that map one to one onto a SQLite or engine function.
-struct MappedFunction
-{
-    const char *oracle;
-    const char *sqlite;
-    int minArgs;
-    int maxArgs;
-    Result result;
-};
-
-const MappedFunction mappedFunctions[] = {
-        {"UPPER", "ora_upper", 1, 1, Result::Text},
-        {"LOWER", "ora_lower", 1, 1, Result::Text},
-        {"SUBSTR", "ora_substr", 2, 3, Result::Text},
-        {"INSTR", "ora_instr", 2, 4, Result::Number},
-        {"LENGTH", "ora_length", 1, 1, Result::Number},
-        {"LPAD", "ora_lpad", 2, 3, Result::Text},
-        {"RPAD", "ora_rpad", 2, 3, Result::Text},
-        {"TRIM", "ora_trim", 1, 1, Result::Text},
-        {"LTRIM", "ora_ltrim", 1, 2, Result::Text},
-        {"RTRIM", "ora_rtrim", 1, 2, Result::Text},
-        {"REPLACE", "ora_replace", 2, 3, Result::Text},
-        {"MOD", "ora_mod", 2, 2, Result::Number},
-        {"CEIL", "ora_ceil", 1, 1, Result::Number},
-        {"FLOOR", "ora_floor", 1, 1, Result::Number},
-        {"SIGN", "ora_sign", 1, 1, Result::Number},
-        {"POWER", "ora_power", 2, 2, Result::Number},
-        {"SQRT", "ora_sqrt", 1, 1, Result::Number},
-        {"ABS", "abs", 1, 1, Result::Number},
-        {"ADD_MONTHS", "ora_add_months", 2, 2, Result::Date},
-        {"LAST_DAY", "ora_last_day", 1, 1, Result::Date},
-        {"MONTHS_BETWEEN", "ora_months_between", 2, 2, Result::Number},
-        {"TO_DATE", "ora_to_date", 1, 2, Result::Date},
-        {"TO_NUMBER", "ora_to_number", 1, 2, Result::Number},
-        {"CHR", "char", 1, 1, Result::Text},
-        {"ASCII", "unicode", 1, 1, Result::Number},
-        {"COALESCE", "coalesce", 2, 255, Result::Common},
-        {"NULLIF", "nullif", 2, 2, Result::FirstArgument},
-        {"COUNT", "count", 1, 1, Result::Number},
-        {"SUM", "sum", 1, 1, Result::Number},
-        {"AVG", "avg", 1, 1, Result::Number},
-        {"MIN", "min", 1, 1, Result::FirstArgument},
-        {"MAX", "max", 1, 1, Result::FirstArgument},
-        {"ROW_NUMBER", "row_number", 0, 0, Result::Number},
-        {"RANK", "rank", 0, 0, Result::Number},
-        {"DENSE_RANK", "dense_rank", 0, 0, Result::Number},
-        {"NTILE", "ntile", 1, 1, Result::Number},
-        {"LAG", "lag", 1, 3, Result::FirstArgument},
-        {"LEAD", "lead", 1, 3, Result::FirstArgument},
-        {"FIRST_VALUE", "first_value", 1, 1, Result::FirstArgument},
-        {"LAST_VALUE", "last_value", 1, 1, Result::FirstArgument},
-};
-
-const MappedFunction *mappedFunction(const QString &name)
-{
-    for (const MappedFunction &f : mappedFunctions) {
-        if (name == QLatin1String(f.oracle))
-            return &f;
-    }
-    return nullptr;
-}
-
 bool isAggregateName(const QString &name)
 {
-    return name == u"COUNT" || name == u"SUM" || name == u"AVG" || name == u"MIN" || name == u"MAX";
-}
-
-ColumnType commonType(const std::vector<ColumnType> &types)
-{
-    for (ColumnType t : types) {
-        if (t != ColumnType::Unknown)
-            return t;
-    }
-    return ColumnType::Unknown;
+    return name == u"COUNT" || name == u"SUM" || name == u"AVG" || name == u"MIN" || name == u"MAX"
+            || name == u"LISTAGG";
 }
 
 QString joined(const std::vector<QueryTranslator::Emitted> &items, int from = 0)
@@ -125,18 +56,95 @@ bool isPseudo(const Expr &e, const char *word)
             && e.name[0].text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+bool isAggregate(const Expr &e)
+{
+    return e.kind == ExprKind::Function && !e.over && e.name.size() == 1
+            && isAggregateName(e.name[0].normalized());
+}
+
+// An aggregate outside subqueries, window functions' own aggregation aside.
 bool containsAggregate(const Expr *e)
 {
     if (!e)
         return false;
-    if (e->kind == ExprKind::Function && !e->over && e->name.size() == 1
-        && isAggregateName(e->name[0].normalized()))
+    if (isAggregate(*e))
         return true;
     if (containsAggregate(e->left.get()) || containsAggregate(e->right.get())
         || containsAggregate(e->third.get()))
         return true;
     for (const auto &x : e->list) {
         if (containsAggregate(x.get()))
+            return true;
+    }
+    return false;
+}
+
+bool containsWindow(const Expr *e)
+{
+    if (!e)
+        return false;
+    if (e->over)
+        return true;
+    if (containsWindow(e->left.get()) || containsWindow(e->right.get()) || containsWindow(e->third.get()))
+        return true;
+    for (const auto &x : e->list) {
+        if (containsWindow(x.get()))
+            return true;
+    }
+    return false;
+}
+
+// Cheap to repeat and free of effects: a column, a bound value or a literal.
+bool isSimpleOperand(const Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::Column:
+    case ExprKind::Parameter:
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Date:
+    case ExprKind::Null:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text that reads as a whole number whatever the session's decimal character: [blanks][sign]digits[blanks].
+bool isWholeNumberText(const QString &text)
+{
+    const QString t = text.trimmed();
+    int i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    if (i >= t.size() || t.size() - i > 18)
+        return false;
+    for (; i < t.size(); ++i) {
+        if (!t[i].isDigit() || t[i].unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+const char *typeName(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::Number: return "NUMBER";
+    case ColumnType::Text: return "CHAR";
+    case ColumnType::Date: return "DATE";
+    case ColumnType::Unknown: break;
+    }
+    return "UNKNOWN";
+}
+
+ExprType columnType(const Catalog::Column &c)
+{
+    ExprType t{c.type, c.type == ColumnType::Number ? c.scale : -1, c.charLength};
+    return t;
+}
+
+bool hasColumn(const QueryTranslator::Scope::Entry &entry, const QString &name)
+{
+    for (const QueryTranslator::OutputColumn &c : entry.columns) {
+        if (c.name == name)
             return true;
     }
     return false;
@@ -167,28 +175,25 @@ private:
     QueryTranslator &m_translator;
 };
 
-QueryTranslator::QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters)
-    : m_catalog(catalog), m_source(source), m_parameters(parameters)
+QueryTranslator::QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters,
+                                 const QHash<QString, ExprType> &parameterTypes)
+    : m_catalog(catalog), m_source(source), m_parameters(parameters), m_types(parameterTypes)
 {
 }
 
 QString QueryTranslator::quote(const QString &identifier)
 {
-    QString out = identifier;
-    out.replace(u'"', QLatin1String("\"\""));
-    return u'"' + out + u'"';
+    return SqlText::name(identifier);
 }
 
 QString QueryTranslator::literal(const QString &text)
 {
-    QString out = text;
-    out.replace(u'\'', QLatin1String("''"));
-    return u'\'' + out + u'\'';
+    return SqlText::literal(text);
 }
 
 void QueryTranslator::fail(const Expr &at, int code, const QString &message) const
 {
-    throw EngineError(code, QStringLiteral("%1 (line %2, column %3)").arg(message).arg(at.line).arg(at.column));
+    EngineError::raiseAt(code, message, at.line, at.column);
 }
 
 void QueryTranslator::addParameter(const QString &name)
@@ -212,10 +217,12 @@ QString QueryTranslator::expressionName(const Expr &e) const
 QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const Scope *outer,
                                                const QStringList &forcedNames)
 {
+    const size_t commonTables = m_commonTables.size();
+    const QString with = withClause(s, outer);
     const Depth depth(*this, s.line, s.column);
     Query q;
-    QString limit;
     if (s.compounds.empty()) {
+        QString limit;
         Scope scope;
         scope.outer = outer;
         q.sql = core(s.core, scope, q.columns, q.columnsKnown, forcedNames, &limit);
@@ -227,27 +234,39 @@ QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const S
             q.sql += QLatin1String(" ORDER BY ") + orderBy(s.orderBy, &scope);
         if (!limit.isEmpty())
             q.sql += QLatin1String(" LIMIT ") + limit;
-        return q;
+        bool aggregates = false;
+        for (const SelectItem &item : s.core.items)
+            aggregates = aggregates || containsAggregate(item.expr.get());
+        q.singleRow = (aggregates && s.core.groupBy.empty()) || limit == u"1";
+    } else {
+        q.sql = compound(s, outer, q, forcedNames);
     }
+    m_commonTables.erase(m_commonTables.begin() + qsizetype(commonTables), m_commonTables.end());
+    q.sql.prepend(with);
+    return q;
+}
 
+QString QueryTranslator::compound(const SelectStatement &s, const Scope *outer, Query &q,
+                                  const QStringList &forcedNames)
+{
     Scope first;
     first.outer = outer;
-    q.sql = core(s.core, first, q.columns, q.columnsKnown, forcedNames, nullptr);
+    QString sql = core(s.core, first, q.columns, q.columnsKnown, forcedNames, nullptr);
     for (const SelectStatement::Compound &c : s.compounds) {
         switch (c.op) {
-        case SelectStatement::SetOp::Union: q.sql += QLatin1String(" UNION "); break;
-        case SelectStatement::SetOp::UnionAll: q.sql += QLatin1String(" UNION ALL "); break;
-        case SelectStatement::SetOp::Intersect: q.sql += QLatin1String(" INTERSECT "); break;
-        case SelectStatement::SetOp::Minus: q.sql += QLatin1String(" EXCEPT "); break;
+        case SelectStatement::SetOp::Union: sql += QLatin1String(" UNION "); break;
+        case SelectStatement::SetOp::UnionAll: sql += QLatin1String(" UNION ALL "); break;
+        case SelectStatement::SetOp::Intersect: sql += QLatin1String(" INTERSECT "); break;
+        case SelectStatement::SetOp::Minus: sql += QLatin1String(" EXCEPT "); break;
         }
         Scope scope;
         scope.outer = outer;
         std::vector<OutputColumn> columns;
         bool known = true;
-        q.sql += core(c.core, scope, columns, known, {}, nullptr);
+        sql += core(c.core, scope, columns, known, {}, nullptr);
         // A column's type is that of the first member that tells.
         for (size_t i = 0; i < q.columns.size() && i < columns.size(); ++i) {
-            if (q.columns[i].type == ColumnType::Unknown)
+            if (!q.columns[i].type.isKnown())
                 q.columns[i].type = columns[i].type;
         }
     }
@@ -255,9 +274,132 @@ QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const S
         // A compound's ordering names its result columns (or their positions).
         Scope result;
         result.outer = nullptr;
-        q.sql += QLatin1String(" ORDER BY ") + orderBy(s.orderBy, &result);
+        sql += QLatin1String(" ORDER BY ") + orderBy(s.orderBy, &result);
     }
-    return q;
+    return sql;
+}
+
+// WITH name [(columns)] AS (query), ...: each query sees the ones before it; all are in view of
+// the statement's own query until select() returns.
+QString QueryTranslator::withClause(const SelectStatement &s, const Scope *outer)
+{
+    if (s.with.empty())
+        return {};
+    QStringList parts;
+    for (const SelectStatement::CommonTable &table : s.with) {
+        const Query q = select(*table.select, outer);
+        CommonTable entry;
+        entry.name = table.name.normalized();
+        QString part = quote(entry.name);
+        if (!table.columns.empty()) {
+            if (q.columnsKnown && table.columns.size() != q.columns.size())
+                EngineError::raiseAt(32038,
+                                     QStringLiteral("number of WITH clause column names does not match "
+                                                    "number of elements in select list"),
+                                     s.line, s.column);
+            QStringList names;
+            for (size_t i = 0; i < table.columns.size(); ++i) {
+                const QString name = table.columns[i].normalized();
+                names << quote(name);
+                entry.columns.push_back(
+                        OutputColumn{name, i < q.columns.size() ? q.columns[i].type : ExprType{}});
+            }
+            part += QStringLiteral(" (%1)").arg(names.join(QLatin1String(", ")));
+        } else {
+            entry.columns = q.columns;
+        }
+        parts << part + QStringLiteral(" AS (%1)").arg(q.sql);
+        m_commonTables.push_back(std::move(entry));
+    }
+    return QLatin1String("WITH ") + parts.join(QLatin1String(", ")) + u' ';
+}
+
+const QueryTranslator::CommonTable *QueryTranslator::commonTable(const QualifiedName &name) const
+{
+    if (name.size() != 1)
+        return nullptr;
+    for (auto it = m_commonTables.rbegin(); it != m_commonTables.rend(); ++it) {
+        if (it->name == name[0].normalized())
+            return &*it;
+    }
+    return nullptr;
+}
+
+// A query block with GROUP BY or aggregates shows only what is grouped: the grouped expressions,
+// aggregates, constants and what is built of them; anything else is ORA-00979.
+void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
+{
+    bool aggregates = c.having != nullptr;
+    for (const SelectItem &item : c.items)
+        aggregates = aggregates || containsAggregate(item.expr.get());
+    if (c.groupBy.empty() && !aggregates)
+        return;
+    QStringList groupNames;
+    std::vector<const OutputColumn *> groupColumns;
+    for (const auto &g : c.groupBy) {
+        groupNames << expressionName(*g);
+        if (g->kind == ExprKind::Column) {
+            if (const Resolution r = resolve(*g, &scope); r.column)
+                groupColumns.push_back(r.column);
+        }
+    }
+    for (const SelectItem &item : c.items) {
+        if (item.expr->kind == ExprKind::Star || !isGrouped(*item.expr, groupNames, groupColumns, scope))
+            fail(*item.expr, ErrorCode::NotGroupByExpression, QStringLiteral("not a GROUP BY expression"));
+    }
+    if (c.having && !isGrouped(*c.having, groupNames, groupColumns, scope))
+        fail(*c.having, ErrorCode::NotGroupByExpression, QStringLiteral("not a GROUP BY expression"));
+}
+
+bool QueryTranslator::isGrouped(const Expr &e, const QStringList &groupNames,
+                                const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const
+{
+    if (!groupNames.isEmpty() && groupNames.contains(expressionName(e)))
+        return true;
+    const auto all = [&](std::initializer_list<const Expr *> nodes, const ExprList &list) {
+        for (const Expr *x : nodes) {
+            if (x && !isGrouped(*x, groupNames, groupColumns, scope))
+                return false;
+        }
+        for (const auto &x : list) {
+            if (!isGrouped(*x, groupNames, groupColumns, scope))
+                return false;
+        }
+        return true;
+    };
+    switch (e.kind) {
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Date:
+    case ExprKind::Null:
+    case ExprKind::Parameter:
+    case ExprKind::Subquery:
+    case ExprKind::Exists:
+        return true;
+    case ExprKind::Column: {
+        const Resolution r = resolve(e, &scope);
+        // Not a column of this block (an outer one, a pseudo-column, a server function): constant here.
+        if (!r.column || r.entryIndex < 0)
+            return true;
+        return std::find(groupColumns.begin(), groupColumns.end(), r.column) != groupColumns.end();
+    }
+    case ExprKind::Function:
+        if (isAggregate(e))
+            return true;
+        if (e.over) {
+            for (const auto &p : e.over->partitionBy) {
+                if (!isGrouped(*p, groupNames, groupColumns, scope))
+                    return false;
+            }
+            for (const OrderItem &o : e.over->orderBy) {
+                if (!isGrouped(*o.expr, groupNames, groupColumns, scope))
+                    return false;
+            }
+        }
+        return all({}, e.list);
+    default:
+        return all({e.left.get(), e.right.get(), e.third.get()}, e.list);
+    }
 }
 
 QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out,
@@ -293,10 +435,38 @@ QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<Out
                  QStringLiteral("ROWNUM is supported only as ROWNUM <= n in a plain query block"));
     }
 
+    checkGrouped(c, scope);
+
+    bool merged = false;
+    for (const Scope::Entry &entry : scope.entries)
+        merged = merged || !entry.mergedColumns.isEmpty();
     QStringList selectList;
     for (size_t i = 0; i < c.items.size(); ++i) {
         const SelectItem &item = c.items[i];
         const Expr &e = *item.expr;
+        if (e.kind == ExprKind::Star && e.name.empty() && merged) {
+            // USING columns first, once; then every table's others, as the server lists them.
+            QStringList seen;
+            for (const Scope::Entry &entry : scope.entries) {
+                for (const OutputColumn &column : entry.columns) {
+                    if (entry.usingColumns.contains(column.name) && !seen.contains(column.name)) {
+                        seen << column.name;
+                        selectList << quote(column.name);
+                        out.push_back(column);
+                    }
+                }
+            }
+            for (const Scope::Entry &entry : scope.entries) {
+                for (const OutputColumn &column : entry.columns) {
+                    if (entry.usingColumns.contains(column.name))
+                        continue;
+                    selectList << quote(entry.exposed) + u'.' + quote(column.name);
+                    out.push_back(column);
+                }
+                known = known && entry.columnsKnown;
+            }
+            continue;
+        }
         if (e.kind == ExprKind::Star) {
             if (e.name.empty()) {
                 selectList << QStringLiteral("*");
@@ -374,6 +544,13 @@ std::vector<QueryTranslator::FromItem> QueryTranslator::buildScope(const std::ve
                 entry.names << alias;
                 item.sql += QLatin1String(" AS ") + quote(alias);
             }
+        } else if (const CommonTable *common = commonTable(ref.name)) {
+            entry.columns = common->columns;
+            item.sql = quote(common->name);
+            entry.exposed = alias.isEmpty() ? common->name : alias;
+            entry.names << entry.exposed.toUpper();
+            if (!alias.isEmpty())
+                item.sql += QLatin1String(" AS ") + quote(alias);
         } else {
             const auto table = m_catalog.resolveTable(ref.name);
             if (!table) {
@@ -383,7 +560,7 @@ std::vector<QueryTranslator::FromItem> QueryTranslator::buildScope(const std::ve
                                           .arg(ref.column));
             }
             for (const Catalog::Column &c : m_catalog.columns(*table))
-                entry.columns.push_back(OutputColumn{c.name, c.type});
+                entry.columns.push_back(OutputColumn{c.name, columnType(c)});
             item.sql = quote(*table);
             if (!alias.isEmpty()) {
                 entry.exposed = alias;
@@ -423,9 +600,7 @@ QString QueryTranslator::fromClause(const SelectCore &c, Scope &scope, std::vect
             case TableRef::Join::Full: sql += QLatin1String(" FULL JOIN "); break;
             case TableRef::Join::Cross: sql += QLatin1String(" CROSS JOIN "); break;
             }
-            sql += items[i].sql;
-            if (ref.on)
-                sql += QLatin1String(" ON ") + expression(*ref.on, &scope).sql;
+            sql += items[i].sql + joinCondition(ref, scope, i);
         }
         return sql;
     }
@@ -451,6 +626,45 @@ QString QueryTranslator::fromClause(const SelectCore &c, Scope &scope, std::vect
         sql += QLatin1String(" LEFT JOIN ") + items[size_t(i)].sql + QLatin1String(" ON ") + allOf(on);
     }
     return sql;
+}
+
+// ON condition, or USING columns (NATURAL: every column both sides have); the USING columns are
+// marked so that a qualified reference to them fails and * shows them once.
+QString QueryTranslator::joinCondition(const TableRef &ref, Scope &scope, size_t index)
+{
+    if (ref.on)
+        return QLatin1String(" ON ") + expression(*ref.on, &scope).sql;
+    QStringList names;
+    if (ref.natural) {
+        for (const OutputColumn &c : scope.entries[index].columns) {
+            for (size_t k = 0; k < index; ++k) {
+                if (hasColumn(scope.entries[k], c.name) && !names.contains(c.name))
+                    names << c.name;
+            }
+        }
+    } else {
+        for (const Identifier &id : ref.usingColumns)
+            names << id.normalized();
+    }
+    if (names.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &name : names) {
+        bool left = false;
+        for (size_t k = 0; k < index; ++k) {
+            if (hasColumn(scope.entries[k], name)) {
+                left = true;
+                scope.entries[k].usingColumns << name;
+            }
+        }
+        if (!left || !hasColumn(scope.entries[index], name))
+            EngineError::raiseAt(ErrorCode::InvalidIdentifier,
+                                 QStringLiteral("\"%1\": invalid identifier").arg(name), ref.line, ref.column);
+        scope.entries[index].usingColumns << name;
+        scope.entries[index].mergedColumns << name;
+        quoted << quote(name);
+    }
+    return QStringLiteral(" USING (%1)").arg(quoted.join(QLatin1String(", ")));
 }
 
 QString QueryTranslator::orderBy(const std::vector<OrderItem> &items, const Scope *scope)
@@ -487,12 +701,20 @@ QString QueryTranslator::window(const WindowSpec &w, const Scope *scope)
     return QLatin1String(" OVER (") + parts.join(u' ') + u')';
 }
 
-QString QueryTranslator::subquery(const SelectStatement &s, const Scope *scope, ColumnType *type)
+QString QueryTranslator::subquery(const SelectStatement &s, const Scope *scope)
 {
-    const Query q = select(s, scope);
-    if (type)
-        *type = q.columns.empty() ? ColumnType::Unknown : q.columns.front().type;
-    return u'(' + q.sql + u')';
+    return u'(' + select(s, scope).sql + u')';
+}
+
+// A scalar subquery, translated once: the type inference reads its column, the emission its text.
+const QueryTranslator::Query &QueryTranslator::subqueryQuery(const SelectStatement &s, const Scope *scope)
+{
+    auto it = m_subqueries.find(&s);
+    if (it == m_subqueries.end()) {
+        Query q = select(s, scope);
+        it = m_subqueries.emplace(&s, std::move(q)).first;
+    }
+    return it->second;
 }
 
 QueryTranslator::Scope QueryTranslator::tableScope(const QString &sqliteTable,
@@ -502,7 +724,7 @@ QueryTranslator::Scope QueryTranslator::tableScope(const QString &sqliteTable,
     Scope scope;
     Scope::Entry entry;
     for (const Catalog::Column &c : m_catalog.columns(sqliteTable))
-        entry.columns.push_back(OutputColumn{c.name, c.type});
+        entry.columns.push_back(OutputColumn{c.name, columnType(c)});
     if (!alias.text.isEmpty()) {
         entry.exposed = alias.normalized();
         entry.names << entry.exposed;
@@ -521,6 +743,8 @@ QueryTranslator::Resolution QueryTranslator::resolve(const Expr &ref, const Scop
     Resolution r;
     const QualifiedName &name = ref.name;
     const QString columnName = name.back().normalized();
+    // A quoted name matches only its exact case.
+    const Qt::CaseSensitivity sensitivity = name.back().quoted ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QString qualifier;
     if (name.size() > 1) {
         QStringList parts;
@@ -541,7 +765,7 @@ QueryTranslator::Resolution QueryTranslator::resolve(const Expr &ref, const Scop
                 r.entry = &entry;
                 r.entryIndex = innermost ? int(i) : -1;
                 for (const OutputColumn &c : entry.columns) {
-                    if (c.name.compare(columnName, Qt::CaseInsensitive) == 0) {
+                    if (c.name.compare(columnName, sensitivity) == 0) {
                         r.column = &c;
                         break;
                     }
@@ -549,7 +773,7 @@ QueryTranslator::Resolution QueryTranslator::resolve(const Expr &ref, const Scop
                 return r;
             }
             for (const OutputColumn &c : entry.columns) {
-                if (c.name.compare(columnName, Qt::CaseInsensitive) == 0) {
+                if (c.name.compare(columnName, sensitivity) == 0) {
                     r.entry = &entry;
                     r.entryIndex = innermost ? int(i) : -1;
                     r.column = &c;
@@ -567,27 +791,30 @@ QueryTranslator::Emitted QueryTranslator::column(const Expr &e, const Scope *sco
     if (name.size() == 1 && !name[0].quoted) {
         const QString word = name[0].text.toUpper();
         if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"CURRENT_DATE")
-            return {QStringLiteral("ora_sysdate()"), ColumnType::Date, false};
+            return {QStringLiteral("ora_sysdate()"), ExprType::date(), false};
         if (word == u"USER")
-            return {QStringLiteral("ora_user()"), ColumnType::Text, false};
+            return {QStringLiteral("ora_user()"), ExprType::text(), false};
         if (word == u"ROWID")
-            return {QStringLiteral("rowid"), ColumnType::Unknown, true};
+            return {QStringLiteral("rowid"), {}, true};
         if (word == u"ROWNUM")
             fail(e, ErrorCode::InvalidSql,
                  QStringLiteral("ROWNUM is supported only as ROWNUM <= n in a plain query block"));
     }
     const Resolution r = resolve(e, scope);
     const QString columnName = name.back().normalized();
+    if (r.entry && r.column && name.size() > 1 && r.entry->usingColumns.contains(r.column->name))
+        fail(e, ErrorCode::UsingColumnQualified,
+             QStringLiteral("column part of USING clause cannot have qualifier"));
     if (r.entry && (r.column || !r.entry->columnsKnown || name.size() == 1)) {
         const QString qualified = r.entry->exposed.isEmpty() || name.size() == 1
                 ? quote(r.column ? r.column->name : columnName)
                 : quote(r.entry->exposed) + u'.' + quote(r.column ? r.column->name : columnName);
-        return {qualified, r.column ? r.column->type : ColumnType::Unknown, true};
+        return {qualified, r.column ? r.column->type : ExprType{}, true};
     }
     if (r.entry && name.size() > 1 && name.back().normalized().toUpper() == u"ROWID" && !name.back().quoted)
         return {r.entry->exposed.isEmpty() ? QStringLiteral("rowid")
                                             : quote(r.entry->exposed) + QLatin1String(".rowid"),
-                ColumnType::Unknown, true};
+                {}, true};
 
     // Not a column: a server function without arguments, or a sequence's NEXTVAL / CURRVAL.
     QStringList parts;
@@ -602,39 +829,130 @@ QueryTranslator::Emitted QueryTranslator::column(const Expr &e, const Scope *sco
             parts.removeLast();
             const QString sequence = parts.join(u'.');
             return {QStringLiteral("eng_%1(%2)").arg(last.toLower(), literal(sequence)),
-                    ColumnType::Number, false};
+                    ExprType::number(0), false};
         }
     }
     if (name.size() == 1 && !r.entry) {
+        // A quoted name that matches a column only without regard to case is no name here.
+        for (const Scope *s = scope; s && name[0].quoted; s = s->outer) {
+            for (const Scope::Entry &entry : s->entries) {
+                for (const OutputColumn &c : entry.columns) {
+                    if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+                        fail(e, ErrorCode::InvalidIdentifier,
+                             QStringLiteral("\"%1\": invalid identifier").arg(columnName));
+                }
+            }
+        }
         // Unknown bare names are left to SQLite: they may be result-column aliases (ORDER BY).
-        return {quote(columnName), ColumnType::Unknown, true};
+        return {quote(columnName), {}, true};
     }
     fail(e, ErrorCode::InvalidIdentifier,
          QStringLiteral("%1: invalid identifier").arg(parts.join(u'.').prepend(u'"').append(u'"').replace(u'.', QLatin1String("\".\""))));
 }
 
+
 // --- expressions --------------------------------------------------------------------------------
 
+// Types the whole expression first (a pass of its own), then writes its text.
 QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope *scope)
 {
     const Depth depth(*this, e.line, e.column);
+    const ExprType type = m_types.infer(e, leafTypes(scope));
+    Emitted x = written(e, scope);
+    x.type = type;
+    return x;
+}
+
+TypeInference::Leaf QueryTranslator::leafTypes(const Scope *scope)
+{
+    return [this, scope](const Expr &x) -> ExprType {
+        if (x.kind == ExprKind::Subquery) {
+            const Query &q = subqueryQuery(*x.select, scope);
+            return q.columns.empty() ? ExprType{} : q.columns.front().type;
+        }
+        if (x.kind == ExprKind::Column)
+            return column(x, scope).type;
+        return function(x, scope).type; // server functions: typed by their registration
+    };
+}
+
+QString QueryTranslator::converted(const Emitted &x, const Expr &source, ColumnType to) const
+{
+    const ColumnType from = x.type.type;
+    if (from == to || from == ColumnType::Unknown || to == ColumnType::Unknown)
+        return x.sql;
+    const auto inconsistent = [&] {
+        fail(source, ErrorCode::InconsistentDatatypes,
+             QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                     .arg(QLatin1String(typeName(to)), QLatin1String(typeName(from))));
+    };
+    switch (to) {
+    case ColumnType::Number:
+        if (from != ColumnType::Text)
+            inconsistent();
+        if (source.kind == ExprKind::String && isWholeNumberText(source.text))
+            return QString::number(source.text.trimmed().toLongLong());
+        return QStringLiteral("ora_implicit_number(%1)").arg(x.sql);
+    case ColumnType::Text:
+        if (from == ColumnType::Number) {
+            if (source.kind == ExprKind::Number && isWholeNumberText(source.text))
+                return literal(QString::number(source.text.toLongLong()));
+            return QStringLiteral("ora_to_char(%1, 'N')").arg(x.sql);
+        }
+        return QStringLiteral("ora_to_char(%1, 'D')").arg(x.sql);
+    case ColumnType::Date:
+        if (from != ColumnType::Text)
+            inconsistent();
+        return QStringLiteral("ora_implicit_date(%1)").arg(x.sql);
+    case ColumnType::Unknown:
+        break;
+    }
+    return x.sql;
+}
+
+ColumnType QueryTranslator::comparisonType(const ExprType &a, const ExprType &b, const Expr &at) const
+{
+    if (!a.isKnown() || !b.isKnown() || a.type == b.type)
+        return ColumnType::Unknown;
+    if (a.isDate() || b.isDate()) {
+        if (a.isNumber() || b.isNumber())
+            fail(at, ErrorCode::InconsistentDatatypes,
+                 QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                         .arg(QLatin1String(typeName(a.type)), QLatin1String(typeName(b.type))));
+        return ColumnType::Date;
+    }
+    return ColumnType::Number;
+}
+
+QString QueryTranslator::comparand(const Emitted &x, const Expr &source, ColumnType to,
+                                   const ExprType &other) const
+{
+    if (to != ColumnType::Unknown)
+        return converted(x, source, to);
+    if (other.charLength > 0 && source.kind == ExprKind::String && source.text.size() < other.charLength)
+        return literal(source.text.leftJustified(other.charLength, u' '));
+    return x.sql;
+}
+
+QueryTranslator::Emitted QueryTranslator::written(const Expr &e, const Scope *scope)
+{
     switch (e.kind) {
     case ExprKind::Number:
-        return {e.text, ColumnType::Number, false};
+        return {e.text};
     case ExprKind::String:
-        return {literal(e.text), ColumnType::Text, false};
+        return {literal(e.text)};
     case ExprKind::Date: {
         const QDate d = QDate::fromString(e.text.trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             fail(e, ErrorCode::LiteralDoesNotMatchFormat,
                  QStringLiteral("literal does not match format string"));
-        return {QString::number(qint64(toDayCount(d))), ColumnType::Date, false};
+        return {QString::number(qint64(toDayCount(d)))};
     }
     case ExprKind::Null:
-        return {QStringLiteral("NULL"), ColumnType::Unknown, false};
+        return {QStringLiteral("NULL")};
     case ExprKind::Parameter:
         addParameter(e.text);
-        return {u':' + e.text, ColumnType::Unknown, false};
+        return {u':' + e.text};
     case ExprKind::Column:
         return column(e, scope);
     case ExprKind::Star:
@@ -644,79 +962,53 @@ QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope 
     case ExprKind::Unary: {
         const Emitted x = expression(*e.left, scope);
         if (e.op == u"NOT")
-            return {QStringLiteral("(NOT %1)").arg(x.sql), ColumnType::Unknown, false};
-        return {QStringLiteral("(%1%2)").arg(e.op, x.sql), ColumnType::Number, false};
+            return {QStringLiteral("(NOT %1)").arg(x.sql)};
+        return {QStringLiteral("(%1%2)").arg(e.op, converted(x, *e.left, ColumnType::Number))};
     }
     case ExprKind::Binary:
         return binary(e, scope);
-    case ExprKind::Case: {
-        QString sql = QStringLiteral("CASE");
-        if (e.left)
-            sql += u' ' + expression(*e.left, scope).sql;
-        std::vector<ColumnType> types;
-        for (size_t i = 0; i + 1 < e.list.size(); i += 2) {
-            sql += QLatin1String(" WHEN ") + expression(*e.list[i], scope).sql;
-            const Emitted then = expression(*e.list[i + 1], scope);
-            sql += QLatin1String(" THEN ") + then.sql;
-            types.push_back(then.type);
-        }
-        if (e.right) {
-            const Emitted otherwise = expression(*e.right, scope);
-            sql += QLatin1String(" ELSE ") + otherwise.sql;
-            types.push_back(otherwise.type);
-        }
-        return {sql + QLatin1String(" END"), commonType(types), false};
-    }
-    case ExprKind::In: {
-        const Emitted x = expression(*e.left, scope);
-        QString rhs;
-        if (e.select) {
-            rhs = subquery(*e.select, scope);
-        } else {
-            QStringList values;
-            for (const auto &v : e.list)
-                values << expression(*v, scope).sql;
-            rhs = u'(' + values.join(QLatin1String(", ")) + u')';
-        }
-        return {QStringLiteral("(%1 %2IN %3)").arg(x.sql, e.negated ? QStringLiteral("NOT ") : QString(), rhs),
-                ColumnType::Unknown, false};
-    }
+    case ExprKind::Case:
+        return caseExpression(e, scope);
+    case ExprKind::In:
+        return inList(e, scope);
+    case ExprKind::Quantified:
+        return quantified(e, scope);
     case ExprKind::Exists:
         return {QStringLiteral("(%1EXISTS %2)").arg(e.negated ? QStringLiteral("NOT ") : QString(),
-                                                    subquery(*e.select, scope)),
-                ColumnType::Unknown, false};
-    case ExprKind::Between: {
-        const Emitted x = expression(*e.left, scope);
-        const Emitted lo = expression(*e.right, scope);
-        const Emitted hi = expression(*e.third, scope);
-        return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
-                        .arg(x.sql, e.negated ? QStringLiteral("NOT ") : QString(),
-                             comparedWith(x, lo), comparedWith(x, hi)),
-                ColumnType::Unknown, false};
-    }
+                                                    subquery(*e.select, scope))};
+    case ExprKind::Between:
+        return between(e, scope);
     case ExprKind::Like: {
         const Emitted x = expression(*e.left, scope);
         const Emitted pattern = expression(*e.right, scope);
         QString sql = QStringLiteral("(%1 %2LIKE %3")
-                              .arg(x.sql, e.negated ? QStringLiteral("NOT ") : QString(), pattern.sql);
+                              .arg(converted(x, *e.left, ColumnType::Text),
+                                   e.negated ? QStringLiteral("NOT ") : QString(),
+                                   converted(pattern, *e.right, ColumnType::Text));
         if (e.third)
             sql += QLatin1String(" ESCAPE ") + expression(*e.third, scope).sql;
-        return {sql + u')', ColumnType::Unknown, false};
+        return {sql + u')'};
     }
     case ExprKind::IsNull:
         return {QStringLiteral("(%1 IS %2NULL)")
-                        .arg(expression(*e.left, scope).sql, e.negated ? QStringLiteral("NOT ") : QString()),
-                ColumnType::Unknown, false};
+                        .arg(expression(*e.left, scope).sql, e.negated ? QStringLiteral("NOT ") : QString())};
     case ExprKind::Subquery: {
-        ColumnType type;
-        const QString sql = subquery(*e.select, scope, &type);
-        return {sql, type, false};
+        const Query &q = subqueryQuery(*e.select, scope);
+        if (q.columnsKnown && q.columns.size() > 1)
+            fail(e, ErrorCode::TooManyValues, QStringLiteral("too many values"));
+        if (q.singleRow || !q.columnsKnown || q.columns.empty())
+            return {u'(' + q.sql + u')'};
+        // More than one row fails, as on the server: read at most two.
+        return {QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ora_raise(%1, 'single-row subquery "
+                               "returns more than one row') ELSE min(%2) END FROM (SELECT * FROM (%3) LIMIT 2))")
+                        .arg(ErrorCode::SingleRowSubquery)
+                        .arg(quote(q.columns.front().name), q.sql)};
     }
     case ExprKind::Row: {
         QStringList values;
         for (const auto &v : e.list)
             values << expression(*v, scope).sql;
-        return {u'(' + values.join(QLatin1String(", ")) + u')', ColumnType::Unknown, false};
+        return {u'(' + values.join(QLatin1String(", ")) + u')'};
     }
     }
     fail(e, ErrorCode::InvalidSql, QStringLiteral("unsupported expression"));
@@ -726,34 +1018,53 @@ QueryTranslator::Emitted QueryTranslator::binary(const Expr &e, const Scope *sco
 {
     if (e.op == u"||")
         return concat(e, scope);
+    if (e.op == u"+" || e.op == u"-" || e.op == u"*" || e.op == u"/")
+        return arithmetic(e, scope, true);
     const Emitted l = expression(*e.left, scope);
     const Emitted r = expression(*e.right, scope);
-    if (e.op == u"/")
-        return {QStringLiteral("ora_div(%1, %2)").arg(l.sql, r.sql), ColumnType::Number, false};
-    if (e.op == u"+" || e.op == u"-" || e.op == u"*") {
-        ColumnType type = ColumnType::Number;
-        const bool ld = l.type == ColumnType::Date;
-        const bool rd = r.type == ColumnType::Date;
-        if (e.op == u"+" && (ld || rd))
-            type = ColumnType::Date;
-        else if (e.op == u"-" && ld && r.type == ColumnType::Number)
-            type = ColumnType::Date;
-        else if (e.op == u"-" && ld && r.type == ColumnType::Unknown)
-            type = ColumnType::Unknown;
-        return {QStringLiteral("(%1 %2 %3)").arg(l.sql, e.op, r.sql), type, false};
-    }
-    // Comparison or logic.
-    return {QStringLiteral("(%1 %2 %3)").arg(comparedWith(r, l), e.op, comparedWith(l, r)),
-            ColumnType::Unknown, false};
+    if (e.op == u"AND" || e.op == u"OR")
+        return {QStringLiteral("(%1 %2 %3)").arg(l.sql, e.op, r.sql)};
+    // A comparison: text against a number is read as a number, against a date as a date.
+    const ColumnType to = comparisonType(l.type, r.type, e);
+    return {QStringLiteral("(%1 %2 %3)")
+                    .arg(comparand(l, *e.left, to, r.type), e.op, comparand(r, *e.right, to, l.type))};
 }
 
-// The text of `operand` as compared with `other`: a text compared with a date is read in the
-// session's date format, as the server converts it.
-QString QueryTranslator::comparedWith(const Emitted &other, const Emitted &operand)
+// + - * /: dates count days; numbers are exact decimals. Whole numbers need nothing; numbers of
+// known places are rounded to them once per chain of operators (SQLite's own round()); others go
+// through the engine's decimal functions. Text operands are read as numbers (ORA-01722 if not).
+QueryTranslator::Emitted QueryTranslator::arithmetic(const Expr &e, const Scope *scope, bool roundResult)
 {
-    if (other.type == ColumnType::Date && operand.type == ColumnType::Text)
-        return QStringLiteral("ora_implicit_date(%1)").arg(operand.sql);
-    return operand.sql;
+    const auto operand = [&](const Expr &x) {
+        const ExprType t = m_types.infer(x, leafTypes(scope));
+        const bool chained = x.kind == ExprKind::Binary && (x.op == u"+" || x.op == u"-" || x.op == u"*")
+                && t.isNumber() && t.scale > 0;
+        Emitted v = chained ? arithmetic(x, scope, false) : expression(x, scope);
+        v.type = t;
+        return v;
+    };
+    const Emitted l = operand(*e.left);
+    const Emitted r = operand(*e.right);
+    const ExprType type = typeOf(e);
+    if (l.type.isDate() || r.type.isDate()) {
+        const QString ls = l.type.isDate() ? l.sql : converted(l, *e.left, ColumnType::Number);
+        const QString rs = r.type.isDate() ? r.sql : converted(r, *e.right, ColumnType::Number);
+        return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs)};
+    }
+    const QString ls = converted(l, *e.left, ColumnType::Number);
+    const QString rs = converted(r, *e.right, ColumnType::Number);
+    if (e.op == u"/")
+        return {QStringLiteral("ora_div(%1, %2)").arg(ls, rs)};
+    const bool numbers = l.type.isNumber() && r.type.isNumber();
+    if (numbers && type.scale == 0)
+        return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs)};
+    constexpr int roundablePlaces = 12;
+    if (numbers && type.scale > 0 && type.scale <= roundablePlaces) {
+        const QString sql = QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs);
+        return {roundResult ? QStringLiteral("round(%1, %2)").arg(sql).arg(type.scale) : sql};
+    }
+    const char *function = e.op == u"+" ? "ora_add" : e.op == u"-" ? "ora_sub" : "ora_mul";
+    return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), ls, rs)};
 }
 
 // a || b || c -> ora_concat(a, b, c); dates are written in the session's date format.
@@ -774,7 +1085,7 @@ QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *sco
     QStringList parts;
     for (const Expr *x : operands) {
         const Emitted v = expression(*x, scope);
-        parts << (v.type == ColumnType::Date ? QStringLiteral("ora_to_char(%1, 'D')").arg(v.sql) : v.sql);
+        parts << (v.type.isDate() ? converted(v, *x, ColumnType::Text) : v.sql);
     }
     // The store takes at most 127 arguments in one call: a long chain concatenates in groups.
     constexpr int group = 100;
@@ -784,7 +1095,105 @@ QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *sco
             groups << QStringLiteral("ora_concat(%1)").arg(parts.mid(i, group).join(QLatin1String(", ")));
         parts = groups;
     }
-    return {QStringLiteral("ora_concat(%1)").arg(parts.join(QLatin1String(", "))), ColumnType::Text, false};
+    return {QStringLiteral("ora_concat(%1)").arg(parts.join(QLatin1String(", ")))};
+}
+
+QueryTranslator::Emitted QueryTranslator::caseExpression(const Expr &e, const Scope *scope)
+{
+    QString sql = QStringLiteral("CASE");
+    if (e.left) {
+        // CASE x WHEN v: compared as x = v, converted alike for every WHEN.
+        const Emitted x = expression(*e.left, scope);
+        ColumnType to = ColumnType::Unknown;
+        std::vector<Emitted> whens;
+        for (size_t i = 0; i + 1 < e.list.size(); i += 2) {
+            whens.push_back(expression(*e.list[i], scope));
+            if (to == ColumnType::Unknown)
+                to = comparisonType(x.type, whens.back().type, *e.list[i]);
+        }
+        sql += u' ' + comparand(x, *e.left, to, {});
+        for (size_t i = 0; i + 1 < e.list.size(); i += 2) {
+            sql += QLatin1String(" WHEN ") + comparand(whens[i / 2], *e.list[i], to, x.type);
+            sql += QLatin1String(" THEN ") + expression(*e.list[i + 1], scope).sql;
+        }
+    } else {
+        for (size_t i = 0; i + 1 < e.list.size(); i += 2) {
+            sql += QLatin1String(" WHEN ") + expression(*e.list[i], scope).sql;
+            sql += QLatin1String(" THEN ") + expression(*e.list[i + 1], scope).sql;
+        }
+    }
+    if (e.right)
+        sql += QLatin1String(" ELSE ") + expression(*e.right, scope).sql;
+    return {sql + QLatin1String(" END")};
+}
+
+QueryTranslator::Emitted QueryTranslator::inList(const Expr &e, const Scope *scope)
+{
+    const Emitted x = expression(*e.left, scope);
+    const QString negated = e.negated ? QStringLiteral("NOT ") : QString();
+    if (e.select)
+        return {QStringLiteral("(%1 %2IN %3)").arg(x.sql, negated, subquery(*e.select, scope))};
+    std::vector<Emitted> values;
+    ColumnType to = ColumnType::Unknown;
+    for (const auto &v : e.list) {
+        values.push_back(expression(*v, scope));
+        const ColumnType t = comparisonType(x.type, values.back().type, *v);
+        if (t == ColumnType::Number || to == ColumnType::Unknown)
+            to = t;
+    }
+    QStringList texts;
+    for (size_t i = 0; i < values.size(); ++i)
+        texts << comparand(values[i], *e.list[i], to, x.type);
+    return {QStringLiteral("(%1 %2IN (%3))")
+                    .arg(comparand(x, *e.left, to, {}), negated, texts.join(QLatin1String(", ")))};
+}
+
+QueryTranslator::Emitted QueryTranslator::between(const Expr &e, const Scope *scope)
+{
+    const Emitted x = expression(*e.left, scope);
+    const Emitted lo = expression(*e.right, scope);
+    const Emitted hi = expression(*e.third, scope);
+    ColumnType to = comparisonType(x.type, lo.type, *e.right);
+    if (const ColumnType t = comparisonType(x.type, hi.type, *e.third); to == ColumnType::Unknown)
+        to = t;
+    return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+                    .arg(comparand(x, *e.left, to, {}), e.negated ? QStringLiteral("NOT ") : QString(),
+                         comparand(lo, *e.right, to, x.type), comparand(hi, *e.third, to, x.type))};
+}
+
+// x op ANY (...) is true when one comparison is, x op ALL (...) when none is false; else NULL
+// where a comparison is NULL, FALSE otherwise (ALL of no rows is TRUE).
+QueryTranslator::Emitted QueryTranslator::quantified(const Expr &e, const Scope *scope)
+{
+    const bool all = e.text == u"ALL";
+    const Emitted x = expression(*e.left, scope);
+    if (!e.select) {
+        QStringList terms;
+        for (const auto &v : e.list) {
+            const Emitted value = expression(*v, scope);
+            const ColumnType to = comparisonType(x.type, value.type, *v);
+            terms << QStringLiteral("%1 %2 %3").arg(comparand(x, *e.left, to, value.type), e.op,
+                                                     comparand(value, *v, to, x.type));
+        }
+        return {u'(' + terms.join(all ? QLatin1String(" AND ") : QLatin1String(" OR ")) + u')'};
+    }
+    const Query q = select(*e.select, scope);
+    if (q.columnsKnown && q.columns.size() != 1)
+        fail(e, q.columns.size() > 1 ? ErrorCode::TooManyValues : ErrorCode::MissingExpression,
+             q.columns.size() > 1 ? QStringLiteral("too many values") : QStringLiteral("missing expression"));
+    Emitted value{QStringLiteral("ora_q.") + quote(q.columns.empty() ? QStringLiteral("?") : q.columns[0].name)};
+    value.type = q.columns.empty() ? ExprType{} : q.columns[0].type;
+    Emitted probe{QStringLiteral("ora_probe.ora_value"), x.type};
+    const ColumnType to = comparisonType(x.type, value.type, e);
+    const QString condition = QStringLiteral("%1 %2 %3").arg(comparand(probe, e, to, value.type), e.op,
+                                                             comparand(value, e, to, x.type));
+    // The operand is read once per probe as a value of its own, never as a name the rows could hide.
+    const QString rows = QStringLiteral("SELECT 1 FROM (SELECT %1 AS ora_value) AS ora_probe, (%2) AS ora_q WHERE ")
+                                 .arg(x.sql, q.sql);
+    const QString decided = all ? QStringLiteral("NOT (%1)").arg(condition) : condition;
+    return {QStringLiteral("(CASE WHEN EXISTS (%1%2) THEN %3 WHEN EXISTS (%1(%4) IS NULL) THEN NULL ELSE %5 END)")
+                    .arg(rows, decided, all ? QStringLiteral("0") : QStringLiteral("1"), condition,
+                         all ? QStringLiteral("1") : QStringLiteral("0"))};
 }
 
 std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, const Scope *scope)
@@ -806,7 +1215,195 @@ QueryTranslator::Emitted QueryTranslator::serverFunction(const Expr &e, const QS
     QString sql = QStringLiteral("ora_server(%1").arg(literal(qualifiedName));
     for (const Emitted &a : args)
         sql += QLatin1String(", ") + a.sql;
-    return {sql + u')', info->resultType, false};
+    return {sql + u')', ExprType{info->resultType}, false};
+}
+
+// DECODE(x, s1, r1, ..., default): x and the searches compared as the first search's type, NULL
+// matching NULL; the results converted to the first result's type. x is evaluated once.
+QueryTranslator::Emitted QueryTranslator::decode(const Expr &e, const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope);
+    const int argc = int(a.size());
+    const ColumnType result = typeOf(e).type;
+    // Compared as the first search's type, as the server converts them.
+    const bool differ = a[0].type.isKnown() && a[1].type.isKnown() && a[0].type.type != a[1].type.type;
+    const ColumnType compared = differ ? a[1].type.type : ColumnType::Unknown;
+    const auto resultText = [&](int i) { return converted(a[size_t(i)], *e.list[size_t(i)], result); };
+    const QString operand = comparand(a[0], *e.list[0], compared, a[1].type);
+    bool literalSearches = true;
+    bool aggregates = containsAggregate(e.list[0].get()) || containsWindow(e.list[0].get());
+    for (int i = 1; i < argc; ++i) {
+        if (i % 2 == 1 && i + 1 < argc)
+            literalSearches = literalSearches && isSimpleOperand(*e.list[size_t(i)])
+                    && e.list[size_t(i)]->kind != ExprKind::Null && e.list[size_t(i)]->kind != ExprKind::Column
+                    && e.list[size_t(i)]->kind != ExprKind::Parameter;
+        else
+            aggregates = aggregates || containsAggregate(e.list[size_t(i)].get())
+                    || containsWindow(e.list[size_t(i)].get());
+    }
+    QString sql;
+    QString subject = operand;
+    const bool once = !isSimpleOperand(*e.list[0]);
+    if (once && literalSearches) {
+        sql = QStringLiteral("CASE ") + operand;
+    } else if (once && !aggregates) {
+        sql = QStringLiteral("CASE");
+        subject = QStringLiteral("ora_decode.ora_value");
+    } else {
+        sql = QStringLiteral("CASE");
+    }
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        const QString search = comparand(a[size_t(i)], *e.list[size_t(i)], compared, a[0].type);
+        if (once && literalSearches)
+            sql += QStringLiteral(" WHEN %1 THEN %2").arg(search, resultText(i + 1));
+        else
+            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(subject, search, resultText(i + 1));
+    }
+    if (i < argc)
+        sql += QLatin1String(" ELSE ") + resultText(i);
+    sql += QLatin1String(" END");
+    if (subject != operand)
+        sql = QStringLiteral("(SELECT %1 FROM (SELECT %2 AS ora_value) AS ora_decode)").arg(sql, operand);
+    return {sql};
+}
+
+QueryTranslator::Emitted QueryTranslator::cast(const Expr &e, const Scope *scope)
+{
+    const Emitted x = expression(*e.list[0], scope);
+    const ExprType target = typeOf(e);
+    const QString value = converted(x, *e.list[0], target.type);
+    static const QRegularExpression size(QStringLiteral("\\((\\d+|\\*)(?:,(-?\\d+))?\\)"));
+    const auto m = size.match(e.text);
+    const int length = m.hasMatch() && m.captured(1) != u"*" ? m.captured(1).toInt() : -1;
+    if (target.isNumber()) {
+        if (e.text.startsWith(QLatin1String("INT")) || e.text.startsWith(QLatin1String("SMALLINT")))
+            return {QStringLiteral("ora_fit_number(%1, 38, 0)").arg(value)};
+        if (length < 0 || e.text.startsWith(QLatin1String("FLOAT")))
+            return {value};
+        return {QStringLiteral("ora_fit_number(%1, %2, %3)").arg(value).arg(length).arg(m.captured(2).toInt())};
+    }
+    if (target.isText())
+        return {QStringLiteral("ora_fit_text(%1, %2, '%3')")
+                        .arg(value)
+                        .arg(length < 0 ? 1 : length)
+                        .arg(target.charLength > 0 ? QStringLiteral("C") : QStringLiteral("V"))};
+    return {value};
+}
+
+// Functions with a syntax or typing of their own; *handled is false for the others.
+QueryTranslator::Emitted QueryTranslator::specialFunction(const Expr &e, const QString &name,
+                                                          const Scope *scope, bool *handled)
+{
+    *handled = true;
+    const int argc = int(e.list.size());
+    const auto needArgs = [&](int lo, int hi) {
+        if (argc < lo || argc > hi)
+            fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("invalid number of arguments for %1").arg(name));
+    };
+    const ColumnType result = typeOf(e).type;
+    const auto convertedArguments = [&](const std::vector<Emitted> &a, size_t from) {
+        QStringList parts;
+        for (size_t i = from; i < a.size(); ++i)
+            parts << converted(a[i], *e.list[i], result);
+        return parts.join(QLatin1String(", "));
+    };
+    if (name == u"DECODE") {
+        needArgs(3, 255);
+        return decode(e, scope);
+    }
+    if (name == u"NVL" || name == u"COALESCE") {
+        needArgs(2, name == u"NVL" ? 2 : 255);
+        return {QStringLiteral("coalesce(%1)").arg(convertedArguments(arguments(e, scope), 0))};
+    }
+    if (name == u"NVL2") {
+        needArgs(3, 3);
+        const std::vector<Emitted> a = arguments(e, scope);
+        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                        .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
+    }
+    if (name == u"GREATEST" || name == u"LEAST") {
+        needArgs(1, 255);
+        const std::vector<Emitted> a = arguments(e, scope);
+        if (argc == 1)
+            return a[0];
+        return {QStringLiteral("%1(%2)").arg(name == u"GREATEST" ? "max" : "min", convertedArguments(a, 0))};
+    }
+    if (name == u"TO_CHAR") {
+        needArgs(1, 3);
+        const std::vector<Emitted> a = arguments(e, scope);
+        const char *kind = a[0].type.isDate() ? "D" : a[0].type.isNumber() ? "N" : "?";
+        QString sql = QStringLiteral("ora_to_char(%1, '%2'").arg(a[0].sql, QLatin1String(kind));
+        if (argc > 1)
+            sql += QLatin1String(", ") + a[1].sql;
+        return {sql + u')'};
+    }
+    if (name == u"TRUNC" || name == u"ROUND") {
+        needArgs(1, 2);
+        const std::vector<Emitted> a = arguments(e, scope);
+        const QString fn = name == u"TRUNC" ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round");
+        if (argc == 1 && a[0].type.isDate())
+            return {QStringLiteral("%1(%2, 'DD')").arg(fn, a[0].sql)};
+        return {QStringLiteral("%1(%2)").arg(fn, joined(a))};
+    }
+    if (name == u"CAST") {
+        needArgs(1, 1);
+        return cast(e, scope);
+    }
+    if (name == u"EXTRACT") {
+        needArgs(1, 1);
+        const Emitted x = expression(*e.list[0], scope);
+        // A DATE has no time zone and, for EXTRACT, no time of day.
+        if ((x.type.isKnown() && !x.type.isDate()) || e.text == u"HOUR" || e.text == u"MINUTE" || e.text == u"SECOND")
+            fail(e, ErrorCode::InvalidExtractField, QStringLiteral("invalid extract field for extract source"));
+        return {QStringLiteral("ora_extract('%1', %2)").arg(e.text, x.sql)};
+    }
+    if (name == u"TRIM") {
+        needArgs(1, 2);
+        const std::vector<Emitted> a = arguments(e, scope);
+        const QString side = e.op == u"LEADING" ? QStringLiteral("L") : e.op == u"TRAILING" ? QStringLiteral("T") : QStringLiteral("B");
+        if (argc == 1)
+            return {QStringLiteral("ora_trim_set(%1, ' ', '%2')").arg(a[0].sql, side)};
+        return {QStringLiteral("ora_trim_set(%1, %2, '%3')").arg(a[0].sql, a[1].sql, side)};
+    }
+    if (name == u"LISTAGG") {
+        needArgs(1, 2);
+        if (e.over)
+            fail(e, ErrorCode::InvalidSql, QStringLiteral("LISTAGG ... OVER is not supported"));
+        const std::vector<Emitted> a = arguments(e, scope);
+        QString flags;
+        QStringList keys;
+        if (e.withinGroup) {
+            for (const OrderItem &o : e.withinGroup->orderBy) {
+                bool nullsFirst = o.descending;
+                if (o.nulls != OrderItem::Nulls::Default)
+                    nullsFirst = o.nulls == OrderItem::Nulls::First;
+                flags += QLatin1String(o.descending ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
+                keys << expression(*o.expr, scope).sql;
+            }
+        }
+        QString sql = QStringLiteral("ora_listagg(%1, %2, '%3'")
+                              .arg(converted(a[0], *e.list[0], ColumnType::Text),
+                                   argc > 1 ? a[1].sql : QStringLiteral("NULL"), flags);
+        for (const QString &k : keys)
+            sql += QLatin1String(", ") + k;
+        return {sql + u')'};
+    }
+    if (name == u"REGEXP_LIKE") {
+        needArgs(2, 3);
+        const std::vector<Emitted> a = arguments(e, scope);
+        return {QStringLiteral("ora_regexp_like(%1, %2)").arg(converted(a[0], *e.list[0], ColumnType::Text), joined(a, 1))};
+    }
+    if (name == u"COUNT" && e.starArgument) {
+        QString sql = QStringLiteral("count(*)");
+        if (e.over)
+            sql += window(*e.over, scope);
+        return {sql};
+    }
+    if (name == u"SYSDATE")
+        return {QStringLiteral("ora_sysdate()")};
+    *handled = false;
+    return {};
 }
 
 QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *scope)
@@ -816,101 +1413,29 @@ QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *s
         parts << id.normalized();
     const QString name = parts.join(u'.').toUpper();
     const int argc = int(e.list.size());
-    auto needArgs = [&](int lo, int hi) {
-        if (argc < lo || argc > hi)
-            fail(e, ErrorCode::InvalidIdentifier,
-                 QStringLiteral("invalid number of arguments for %1").arg(name));
-    };
-    auto withOver = [&](Emitted x) {
-        if (e.over)
-            x.sql += window(*e.over, scope);
-        return x;
-    };
 
     if (e.name.size() == 1) {
-        if (name == u"DECODE") {
-            needArgs(3, 255);
+        bool handled = false;
+        Emitted special = specialFunction(e, name, scope, &handled);
+        if (handled)
+            return special;
+        if (const MappedFunction *f = MappedFunction::find(name)) {
+            if (argc < f->minArgs || argc > f->maxArgs)
+                fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("invalid number of arguments for %1").arg(name));
             const std::vector<Emitted> a = arguments(e, scope);
-            QString sql = QStringLiteral("CASE");
-            std::vector<ColumnType> types;
-            int i = 1;
-            for (; i + 1 < argc; i += 2) {
-                // DECODE finds NULL equal to NULL: IS, not =.
-                sql += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(a[0].sql, a[size_t(i)].sql, a[size_t(i + 1)].sql);
-                types.push_back(a[size_t(i + 1)].type);
+            QStringList texts;
+            for (size_t i = 0; i < a.size(); ++i) {
+                // A date handed to a text function is written in the session's date format.
+                const bool text = f->result == MappedFunction::Result::Text && i == 0;
+                texts << (text && a[i].type.isDate() ? converted(a[i], *e.list[i], ColumnType::Text) : a[i].sql);
             }
-            if (i < argc) {
-                sql += QLatin1String(" ELSE ") + a[size_t(i)].sql;
-                types.push_back(a[size_t(i)].type);
-            }
-            return {sql + QLatin1String(" END"), commonType(types), false};
+            QString sql = QStringLiteral("%1(%2%3)")
+                                  .arg(QLatin1String(f->sqlite), e.distinct ? QStringLiteral("DISTINCT ") : QString(),
+                                       texts.join(QLatin1String(", ")));
+            if (e.over)
+                sql += window(*e.over, scope);
+            return {sql};
         }
-        if (name == u"NVL") {
-            needArgs(2, 2);
-            const std::vector<Emitted> a = arguments(e, scope);
-            return {QStringLiteral("coalesce(%1, %2)").arg(a[0].sql, a[1].sql),
-                    commonType({a[0].type, a[1].type}), false};
-        }
-        if (name == u"NVL2") {
-            needArgs(3, 3);
-            const std::vector<Emitted> a = arguments(e, scope);
-            return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a[0].sql, a[1].sql, a[2].sql),
-                    commonType({a[1].type, a[2].type}), false};
-        }
-        if (name == u"TO_CHAR") {
-            needArgs(1, 3);
-            const std::vector<Emitted> a = arguments(e, scope);
-            const char *kind = a[0].type == ColumnType::Date ? "D" : a[0].type == ColumnType::Number ? "N" : "?";
-            QString sql = QStringLiteral("ora_to_char(%1, '%2'").arg(a[0].sql, QLatin1String(kind));
-            if (argc > 1)
-                sql += QLatin1String(", ") + a[1].sql;
-            return {sql + u')', ColumnType::Text, false};
-        }
-        if (name == u"TRUNC" || name == u"ROUND") {
-            needArgs(1, 2);
-            const std::vector<Emitted> a = arguments(e, scope);
-            const QString fn = name == u"TRUNC" ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round");
-            const bool date = a[0].type == ColumnType::Date
-                    || (argc == 2 && a[1].type == ColumnType::Text);
-            if (argc == 1 && a[0].type == ColumnType::Date)
-                return {QStringLiteral("%1(%2, 'DD')").arg(fn, a[0].sql), ColumnType::Date, false};
-            return {QStringLiteral("%1(%2)").arg(fn, joined(a)),
-                    date ? ColumnType::Date : ColumnType::Number, false};
-        }
-        if (name == u"GREATEST" || name == u"LEAST") {
-            needArgs(1, 255);
-            const std::vector<Emitted> a = arguments(e, scope);
-            std::vector<ColumnType> types;
-            for (const Emitted &x : a)
-                types.push_back(x.type);
-            if (argc == 1)
-                return a[0];
-            return {QStringLiteral("%1(%2)").arg(name == u"GREATEST" ? "max" : "min", joined(a)),
-                    commonType(types), false};
-        }
-        if (name == u"COUNT" && e.starArgument)
-            return withOver({QStringLiteral("count(*)"), ColumnType::Number, false});
-        if (const MappedFunction *f = mappedFunction(name)) {
-            needArgs(f->minArgs, f->maxArgs);
-            const std::vector<Emitted> a = arguments(e, scope);
-            std::vector<ColumnType> types;
-            for (const Emitted &x : a)
-                types.push_back(x.type);
-            ColumnType type = ColumnType::Unknown;
-            switch (f->result) {
-            case Result::Number: type = ColumnType::Number; break;
-            case Result::Text: type = ColumnType::Text; break;
-            case Result::Date: type = ColumnType::Date; break;
-            case Result::FirstArgument: type = a.empty() ? ColumnType::Unknown : a[0].type; break;
-            case Result::Common: type = commonType(types); break;
-            }
-            const QString sql = QStringLiteral("%1(%2%3)")
-                                        .arg(QLatin1String(f->sqlite),
-                                             e.distinct ? QStringLiteral("DISTINCT ") : QString(), joined(a));
-            return withOver({sql, type, false});
-        }
-        if (name == u"SYSDATE")
-            return {QStringLiteral("ora_sysdate()"), ColumnType::Date, false};
         // A server function reached by a public synonym: the one registered routine of that name.
         QString match;
         int matches = 0;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Expr.h"
+#include "ExprType.h"
+#include "TypeInference.h"
 #include "Value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace talqo::engine {
@@ -17,14 +21,17 @@ struct TableRef;
 // Rewrites queries and expressions from the Oracle syntax tree into SQLite text, keeping Oracle's
 // semantics: names resolved against the catalog and the FROM scopes, (+) joins made LEFT JOINs,
 // Oracle functions mapped onto the engine's ora_* functions, NULL ordering made explicit, result
-// columns named as the server names them, and every expression typed where the engine can tell.
+// columns named as the server names them. Each expression is typed first (TypeInference); the
+// types decide the implicit conversions (text compared with a number is read as a number), exact
+// decimal arithmetic (only where the operands are not whole numbers) and the checks that cost a
+// function per row, which are emitted only where the types call for them.
 class QueryTranslator
 {
 public:
     struct OutputColumn
     {
         QString name;
-        ColumnType type = ColumnType::Unknown;
+        ExprType type;
     };
 
     // The tables visible to an expression: one entry per FROM item, inner scopes first.
@@ -36,6 +43,8 @@ public:
             QStringList names; // qualifiers that denote it in the Oracle text (normalized)
             std::vector<OutputColumn> columns;
             bool columnsKnown = true;
+            QStringList usingColumns;  // named in a USING join: never qualified
+            QStringList mergedColumns; // USING columns that * shows once, from the left side
         };
         std::vector<Entry> entries;
         const Scope *outer = nullptr;
@@ -46,17 +55,26 @@ public:
         QString sql;
         std::vector<OutputColumn> columns;
         bool columnsKnown = true; // false when a * could not be expanded
+        bool singleRow = false;   // an aggregate without GROUP BY, or limited to one row
     };
 
     struct Emitted
     {
+        Emitted() = default;
+        Emitted(QString text, ExprType t = {}, bool plain = false)
+            : sql(std::move(text)), type(t), plainColumn(plain)
+        {
+        }
+
         QString sql;
-        ColumnType type = ColumnType::Unknown;
+        ExprType type;
         bool plainColumn = false; // a column reference: named after the column
     };
 
     // parameters: collects the :names met, upper-case, first occurrence first.
-    QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters);
+    // parameterTypes: the types of the values bound, where known (a DATE bound is a date).
+    QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters,
+                    const QHash<QString, ExprType> &parameterTypes = {});
 
     // forcedNames: result-column names to use instead of the written ones (INSERT ... SELECT).
     Query select(const SelectStatement &s, const Scope *outer, const QStringList &forcedNames = {});
@@ -70,6 +88,10 @@ public:
 
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
+
+    // The text of an emitted value converted to `to` as the server converts implicitly (text read
+    // as a number or a date, numbers and dates written as text); ORA-00932 where it does not.
+    QString converted(const Emitted &x, const Expr &source, ColumnType to) const;
 
 private:
     struct FromItem
@@ -92,15 +114,46 @@ private:
     QString orderBy(const std::vector<OrderItem> &items, const Scope *scope);
     QString window(const WindowSpec &w, const Scope *scope);
 
+    struct CommonTable
+    {
+        QString name; // as the statement names it (normalized)
+        std::vector<OutputColumn> columns;
+    };
+
+    QString withClause(const SelectStatement &s, const Scope *outer);
+    const CommonTable *commonTable(const QualifiedName &name) const;
+    QString compound(const SelectStatement &s, const Scope *outer, Query &q, const QStringList &forcedNames);
+    void checkGrouped(const SelectCore &c, const Scope &scope);
+    bool isGrouped(const Expr &e, const QStringList &groupNames,
+                   const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const;
+    QString joinCondition(const TableRef &ref, Scope &scope, size_t index);
+
+    Emitted written(const Expr &e, const Scope *scope);
+    TypeInference::Leaf leafTypes(const Scope *scope);
+    ExprType typeOf(const Expr &e) const { return m_types.typeOf(e); }
     Emitted column(const Expr &e, const Scope *scope);
     Emitted function(const Expr &e, const Scope *scope);
+    Emitted specialFunction(const Expr &e, const QString &name, const Scope *scope, bool *handled);
+    Emitted decode(const Expr &e, const Scope *scope);
+    Emitted cast(const Expr &e, const Scope *scope);
     Emitted serverFunction(const Expr &e, const QString &qualifiedName, const Scope *scope);
     Emitted binary(const Expr &e, const Scope *scope);
+    Emitted arithmetic(const Expr &e, const Scope *scope, bool roundResult);
     Emitted concat(const Expr &e, const Scope *scope);
-    static QString comparedWith(const Emitted &other, const Emitted &operand);
+    Emitted inList(const Expr &e, const Scope *scope);
+    Emitted between(const Expr &e, const Scope *scope);
+    Emitted quantified(const Expr &e, const Scope *scope);
+    Emitted caseExpression(const Expr &e, const Scope *scope);
+    // The type both sides of a comparison are brought to: a number where one is a number and the
+    // other text, a date where one is a date; Unknown where nothing is converted.
+    ColumnType comparisonType(const ExprType &a, const ExprType &b, const Expr &at) const;
+    // Operand text of a comparison, converted to `to`; a text literal compared with a CHAR(n)
+    // value is blank-padded to n, as the server compares them.
+    QString comparand(const Emitted &x, const Expr &source, ColumnType to, const ExprType &other) const;
     std::vector<Emitted> arguments(const Expr &e, const Scope *scope);
     Resolution resolve(const Expr &columnRef, const Scope *scope) const;
-    QString subquery(const SelectStatement &s, const Scope *scope, ColumnType *type = nullptr);
+    QString subquery(const SelectStatement &s, const Scope *scope);
+    const Query &subqueryQuery(const SelectStatement &s, const Scope *scope);
     void addParameter(const QString &name);
 
     [[noreturn]] void fail(const Expr &at, int code, const QString &message) const;
@@ -112,6 +165,9 @@ private:
     Catalog &m_catalog;
     const QString &m_source;
     QStringList &m_parameters;
+    TypeInference m_types;
+    std::vector<CommonTable> m_commonTables; // WITH tables in view, innermost last
+    std::unordered_map<const SelectStatement *, Query> m_subqueries; // scalar subqueries translated
     int m_depth = 0;
 };
 

@@ -4,20 +4,16 @@
 #include "EngineError.h"
 #include "EngineSchema.h"
 #include "PasswordHash.h"
+#include "SqlText.h"
 #include "SqliteStmt.h"
 
 namespace talqo::engine {
 
 namespace {
 
-QString table(const char *name)
-{
-    return u'"' + QString::fromLatin1(name) + u'"';
-}
-
 bool roleExists(Connection &c, const QString &role)
 {
-    SqliteStmt stmt(c.handle(), QStringLiteral("SELECT 1 FROM %1 WHERE \"NAME\" = ?").arg(table(EngineSchema::roles)));
+    SqliteStmt stmt(c.handle(), QStringLiteral("SELECT 1 FROM %1 WHERE \"NAME\" = ?").arg(SqlText::name(EngineSchema::roles)));
     stmt.bind(1, Value::fromText(role));
     return stmt.step();
 }
@@ -36,7 +32,7 @@ void Roles::create(Connection &c, const QString &role, bool identified, const QS
                 PasswordHash::digest(password, s, PasswordHash::defaultIterations).toHex()));
         iterations = Value::fromInteger(PasswordHash::defaultIterations);
     }
-    SqliteStmt::exec(c.handle(), QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(table(EngineSchema::roles)),
+    SqliteStmt::exec(c.handle(), QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(SqlText::name(EngineSchema::roles)),
                      {Value::fromText(role), salt, digest, iterations});
 }
 
@@ -44,7 +40,7 @@ void Roles::grant(Connection &c, const QString &role, const QString &grantee)
 {
     if (!roleExists(c, role))
         throw EngineError(ErrorCode::RoleNotFound, QStringLiteral("role '%1' does not exist").arg(role));
-    SqliteStmt::exec(c.handle(), QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (?, ?)").arg(table(EngineSchema::roleGrants)),
+    SqliteStmt::exec(c.handle(), QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (?, ?)").arg(SqlText::name(EngineSchema::roleGrants)),
                      {Value::fromText(role), Value::fromText(grantee)});
 }
 
@@ -53,10 +49,10 @@ void Roles::setRoles(Connection &c, const std::vector<Enable> &roles)
     QStringList enabled;
     for (const Enable &e : roles) {
         SqliteStmt role(c.handle(), QStringLiteral("SELECT \"SALT\", \"DIGEST\", \"ITERATIONS\" FROM %1 WHERE \"NAME\" = ?")
-                                            .arg(table(EngineSchema::roles)));
+                                            .arg(SqlText::name(EngineSchema::roles)));
         role.bind(1, Value::fromText(e.role));
         SqliteStmt granted(c.handle(), QStringLiteral("SELECT 1 FROM %1 WHERE \"ROLE\" = ? AND \"GRANTEE\" IN (?, 'PUBLIC')")
-                                               .arg(table(EngineSchema::roleGrants)));
+                                               .arg(SqlText::name(EngineSchema::roleGrants)));
         granted.bind(1, Value::fromText(e.role));
         granted.bind(2, Value::fromText(c.session().user));
         if (!role.step() || !granted.step())

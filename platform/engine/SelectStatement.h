@@ -22,6 +22,8 @@ struct TableRef
     Identifier alias;
     Join join = Join::None;
     ExprPtr on;
+    std::vector<Identifier> usingColumns; // JOIN ... USING (a, b)
+    bool natural = false;                 // NATURAL JOIN: USING every column both sides have
     int line = 1;
     int column = 1;
 };
@@ -46,11 +48,22 @@ struct SelectStatement : SqlStatement
         SelectCore core;
     };
 
+    // WITH name [(columns)] AS (query): a query named for the statement's own use.
+    struct CommonTable
+    {
+        Identifier name;
+        std::vector<Identifier> columns;
+        std::unique_ptr<SelectStatement> select;
+    };
+
     SelectStatement() : SqlStatement(StatementKind::Select) { }
 
+    std::vector<CommonTable> with;
     SelectCore core;
     std::vector<Compound> compounds; // UNION [ALL] / INTERSECT / MINUS members after the first
     std::vector<OrderItem> orderBy;
+    bool forUpdate = false; // FOR UPDATE: takes the database's write lock for the transaction
+    int lockWait = -1;      // FOR UPDATE NOWAIT: 0; WAIT n: n seconds; -1: the connection's wait
 };
 
 } // namespace talqo::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExprType.h"
 #include "Value.h"
 
 #include <QString>
@@ -26,12 +27,23 @@ struct Translation
         std::function<void(Connection &)> action; // Action: engine work (session, roles, catalog)
     };
 
+    QString source;                     // the Oracle text
+    // The kinds of the values this translation was made for, one character per parameter in
+    // order: 'I' integer, 'N' number, 'T' text, 'D' date, '?' unknown; empty when none is known.
+    // A DATE bound is then a date to TO_CHAR, TRUNC, + and ||, as on the server.
+    QString parameterTypes;
     bool isQuery = false;
+    bool lockForUpdate = false;         // SELECT ... FOR UPDATE: begins a transaction holding the write lock
+    int lockWait = -1;                  // seconds to wait for the lock; -1: the connection's wait
     QStringList parameters;             // upper-case, distinct, first-occurrence order
     std::vector<Step> steps;            // a query has exactly one Sql step
     std::vector<ColumnType> columnTypes; // of a query's result, by position, where known
 
     QString sqlText() const; // the Sql steps joined by ";\n" (tests, benchmarks)
+
+    // The signature character of a bound value, and the type it stands for.
+    static QChar parameterKind(const Value &value);
+    static ExprType parameterType(QChar kind);
 };
 
 } // namespace talqo::engine

@@ -21,6 +21,7 @@
 #include "Roles.h"
 #include "ServerObjects.h"
 #include "SetRoleStatement.h"
+#include "SqlText.h"
 #include "SqliteStmt.h"
 #include "TransactionStatement.h"
 #include "UpdateStatement.h"
@@ -35,12 +36,12 @@ using Step = Translation::Step;
 
 QString quote(const QString &identifier)
 {
-    return QueryTranslator::quote(identifier);
+    return SqlText::name(identifier);
 }
 
 QString catalogTable(const char *name)
 {
-    return quote(QString::fromLatin1(name));
+    return SqlText::name(name);
 }
 
 Step sqlStep(const QString &sql)
@@ -61,30 +62,37 @@ Step actionStep(std::function<void(Connection &)> action)
 
 [[noreturn]] void failAt(const SqlStatement &s, int code, const QString &message)
 {
-    throw EngineError(code, QStringLiteral("%1 (line %2, column %3)").arg(message).arg(s.line).arg(s.column));
+    EngineError::raiseAt(code, message, s.line, s.column);
 }
 
 // The value assigned to a column, converted as the server converts implicitly; a NUMBER(p, s)
-// column keeps s decimals, rounded.
+// column keeps s decimals, rounded, and refuses more than p digits (ORA-01438); a CHAR(n) column
+// pads with blanks.
 QString assignment(const QueryTranslator::Emitted &v, const Catalog::Column &column)
 {
+    if (v.sql == u"NULL")
+        return v.sql;
     switch (column.type) {
     case ColumnType::Number: {
-        const QString number = v.type == ColumnType::Number ? v.sql : QStringLiteral("ora_implicit_number(%1)").arg(v.sql);
-        if (column.scale < 0 || v.sql == u"NULL")
+        const QString number = v.type.isNumber() ? v.sql : QStringLiteral("ora_implicit_number(%1)").arg(v.sql);
+        if (column.precision > 0)
+            return QStringLiteral("ora_fit_number(%1, %2, %3)").arg(number).arg(column.precision).arg(qMax(column.scale, 0));
+        if (column.scale < 0 || (v.type.isNumber() && v.type.scale >= 0 && v.type.scale <= column.scale))
             return number;
         return QStringLiteral("ora_round(%1, %2)").arg(number).arg(column.scale);
     }
     case ColumnType::Date:
-        return v.type == ColumnType::Date || v.type == ColumnType::Number
-                ? v.sql
-                : QStringLiteral("ora_implicit_date(%1)").arg(v.sql);
-    case ColumnType::Text:
-        if (v.type == ColumnType::Number)
-            return QStringLiteral("ora_to_char(%1, 'N')").arg(v.sql);
-        if (v.type == ColumnType::Date)
-            return QStringLiteral("ora_to_char(%1, 'D')").arg(v.sql);
-        return v.sql;
+        return v.type.isDate() || v.type.isNumber() ? v.sql : QStringLiteral("ora_implicit_date(%1)").arg(v.sql);
+    case ColumnType::Text: {
+        QString text = v.sql;
+        if (v.type.isNumber())
+            text = QStringLiteral("ora_to_char(%1, 'N')").arg(v.sql);
+        else if (v.type.isDate())
+            text = QStringLiteral("ora_to_char(%1, 'D')").arg(v.sql);
+        if (column.charLength > 0)
+            return QStringLiteral("ora_fit_text(%1, %2, 'P')").arg(text).arg(column.charLength);
+        return text;
+    }
     case ColumnType::Unknown:
         break;
     }
@@ -138,14 +146,21 @@ QStringList names(const std::vector<Identifier> &ids)
 
 Translator::Translator(Catalog &catalog) : m_catalog(catalog) { }
 
-std::shared_ptr<const Translation> Translator::translate(const QString &oracleText)
+std::shared_ptr<const Translation> Translator::translate(const QString &oracleText,
+                                                         const QString &parameterTypes)
 {
     m_source = oracleText;
     m_parameters.clear();
+    m_parameterTypes.clear();
+    const QStringList names = parameterNames(oracleText);
+    for (int i = 0; i < names.size() && i < parameterTypes.size(); ++i)
+        m_parameterTypes.insert(names[i], Translation::parameterType(parameterTypes[i]));
     const std::unique_ptr<SqlStatement> tree = Parser::parse(oracleText);
     auto t = std::make_shared<Translation>();
+    t->source = oracleText;
+    t->parameterTypes = parameterTypes;
     statement(*tree, *t);
-    t->parameters = parameterNames(oracleText);
+    t->parameters = names;
     return t;
 }
 
@@ -161,13 +176,16 @@ void Translator::statement(const SqlStatement &s, Translation &t)
 {
     switch (s.kind) {
     case StatementKind::Select: {
-        QueryTranslator q(m_catalog, m_source, m_parameters);
-        const QueryTranslator::Query query = q.select(static_cast<const SelectStatement &>(s), nullptr);
+        QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
+        const auto &select = static_cast<const SelectStatement &>(s);
+        const QueryTranslator::Query query = q.select(select, nullptr);
         t.isQuery = true;
         t.steps.push_back(sqlStep(query.sql));
+        t.lockForUpdate = select.forUpdate;
+        t.lockWait = select.lockWait;
         if (query.columnsKnown) {
             for (const auto &c : query.columns)
-                t.columnTypes.push_back(c.type);
+                t.columnTypes.push_back(c.type.type);
         }
         return;
     }
@@ -191,14 +209,18 @@ void Translator::statement(const SqlStatement &s, Translation &t)
         return block(static_cast<const BlockStatement &>(s), t);
     case StatementKind::Call:
         return call(static_cast<const CallStatement &>(s), t);
-    case StatementKind::Transaction:
-        // Autocommit: nothing to commit or roll back; only the rows of ON COMMIT DELETE ROWS
-        // tables end here.
-        t.steps.push_back(actionStep([](Connection &c) {
+    case StatementKind::Transaction: {
+        // Autocommit: nothing to commit or roll back but what a SELECT ... FOR UPDATE began (it
+        // holds the write lock until here); the rows of ON COMMIT DELETE ROWS tables end here.
+        const bool commit = static_cast<const TransactionStatement &>(s).commit;
+        t.steps.push_back(actionStep([commit](Connection &c) {
+            if (!sqlite3_get_autocommit(c.handle()))
+                SqliteStmt::exec(c.handle(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
             for (const QString &table : EngineSchema::deleteOnCommitTables(c.handle()))
                 SqliteStmt::exec(c.handle(), QStringLiteral("DELETE FROM temp.%1").arg(quote(table)));
         }));
         return;
+    }
     case StatementKind::AlterSession: {
         const auto &a = static_cast<const AlterSessionStatement &>(s);
         const QString parameter = a.parameter;
@@ -280,7 +302,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
     for (const Catalog::Column *c : targets)
         targetNames << quote(c->name);
 
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quote(table), targetNames.join(QLatin1String(", ")));
     if (!s.values.empty()) {
         if (s.values.size() < targets.size())
@@ -304,7 +326,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
         for (size_t i = 0; i < targets.size(); ++i) {
             QueryTranslator::Emitted v;
             v.sql = quote(inner[int(i)]);
-            v.type = i < query.columns.size() ? query.columns[i].type : ColumnType::Unknown;
+            v.type = i < query.columns.size() ? query.columns[i].type : ExprType{};
             values << assignment(v, *targets[i]);
         }
         sql += QStringLiteral("SELECT %1 FROM (%2)").arg(values.join(QLatin1String(", ")), query.sql);
@@ -315,7 +337,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
 void Translator::update(const UpdateStatement &s, Translation &t)
 {
     const QString table = existingTable(s, s.table);
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     const QueryTranslator::Scope scope = q.tableScope(table, s.table, s.alias);
     const std::vector<Catalog::Column> &columns = m_catalog.columns(table);
     QStringList sets;
@@ -341,7 +363,7 @@ void Translator::update(const UpdateStatement &s, Translation &t)
 void Translator::remove(const DeleteStatement &s, Translation &t)
 {
     const QString table = existingTable(s, s.table);
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     const QueryTranslator::Scope scope = q.tableScope(table, s.table, s.alias);
     QString sql = QStringLiteral("DELETE FROM %1").arg(quote(table));
     if (!s.alias.text.isEmpty())
@@ -356,7 +378,7 @@ void Translator::createTable(const CreateTableStatement &s, Translation &t)
     const QString table = Catalog::sqliteName(s.table);
     if (m_catalog.exists(table))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     QStringList primaryKey;
     for (const TableConstraint &c : s.constraints) {
         if (c.kind == TableConstraint::Kind::PrimaryKey) {
@@ -441,7 +463,7 @@ void Translator::createView(const CreateViewStatement &s, Translation &t)
     const QString view = Catalog::sqliteName(s.view);
     if (m_catalog.exists(view) && !(s.orReplace && m_catalog.isView(view)))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     const QueryTranslator::Query query = q.select(*s.select, nullptr);
     if (!parameterNames(m_source).isEmpty())
         failAt(s, ErrorCode::InvalidSql, QStringLiteral("a view cannot have bind variables"));
@@ -456,7 +478,7 @@ void Translator::createView(const CreateViewStatement &s, Translation &t)
     // Types of computed columns, which SQLite does not keep.
     QStringList types;
     for (const auto &c : query.columns)
-        types << typeName(c.type);
+        types << typeName(c.type.type);
     t.steps.push_back(actionStep([view, types](Connection &c) {
         SqliteStmt::exec(c.handle(), QStringLiteral("DELETE FROM %1 WHERE \"VIEW_NAME\" = ?").arg(catalogTable(EngineSchema::viewColumns)),
                          {Value::fromText(view)});
@@ -550,7 +572,7 @@ void Translator::call(const CallStatement &s, Translation &t)
                                   .arg(s.column)
                                   .arg(name));
     }
-    QueryTranslator q(m_catalog, m_source, m_parameters);
+    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
     Step step;
     step.kind = Step::Kind::Call;
     step.procedure = name;
@@ -558,7 +580,7 @@ void Translator::call(const CallStatement &s, Translation &t)
     for (const auto &a : s.arguments) {
         const QueryTranslator::Emitted v = q.expression(*a, nullptr);
         args << v.sql;
-        step.argumentTypes.push_back(v.type);
+        step.argumentTypes.push_back(v.type.type);
     }
     if (!args.isEmpty())
         step.sql = QLatin1String("SELECT ") + args.join(QLatin1String(", "));

@@ -3,6 +3,7 @@
 #include "Expr.h"
 #include "Translation.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -29,7 +30,9 @@ class Translator
 public:
     explicit Translator(Catalog &catalog);
 
-    std::shared_ptr<const Translation> translate(const QString &oracleText);
+    // parameterTypes: what Translation::parameterTypes says of the values bound, or empty.
+    std::shared_ptr<const Translation> translate(const QString &oracleText,
+                                                 const QString &parameterTypes = {});
 
 private:
     void statement(const SqlStatement &s, Translation &t);
@@ -50,6 +53,7 @@ private:
     Catalog &m_catalog;
     QString m_source;
     QStringList m_parameters;
+    QHash<QString, ExprType> m_parameterTypes;
 };
 
 } // namespace talqo::engine

@@ -129,9 +129,6 @@ private slots:
                 << "RAZAO_SOCIAL"
                 << "CODIGO_EMPRESA = 2 OR CODIGO_EMPRESA = 7" << Variant::fromDouble(7)
                 << Variant::fromString("Matadouro São João");
-        QTest::newRow("a key that looks like SQL is only a value")
-                << "RAZAO_SOCIAL"
-                << "" << Variant::fromString("1 OR 1=1") << Variant();
     }
     void buscaCampo()
     {
@@ -143,6 +140,19 @@ private slots:
                 = BuscaCampo("TALQO_FIS.EMPRESA", result, "CODIGO_EMPRESA", condition, key);
         QCOMPARE(value.type(), expected.type());
         QCOMPARE(value, expected);
+    }
+
+    // The key is bound, never spliced: a text that looks like SQL is read as a number, as the
+    // server reads text compared with a number column, and fails rather than matching every row.
+    void buscaCampoKeyIsOnlyAValue()
+    {
+        try {
+            BuscaCampo("TALQO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "",
+                       Variant::fromString("1 OR 1=1"));
+            QFAIL("no error");
+        } catch (const engine::EngineError &e) {
+            QCOMPARE(e.code(), engine::ErrorCode::InvalidNumber);
+        }
     }
 
     void buscaCampoFailurePropagates()

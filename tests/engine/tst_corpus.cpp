@@ -11,35 +11,66 @@ using namespace talqo::engine::test;
 
 namespace {
 
-// Statements of a corpus file: entries end with a line holding only "/"; comment lines before the
-// first entry are the file's own header.
-QStringList readCorpus(const QString &name)
+// One entry of a corpus file: the statement, and what it must give.
+struct Entry
+{
+    QString sql;
+    bool checksRows = false; // lines "-- rows: a|b" or "-- no rows"
+    QStringList rows;
+    int code = 0; // a line "-- ORA-nnnnn"
+};
+
+// Entries of a corpus file: they end with a line holding only "/"; comment lines before the first
+// entry are the file's own header; "-- rows:", "-- no rows" and "-- ORA-" lines are expectations.
+std::vector<Entry> readCorpus(const QString &name)
 {
     QFile f(QStringLiteral(TALQO_CORPUS_DIR "/") + name);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("cannot read %s", qPrintable(f.fileName()));
-    QStringList statements;
+    std::vector<Entry> entries;
+    Entry entry;
     QStringList lines;
     const QStringList all = QString::fromUtf8(f.readAll()).split(u'\n');
     for (const QString &line : all) {
         if (line.trimmed() == u"/") {
-            statements << lines.join(u'\n');
+            entry.sql = lines.join(u'\n');
+            entries.push_back(entry);
+            entry = Entry();
             lines.clear();
-        } else if (!(statements.isEmpty() && lines.isEmpty() && line.startsWith(QLatin1String("--")))) {
+        } else if (line.startsWith(QLatin1String("-- rows: "))) {
+            entry.checksRows = true;
+            entry.rows << line.mid(9);
+        } else if (line == u"-- no rows") {
+            entry.checksRows = true;
+        } else if (line.startsWith(QLatin1String("-- ORA-"))) {
+            entry.code = line.mid(7).toInt();
+        } else if (!(entries.empty() && lines.isEmpty() && line.startsWith(QLatin1String("--")))) {
             lines << line;
         }
     }
-    return statements;
+    return entries;
 }
 
-// Values for the parameters of the window's statements: dates for DATA_*, 'A' for the format,
-// 0 ("all") for the filters.
+QStringList statements(const QString &name)
+{
+    QStringList out;
+    for (const Entry &e : readCorpus(name))
+        out << e.sql;
+    return out;
+}
+
+// Values for the parameters of the window's statements: dates for DATA_*, 'A' for the format, a
+// pattern for the lookups' word, company 1 for the session, 0 ("all") for the filters.
 Value sampleValue(const QString &name)
 {
     if (name.startsWith(QLatin1String("DATA")))
         return Value::fromDate(46371);
-    if (name == u"FORMATO" || name == u"PALAVRA_PESQUISA")
+    if (name == u"FORMATO")
         return Value::fromText(QStringLiteral("A"));
+    if (name == u"PALAVRA_PESQUISA")
+        return Value::fromText(QStringLiteral("%BOV%"));
+    if (name == u"EMPRESA")
+        return Value::fromInteger(1);
     return Value::fromInteger(0);
 }
 
@@ -59,39 +90,68 @@ void registerRoutines()
 
 } // namespace
 
+// Runs an entry with the sample values and gives its rows as the table tests write them.
+QStringList run(Connection &c, const QString &sql)
+{
+    auto s = c.prepare(sql);
+    for (const QString &name : s->parameterNames())
+        s->bind(name, sampleValue(name));
+    s->execute();
+    QStringList out;
+    while (s->next()) {
+        QStringList cells;
+        for (int i = 0; i < s->columnCount(); ++i)
+            cells << (s->columnType(i) == ColumnType::Date ? QStringLiteral("<date>") : render(s->value(i)));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 class TestCorpus : public QObject
 {
     Q_OBJECT
     Database m_db;
-    std::unique_ptr<Connection> m_c;
+    std::unique_ptr<Connection> m_c; // the corpus tables, empty
+    Database m_plantDb;
+    std::unique_ptr<Connection> m_plant; // the corpus tables holding data.sql
 
 private Q_SLOTS:
     void initTestCase()
     {
         registerRoutines();
         m_c = m_db.open();
-        for (const QString &ddl : readCorpus(QStringLiteral("schema.sql")))
+        m_plant = m_plantDb.open();
+        for (const QString &ddl : statements(QStringLiteral("schema.sql"))) {
             m_c->execute(ddl);
+            m_plant->execute(ddl);
+        }
+        for (const QString &sql : statements(QStringLiteral("data.sql")))
+            m_plant->execute(sql);
     }
 
     void goodStatementsRun_data()
     {
         QTest::addColumn<QString>("sql");
-        const QStringList statements = readCorpus(QStringLiteral("good.sql"));
-        QVERIFY(statements.size() > 20);
-        for (int i = 0; i < statements.size(); ++i)
-            QTest::addRow("good %d: %s", i + 1, qPrintable(statements[i].simplified().left(60))) << statements[i];
+        QTest::addColumn<bool>("checksRows");
+        QTest::addColumn<QStringList>("expected");
+        const std::vector<Entry> entries = readCorpus(QStringLiteral("good.sql"));
+        QVERIFY(entries.size() > 20);
+        for (size_t i = 0; i < entries.size(); ++i)
+            QTest::addRow("good %d: %s", int(i + 1), qPrintable(entries[i].sql.simplified().left(60)))
+                    << entries[i].sql << entries[i].checksRows << entries[i].rows;
     }
 
+    // In file order, on the tables holding rows: statements that change them come before those
+    // that read the change.
     void goodStatementsRun()
     {
         QFETCH(QString, sql);
+        QFETCH(bool, checksRows);
+        QFETCH(QStringList, expected);
         try {
-            auto s = m_c->prepare(sql);
-            for (const QString &name : s->parameterNames())
-                s->bind(name, sampleValue(name));
-            s->execute();
-            while (s->next()) { }
+            const QStringList rows = run(*m_plant, sql);
+            if (checksRows)
+                QCOMPARE(rows, expected);
         } catch (const EngineError &e) {
             QFAIL(qPrintable(e.text()));
         }
@@ -120,7 +180,7 @@ private Q_SLOTS:
         for (const char *sql : data)
             m_c->execute(QString::fromUtf8(sql));
         QString entry;
-        for (const QString &sql : readCorpus(QStringLiteral("good.sql"))) {
+        for (const QString &sql : statements(QStringLiteral("good.sql"))) {
             if (sql.contains(QStringLiteral("NÃO POSSUE")))
                 entry = sql;
         }
@@ -158,24 +218,36 @@ private Q_SLOTS:
         QVERIFY(!s->next());
     }
 
-    void badStatementsFailWithPosition_data()
+    void badStatementsFailWithTheirCode_data()
     {
         QTest::addColumn<QString>("sql");
-        const QStringList statements = readCorpus(QStringLiteral("bad.sql"));
-        QVERIFY(statements.size() > 20);
-        for (int i = 0; i < statements.size(); ++i)
-            QTest::addRow("bad %d: %s", i + 1, qPrintable(statements[i].simplified().left(60))) << statements[i];
+        QTest::addColumn<int>("code");
+        const std::vector<Entry> entries = readCorpus(QStringLiteral("bad.sql"));
+        QVERIFY(entries.size() > 20);
+        for (size_t i = 0; i < entries.size(); ++i)
+            QTest::addRow("bad %d: %s", int(i + 1), qPrintable(entries[i].sql.simplified().left(60)))
+                    << entries[i].sql << entries[i].code;
     }
 
-    void badStatementsFailWithPosition()
+    // Refused when translated, naming where; or, for what only the rows decide, when run.
+    void badStatementsFailWithTheirCode()
     {
         QFETCH(QString, sql);
+        QFETCH(int, code);
         static const QRegularExpression position(QStringLiteral("line \\d+, column \\d+"));
+        std::unique_ptr<Statement> s;
         try {
-            m_c->prepare(sql);
-            QFAIL("translated");
+            s = m_plant->prepare(sql);
         } catch (const EngineError &e) {
+            QVERIFY2(e.code() == code, qPrintable(e.text()));
             QVERIFY2(position.match(e.message()).hasMatch(), qPrintable(e.text()));
+            return;
+        }
+        try {
+            run(*m_plant, sql);
+            QFAIL("ran");
+        } catch (const EngineError &e) {
+            QVERIFY2(e.code() == code, qPrintable(e.text()));
         }
     }
 };

@@ -165,7 +165,7 @@ private Q_SLOTS:
         addRow("rownum limits a plain query", "SELECT ID FROM TALQO_PCP.PESAGEM WHERE ROWNUM <= 2 AND ID > 0", {"1", "2"});
         addRow("same parameter in several cases", "SELECT :Dia + :DIA + :dia FROM DUAL", {"3"},
                {{"dia", Value::fromInteger(1)}});
-        addRow("date binds as its day count", "SELECT TRUNC(:d) FROM DUAL", {"45293"},
+        addRow("trunc of a bound date is a date", "SELECT TRUNC(:d) FROM DUAL", {"D:45293"},
                {{"D", Value::fromDate(45293.75)}});
     }
 
@@ -233,8 +233,8 @@ private Q_SLOTS:
         QTest::newRow("table columns") << QStringLiteral("SELECT ID, OBS, DATA FROM TALQO_PCP.PESAGEM") << "NTD";
         QTest::newRow("sysdate and to_date") << QStringLiteral("SELECT SYSDATE, TO_DATE('01/01/2024','DD/MM/YYYY') FROM DUAL") << "DD";
         QTest::newRow("date functions") << QStringLiteral("SELECT TRUNC(DATA), NVL(DATA, SYSDATE), MAX(DATA), DATA + 1, "
-                                                          "DECODE(:F, 'A', DATA, NULL) FROM TALQO_PCP.PESAGEM") << "DDDDD";
-        QTest::newRow("numbers and texts") << QStringLiteral("SELECT COUNT(*), SUM(PESO), PESO / 2, 'a' || 'b', TO_CHAR(ID) FROM TALQO_PCP.PESAGEM") << "NNNTT";
+                                                          "DECODE(:F, 'A', DATA, NULL) FROM TALQO_PCP.PESAGEM GROUP BY DATA") << "DDDDD";
+        QTest::newRow("numbers and texts") << QStringLiteral("SELECT COUNT(*), SUM(PESO), PESO / 2, 'a' || 'b', TO_CHAR(ID) FROM TALQO_PCP.PESAGEM GROUP BY PESO, ID") << "NNNTT";
         QTest::newRow("through a subquery") << QStringLiteral("SELECT V.D, V.N FROM (SELECT DATA D, 1 N FROM TALQO_PCP.PESAGEM) V") << "DN";
         QTest::newRow("star of a table") << QStringLiteral("SELECT * FROM TALQO_PCP.PESAGEM") << "NNNNDT";
         QTest::newRow("parameter is unknown") << QStringLiteral("SELECT :X FROM DUAL") << "?";

@@ -1,14 +1,19 @@
--- Statements the engine must translate and run. One statement per entry; entries end with a line
--- holding only "/". Session and lookup statements, then the query window's result sets.
+-- Statements the engine must translate and run, in this order, on the tables of schema.sql holding
+-- the rows of data.sql. One statement per entry; entries end with a line holding only "/". Lines
+-- "-- rows: a|b" give the rows an entry must return, in order ("-- no rows": none). Session and
+-- lookup statements, the query window's result sets, then the everyday constructs.
 select RAZAO_SOCIAL NOME from TALQO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa
+-- rows: Frigorífico Sul
 /
 select user "USER" from dual
+-- rows: TESTER
 /
 select TALQO.PKG_TALQO.Get_Empresa EMPRESA from dual
 /
 SELECT SYSDATE "Data" FROM DUAL
 /
 SELECT RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1
+-- no rows
 /
 DELETE TALQO.CLAUSULA_IN WHERE CHAVE = :Chave
 /
@@ -17,6 +22,8 @@ INSERT INTO TALQO.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :Chave , :Valor )
 INSERT INTO TALQO.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :Chave , :Valor )
 /
 select * from talqo.talqo_session where name like '*BDE*%' order by n_value
+-- rows: *BDE*LANGUAGE|1|1
+-- rows: *BDE*USER NAME|TESTER|2
 /
 delete talqo.talqo_session where name like '*BDE*%'
 /
@@ -31,6 +38,7 @@ BEGIN  TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;
 BEGIN  TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;
 /
 select talqo.pkg_erro.mensagem_erro(:1) mensagem from dual
+-- rows: 0
 /
 select i.*,
        substr(i.descricao_erro, 1, 250) descricao
@@ -41,10 +49,15 @@ order by i.data,
 SELECT EMPRESA.CODIGO_EMPRESA, EMPRESA.RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA EMPRESA
  WHERE TALQO.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA) = 1
  ORDER BY 1
+-- rows: 1|Frigorífico Sul
+-- rows: 2|Frigorífico Norte
 /
 select l.id_linha_producao, l.descricao from talqo_pcp.linha_producao l
  where l.codigo_empresa = decode(:codigo_empresa,0,l.codigo_empresa,:codigo_empresa)
  order by l.descricao
+-- rows: 9|Abate
+-- rows: 7|Desossa 1
+-- rows: 8|Desossa 2
 /
 SELECT * FROM (
 select codigo_familia "Código", descricao "Descrição", rendimento_total "Rendimento %", ativo from talqo_pcp.familia
@@ -53,6 +66,7 @@ select codigo_familia "Código", descricao "Descrição", rendimento_total "Rend
 WHERE Upper("Descrição") LIKE :PALAVRA_PESQUISA
 /* Clausula ORDER BY */
 ORDER BY "Descrição"
+-- rows: 5|Bovinos|60|S
 /
 SELECT T.*  FROM (
 select 0 SEL, codigo_familia "Código", descricao "Descrição", rendimento_total "Rendimento %", ativo from talqo_pcp.familia
@@ -61,6 +75,7 @@ select 0 SEL, codigo_familia "Código", descricao "Descrição", rendimento_tota
 WHERE Lower("Descrição") >= :PALAVRA_PESQUISA
 /* Clausula ORDER BY */
  AND ATIVO = 'S'
+-- rows: 0|5|Bovinos|60|S
 /
 SELECT * FROM (
 SELECT /*PRG #6519*/ t.ID_TABELA_PCP "Número da OP", t.DESCRICAO "Descrição"
@@ -77,6 +92,8 @@ WHERE Upper("Descrição") LIKE :PALAVRA_PESQUISA
 /* Clausula ORDER BY */
 /
 select "Código", "Descrição" from (select codigo_familia "Código", descricao "Descrição" from talqo_pcp.familia) where "Código" > 0 order by "Descrição" DESC /* ORDER DESC */
+-- rows: 6|Suínos
+-- rows: 5|Bovinos
 /
 SELECT /*PRG #6519*/ V.P_EMPRESA,
        V.P_PERIODO,
@@ -373,4 +390,37 @@ UPDATE TALQO.CLAUSULA_IN C SET C.CARACTER = 'x' || C.NUMERO, C.DATA = SYSDATE WH
 INSERT INTO TALQO.CLAUSULA_IN (CHAVE, NUMERO) SELECT TALQO.SEQ_CLAUSULA_IN.NEXTVAL, CODIGO_EMPRESA FROM TALQO_FIS.EMPRESA
 /
 COMMIT
+/
+WITH PESOS AS (SELECT SEQUENCIAL_PRODUTO, SUM(PESO) PESO FROM TALQO_PEC.PESAGEM_DESOSSA GROUP BY SEQUENCIAL_PRODUTO)
+SELECT R.CODIGO_PRODUTO, P.PESO FROM PESOS P JOIN TALQO_VEN.PRODUTO R USING (SEQUENCIAL_PRODUTO) ORDER BY 1
+-- rows: 010|199.3
+-- rows: 020|80.3
+/
+SELECT ID_PESAGEM FROM TALQO_PEC.PESAGEM_DESOSSA WHERE PESO * 3 - TARA_GANCHEIRA = 239.9
+-- rows: 3
+/
+SELECT CODIGO_PRODUTO FROM TALQO_VEN.PRODUTO WHERE REGEXP_LIKE(CODIGO_PRODUTO, '^[0-9]+$') AND CODIGO_PRODUTO = 10
+-- rows: 010
+/
+SELECT F.DESCRICAO, LISTAGG(R.CODIGO_PRODUTO, ', ') WITHIN GROUP (ORDER BY R.CODIGO_PRODUTO)
+  FROM TALQO_PCP.FAMILIA F, TALQO_PCP.TABELA_PCP T, TALQO_PCP.ORDEM_PRODUCAO O, TALQO_PEC.PESAGEM_DESOSSA P, TALQO_VEN.PRODUTO R
+ WHERE T.ID_FAMILIA = F.ID_FAMILIA AND O.ID_TABELA_PCP = T.ID_TABELA_PCP AND P.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO
+   AND R.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
+ GROUP BY F.DESCRICAO
+-- rows: Bovinos|010, 010, 020
+/
+SELECT INITCAP(DESCRICAO), TRIM(LEADING '0' FROM CODIGO_PRODUTO), CAST(SEQUENCIAL_PRODUTO AS VARCHAR2(5)) || '-'
+  FROM TALQO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = ANY (500, 501) ORDER BY 1
+-- rows: Dianteiro|10|500-
+-- rows: Traseiro|20|501-
+/
+SELECT EXTRACT(MONTH FROM DATA_MOVIMENTO), TO_CHAR(NEXT_DAY(TRUNC(DATA_MOVIMENTO), 'FRIDAY'))
+  FROM TALQO_PEC.PESAGEM_DESOSSA WHERE ID_PESAGEM = 1
+-- rows: 12|18/12/2026
+/
+SELECT L.DESCRICAO FROM TALQO_PCP.LINHA_PRODUCAO L
+ WHERE L.ID_LINHA_PRODUCAO >= ALL (SELECT T.ID_LINHA_PRODUCAO FROM TALQO_PCP.TABELA_PCP T) AND L.CODIGO_EMPRESA = '1'
+ ORDER BY 1
+-- rows: Abate
+-- rows: Desossa 1
 /

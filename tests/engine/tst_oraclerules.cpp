@@ -1,0 +1,360 @@
+// Oracle's type rules and the everyday constructs, as a DBA meets them at the console: one table
+// of cases per rule, each row named for the behaviour, run through the engine's connection with
+// bound values where the rule is about them. Failures are checked by their ORA- code.
+#include "EngineTestSupport.h"
+
+#include "EngineError.h"
+#include "ServerObjects.h"
+
+using namespace talqo::engine;
+using namespace talqo::engine::test;
+
+using Bindings = QList<QPair<QString, Value>>;
+Q_DECLARE_METATYPE(Bindings)
+
+namespace {
+
+const char *const fixture[] = {
+        "CREATE TABLE TALQO.ITEM (ID NUMBER(6) PRIMARY KEY, CODIGO VARCHAR2(10), PESO "
+        "NUMBER(12,3), "
+        "PRECO NUMBER, SITUACAO CHAR(3), DATA DATE, QTD NUMBER(4,1))",
+        "INSERT INTO TALQO.ITEM VALUES (1, '010', 0.1, 1.1, 'A', DATE '2026-12-14', 1.5)",
+        "INSERT INTO TALQO.ITEM VALUES (2, '20', 0.2, 2.2, 'AB', DATE '2026-12-15', 2)",
+        "INSERT INTO TALQO.ITEM VALUES (3, 'abc', NULL, NULL, NULL, NULL, NULL)",
+        "CREATE TABLE TALQO.GRUPO (ID NUMBER(6), NOME VARCHAR2(20), ID_ITEM NUMBER(6))",
+        "INSERT INTO TALQO.GRUPO VALUES (1, 'Cortes', 1)",
+        "INSERT INTO TALQO.GRUPO VALUES (1, 'Cortes', 2)",
+        "INSERT INTO TALQO.GRUPO VALUES (2, 'Ossos', 3)",
+        "CREATE TABLE TALQO.LOG_BLOCO (N NUMBER)",
+};
+
+} // namespace
+
+class TestOracleRules : public QObject
+{
+    Q_OBJECT
+    Database m_db;
+    std::unique_ptr<Connection> m_c;
+
+    void addColumns()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Bindings>("bindings");
+        QTest::addColumn<QStringList>("expected");
+    }
+    static void row(const char *name, const char *sql, const QStringList &expected,
+                    const Bindings &b = {})
+    {
+        QTest::newRow(name) << QString::fromUtf8(sql) << b << expected;
+    }
+    void check()
+    {
+        QFETCH(QString, sql);
+        QFETCH(Bindings, bindings);
+        QFETCH(QStringList, expected);
+        try {
+            QCOMPARE(rows(*m_c, sql, bindings), expected);
+        } catch (const EngineError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_c = m_db.open();
+        for (const char *s : fixture)
+            m_c->execute(QString::fromUtf8(s));
+    }
+
+    void conversion_data()
+    {
+        addColumns();
+        row("text column equals a number as a number",
+            "SELECT ID FROM TALQO.ITEM WHERE ID < 3 AND CODIGO = 10", {"1"});
+        row("number equals a text literal", "SELECT ID FROM TALQO.ITEM WHERE ID = '2'", {"2"});
+        row("year text equals a number",
+            "SELECT COUNT(*) FROM DUAL WHERE TO_CHAR(DATE '2026-12-15', 'YYYY') = 2026", {"1"});
+        row("text between numbers",
+            "SELECT ID FROM TALQO.ITEM WHERE ID < 3 AND CODIGO BETWEEN 9 AND 11", {"1"});
+        row("text in a list of numbers",
+            "SELECT ID FROM TALQO.ITEM WHERE ID < 3 AND CODIGO IN (10, 30)", {"1"});
+        row("decode matches as the first search's type",
+            "SELECT DECODE('010', 10, 'sim', 'nao') FROM DUAL", {"sim"});
+        row("decode compares numbers as text when the search is text",
+            "SELECT DECODE(10, '010', 'sim', 'nao') FROM DUAL", {"nao"});
+        row("text plus a number", "SELECT '10' + 1, ' 2.5' * 2 FROM DUAL", {"11|5"});
+        row("date column equals a text in the session format",
+            "SELECT ID FROM TALQO.ITEM WHERE DATA = TO_CHAR(DATE '2026-12-15')", {"2"});
+        row("number compared with a bound text", "SELECT ID FROM TALQO.ITEM WHERE ID = :t", {"2"},
+            {{"T", Value::fromText(QStringLiteral("2"))}});
+        row("text column compared with a bound number",
+            "SELECT ID FROM TALQO.ITEM WHERE ID < 3 AND CODIGO = :n", {"1"},
+            {{"N", Value::fromInteger(10)}});
+        row("like on a number reads its text", "SELECT ID FROM TALQO.ITEM WHERE PRECO LIKE '2%'",
+            {"2"});
+        row("char column compares blank-padded", "SELECT ID FROM TALQO.ITEM WHERE SITUACAO = 'AB'",
+            {"2"});
+        row("char column is stored blank-padded",
+            "SELECT '[' || SITUACAO || ']' FROM TALQO.ITEM WHERE ID = 1", {"[A  ]"});
+    }
+    void conversion() { check(); }
+
+    void arithmetic_data()
+    {
+        addColumns();
+        row("literals add exactly", "SELECT COUNT(*) FROM DUAL WHERE 0.1 + 0.2 = 0.3", {"1"});
+        row("literals multiply exactly", "SELECT COUNT(*) FROM DUAL WHERE 1.1 * 3 = 3.3", {"1"});
+        row("columns of known places add exactly",
+            "SELECT SUM(PESO) FROM TALQO.ITEM WHERE PESO + 0.2 = 0.3", {"0.1"});
+        row("columns without places add exactly", "SELECT PRECO + 2.2 FROM TALQO.ITEM WHERE ID = 1",
+            {"3.3"});
+        row("chains round once and exactly", "SELECT 1.1 + 2.2 - 3.3 + 0.1 * 3 FROM DUAL", {"0.3"});
+        row("whole numbers stay whole", "SELECT 7 * 6 - 2, 2 - 5 FROM DUAL", {"40|-3"});
+        row("division is exact", "SELECT 1 / 4, 10 / 5 FROM DUAL", {"0.25|2"});
+        row("bound numbers add exactly", "SELECT :a + :b FROM DUAL", {"0.3"},
+            {{"A", Value::fromReal(0.1)}, {"B", Value::fromReal(0.2)}});
+        row("date plus days", "SELECT DATA + 1.5 - DATA FROM TALQO.ITEM WHERE ID = 1", {"1.5"});
+        row("NULL in arithmetic is NULL", "SELECT PESO + 1 FROM TALQO.ITEM WHERE ID = 3", {"NULL"});
+    }
+    void arithmetic() { check(); }
+
+    void conditionalTypes_data()
+    {
+        addColumns();
+        row("greatest takes the first argument's type", "SELECT GREATEST('10', 9) FROM DUAL",
+            {"9"});
+        row("least of numbers converts text", "SELECT LEAST(10, '9') FROM DUAL", {"9"});
+        row("nvl of a number with text is a number",
+            "SELECT NVL(PESO, '5') + 1 FROM TALQO.ITEM WHERE ID = 3", {"6"});
+        row("nvl of text with a number is text",
+            "SELECT NVL(CODIGO, 5) || 'x' FROM TALQO.ITEM WHERE ID = 1", {"010x"});
+        row("nvl2 takes the second argument's type",
+            "SELECT NVL2(PESO, 1, '2') + 1 FROM TALQO.ITEM WHERE ID = 3", {"3"});
+        row("decode converts results to the first result's type",
+            "SELECT DECODE(ID, 1, 'um', 2) FROM TALQO.ITEM WHERE ID < 3 ORDER BY ID", {"um", "2"});
+        row("decode with a NULL first result is text",
+            "SELECT DECODE(ID, 1, NULL, 2) || '!' FROM TALQO.ITEM WHERE ID < 3 ORDER BY ID",
+            {"!", "2!"});
+        row("decode matches NULL with NULL",
+            "SELECT DECODE(PESO, NULL, 'nulo', 'valor') FROM TALQO.ITEM ORDER BY ID",
+            {"valor", "valor", "nulo"});
+        row("decode reads its subject once",
+            "SELECT DECODE((SELECT MAX(ID) FROM TALQO.ITEM), 3, 'tres', NULL, 'nulo') FROM DUAL",
+            {"tres"});
+        row("coalesce of numbers", "SELECT COALESCE(PESO, PRECO, 0) FROM TALQO.ITEM ORDER BY ID",
+            {"0.1", "0.2", "0"});
+        row("case with a text operand compared to numbers",
+            "SELECT CASE CODIGO WHEN 10 THEN 'dez' ELSE 'outro' END FROM TALQO.ITEM WHERE ID = 1",
+            {"dez"});
+    }
+    void conditionalTypes() { check(); }
+
+    void boundTypes_data()
+    {
+        addColumns();
+        const Value day = Value::fromDate(46371.5); // 15/12/2026 12:00
+        row("to_char of a bound date", "SELECT TO_CHAR(:d, 'DD/MM/YYYY HH24:MI') FROM DUAL",
+            {"15/12/2026 12:00"}, {{"D", day}});
+        row("to_char of a bound date without a format", "SELECT TO_CHAR(:d) FROM DUAL",
+            {"15-DEC-26"}, {{"D", day}});
+        row("trunc of a bound date", "SELECT TRUNC(:d) FROM DUAL", {"D:46371"}, {{"D", day}});
+        row("bound date plus a day", "SELECT :d + 1 FROM DUAL", {"D:46372.5"}, {{"D", day}});
+        row("bound date concatenated", "SELECT 'x' || :d FROM DUAL", {"x15-DEC-26"}, {{"D", day}});
+        row("bound date against a date column", "SELECT ID FROM TALQO.ITEM WHERE DATA = TRUNC(:d)",
+            {"2"}, {{"D", day}});
+        row("bound number stays a number", "SELECT :n || '' FROM DUAL", {"2.5"},
+            {{"N", Value::fromReal(2.5)}});
+        row("bound kinds change between runs", "SELECT TO_CHAR(:d) FROM DUAL", {"7"},
+            {{"D", Value::fromInteger(7)}});
+    }
+    void boundTypes() { check(); }
+
+    void constructs_data()
+    {
+        addColumns();
+        row("with names a query",
+            "WITH G AS (SELECT ID, NOME FROM TALQO.GRUPO) SELECT COUNT(*) FROM G WHERE NOME = "
+            "'Cortes'",
+            {"2"});
+        row("with column names and two queries",
+            "WITH A (N) AS (SELECT ID FROM TALQO.ITEM), B AS (SELECT N FROM A WHERE N > 1) SELECT "
+            "SUM(N) FROM B",
+            {"5"});
+        row("cast to number",
+            "SELECT CAST('12.5' AS NUMBER) + 1, CAST(2.567 AS NUMBER(4,2)) FROM DUAL",
+            {"13.5|2.57"});
+        row("cast to varchar2 and char",
+            "SELECT CAST(12 AS VARCHAR2(5)) || '|', '[' || CAST('a' AS CHAR(3)) || ']' FROM DUAL",
+            {"12||[a  ]"});
+        row("cast to date", "SELECT CAST(TO_DATE('15/12/2026', 'DD/MM/YYYY') AS DATE) FROM DUAL",
+            {"D:46371"});
+        row("extract year month day",
+            "SELECT EXTRACT(YEAR FROM DATA), EXTRACT(MONTH FROM DATA), EXTRACT(DAY FROM DATA) "
+            "FROM TALQO.ITEM WHERE ID = 2",
+            {"2026|12|15"});
+        row("trim leading trailing both",
+            "SELECT TRIM(LEADING '0' FROM '0010'), TRIM(TRAILING 'x' FROM 'axx'), TRIM(BOTH '-' "
+            "FROM '-a-'), "
+            "TRIM('0' FROM '00100'), '[' || TRIM('  b  ') || ']' FROM DUAL",
+            {"10|a|a|1|[b]"});
+        row("concat of two", "SELECT CONCAT('a', 1), CONCAT(NULL, 'b') FROM DUAL", {"a1|b"});
+        row("initcap with accented letters", "SELECT INITCAP('ÉRICA DA silva-ÂNGELO') FROM DUAL",
+            {"Érica Da Silva-Ângelo"});
+        row("translate replaces and removes", "SELECT TRANSLATE('a-b_c', '-_c', '+') FROM DUAL",
+            {"a+b"});
+        row("regexp_like filters",
+            "SELECT ID FROM TALQO.ITEM WHERE REGEXP_LIKE(CODIGO, '^[0-9]+$') ORDER BY ID",
+            {"1", "2"});
+        row("regexp_like ignoring case",
+            "SELECT COUNT(*) FROM DUAL WHERE REGEXP_LIKE('ABC', '^abc$', 'i')", {"1"});
+        row("regexp_replace every match and one",
+            "SELECT REGEXP_REPLACE('a1b22c', '[0-9]+', '#'), "
+            "REGEXP_REPLACE('a1b22c', '([0-9]+)', '<\\1>', 1, 2) FROM DUAL",
+            {"a#b#c|a1b<22>c"});
+        row("regexp_substr occurrence and group",
+            "SELECT REGEXP_SUBSTR('k=1;v=22', '[0-9]+', 1, 2), "
+            "REGEXP_SUBSTR('k=1;v=22', '(\\w)=(\\d+)', 1, 1, NULL, 2) FROM DUAL",
+            {"22|1"});
+        row("listagg within group",
+            "SELECT ID, LISTAGG(ID_ITEM, ',') WITHIN GROUP (ORDER BY ID_ITEM DESC) FROM "
+            "TALQO.GRUPO "
+            "GROUP BY ID ORDER BY ID",
+            {"1|2,1", "2|3"});
+        row("next_day",
+            "SELECT NEXT_DAY(DATE '2026-12-15', 'MONDAY'), NEXT_DAY(DATE '2026-12-14', 'mon') FROM "
+            "DUAL",
+            {"D:46377|D:46377"});
+        row("any of a list", "SELECT ID FROM TALQO.ITEM WHERE ID > ANY (1, 2) ORDER BY ID",
+            {"2", "3"});
+        row("all of a query",
+            "SELECT ID FROM TALQO.ITEM WHERE ID >= ALL (SELECT ID_ITEM FROM TALQO.GRUPO)", {"3"});
+        row("some of a query",
+            "SELECT ID FROM TALQO.ITEM WHERE ID = SOME (SELECT ID_ITEM FROM TALQO.GRUPO WHERE ID = "
+            "1) ORDER BY ID",
+            {"1", "2"});
+        row("all of no rows is true",
+            "SELECT COUNT(*) FROM TALQO.ITEM WHERE ID > ALL (SELECT ID FROM TALQO.GRUPO WHERE 1 = "
+            "0)",
+            {"3"});
+        row("join using",
+            "SELECT NOME, CODIGO FROM TALQO.GRUPO G JOIN (SELECT ID ID_ITEM, CODIGO FROM "
+            "TALQO.ITEM) I "
+            "USING (ID_ITEM) ORDER BY ID_ITEM",
+            {"Cortes|010", "Cortes|20", "Ossos|abc"});
+        row("natural join",
+            "SELECT COUNT(*) FROM TALQO.GRUPO NATURAL JOIN (SELECT ID ID_ITEM FROM TALQO.ITEM)",
+            {"3"});
+        row("star of a using join lists the column once",
+            "SELECT * FROM (SELECT 1 K, 'a' A FROM DUAL) X JOIN (SELECT 1 K, 'b' B FROM DUAL) Y "
+            "USING (K)",
+            {"1|a|b"});
+        row("for update", "SELECT ID FROM TALQO.ITEM WHERE ID = 1 FOR UPDATE", {"1"});
+        row("commit ends what for update began", "COMMIT", {});
+    }
+    void constructs() { check(); }
+
+    void errors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::newRow("text that is no number in a comparison")
+                << QStringLiteral("SELECT ID FROM TALQO.ITEM WHERE CODIGO = 10") << 1722;
+        QTest::newRow("text that is no number in arithmetic")
+                << QStringLiteral("SELECT 'abc' + 1 FROM DUAL") << 1722;
+        QTest::newRow("scalar subquery of two rows")
+                << QStringLiteral("SELECT (SELECT ID FROM TALQO.ITEM WHERE ID < 3) FROM DUAL")
+                << 1427;
+        QTest::newRow("number too large for its precision")
+                << QStringLiteral("INSERT INTO TALQO.ITEM (ID, QTD) VALUES (9, 1000)") << 1438;
+        QTest::newRow("cast beyond the precision")
+                << QStringLiteral("SELECT CAST(12345 AS NUMBER(3)) FROM DUAL") << 1438;
+        QTest::newRow("column neither grouped nor aggregated")
+                << QStringLiteral("SELECT ID, COUNT(*) FROM TALQO.GRUPO GROUP BY NOME") << 979;
+        QTest::newRow("aggregate beside a plain column")
+                << QStringLiteral("SELECT NOME, MAX(ID) FROM TALQO.GRUPO") << 979;
+        QTest::newRow("quoted name of another case")
+                << QStringLiteral("SELECT \"id\" FROM TALQO.ITEM") << 904;
+        QTest::newRow("concatenation past 4000 bytes")
+                << QStringLiteral("SELECT LPAD('x', 4000) || 'y' FROM DUAL") << 1489;
+        QTest::newRow("case branches of two types")
+                << QStringLiteral("SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM TALQO.ITEM")
+                << 932;
+        QTest::newRow("number compared with a date")
+                << QStringLiteral("SELECT ID FROM TALQO.ITEM WHERE DATA = 1") << 932;
+        QTest::newRow("cast text too long")
+                << QStringLiteral("SELECT CAST('abcdef' AS VARCHAR2(3)) FROM DUAL") << 25137;
+        QTest::newRow("trim set of two characters")
+                << QStringLiteral("SELECT TRIM('ab' FROM 'abc') FROM DUAL") << 30001;
+        QTest::newRow("extract an hour of a date")
+                << QStringLiteral("SELECT EXTRACT(HOUR FROM SYSDATE) FROM DUAL") << 30076;
+        QTest::newRow("next_day of no weekday")
+                << QStringLiteral("SELECT NEXT_DAY(SYSDATE, 'FOO') FROM DUAL") << 1846;
+        QTest::newRow("regular expression unbalanced")
+                << QStringLiteral("SELECT REGEXP_SUBSTR('a', '(a') FROM DUAL") << 12725;
+        QTest::newRow("qualified using column") << QStringLiteral(
+                "SELECT G.ID_ITEM FROM TALQO.GRUPO G JOIN TALQO.GRUPO H USING (ID_ITEM)")
+                                                << 25154;
+        QTest::newRow("listagg past 4000 bytes") << QStringLiteral(
+                "SELECT LISTAGG(LPAD('x', 3000)) WITHIN GROUP (ORDER BY ID) FROM TALQO.GRUPO")
+                                                 << 1489;
+    }
+
+    void errors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        try {
+            rows(*m_c, sql);
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QVERIFY2(e.code() == code, qPrintable(e.text()));
+        }
+    }
+
+    // LPAD to a hundred million characters is a VARCHAR2 of 4000, not gigabytes.
+    void paddingStopsAtTheTextLimit()
+    {
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT LENGTH(LPAD('x', 100000000)) FROM DUAL")),
+                 QStringList {"4000"});
+    }
+
+    // A block whose procedure fails leaves nothing of what it changed before, as one statement.
+    void blockIsAtomic()
+    {
+        ServerObjects::addProcedure(QStringLiteral("TALQO.FALHA"),
+                                    [](Connection &, const QVector<Value> &) {
+                                        throw EngineError(20001, QStringLiteral("falhou"));
+                                    });
+        try {
+            m_c->execute(QStringLiteral(
+                    "BEGIN INSERT INTO TALQO.LOG_BLOCO VALUES (1); TALQO.FALHA; END;"));
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 20001);
+        }
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT COUNT(*) FROM TALQO.LOG_BLOCO")),
+                 QStringList {"0"});
+    }
+
+    // FOR UPDATE holds the write lock until COMMIT: another session's write waits, and NOWAIT
+    // fails.
+    void forUpdateHoldsTheWriteLock()
+    {
+        auto other = m_db.open(QStringLiteral("outro"), false);
+        m_c->execute(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE"));
+        try {
+            other->prepare(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE NOWAIT"))
+                    ->execute();
+            QFAIL("locked twice");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 54);
+        }
+        m_c->execute(QStringLiteral("ROLLBACK"));
+        other->prepare(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE NOWAIT"))->execute();
+        other->execute(QStringLiteral("COMMIT"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOracleRules)
+#include "tst_oraclerules.moc"
