@@ -1,7 +1,10 @@
 #include "DesossaServices.h"
 
+#include "OrdemLookupStatement.h"
+#include "OrdemProducaoLoad.h"
 #include "SessionQueries.h"
 #include "SharedLookupDialogs.h"
+#include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
 
 #include <memory>
@@ -14,6 +17,12 @@ std::optional<QStringList> openFamilyLookup(lookup::TF_PesquisaGlobal5Report &di
 {
     dialog.parametrosPesquisa.Sql = sql;
     return dialog.Open();
+}
+
+data::Variant openOrderLookup(lookup::TF_PesquisaGlobal5 &dialog, const QString &sql)
+{
+    return dialog.Open(sql, OrdemLookupStatement::ResultField, OrdemLookupStatement::DefaultField,
+                       OrdemLookupStatement::DefaultOperator, lookup::pgWordSearch, QString());
 }
 } // namespace
 
@@ -35,6 +44,13 @@ DesossaServices DesossaServices::suite()
         // of the same class serves this one use.
         const auto dialog = std::make_unique<lookup::TF_PesquisaGlobal5Report>();
         return openFamilyLookup(*dialog, sql);
+    };
+    services.buscaOrdem = OrdemProducaoLoad::BuscaOrdem;
+    services.pesquisaOrdem = [](const QString &sql) {
+        if (lookup::F_PesquisaGlobal5)
+            return openOrderLookup(*lookup::F_PesquisaGlobal5, sql);
+        const auto dialog = std::make_unique<lookup::TF_PesquisaGlobal5>();
+        return openOrderLookup(*dialog, sql);
     };
     return services;
 }

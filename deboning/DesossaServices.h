@@ -11,8 +11,9 @@
 namespace talqo::deboning {
 
 // What the deboning query window asks of the rest of the module: the session's server queries
-// and the shared family lookup dialog. The window takes them as a whole, so that it is built and
-// tested without the module's shared instances; suite() gives the module's own.
+// and the shared family and production-order lookup dialogs. The window takes them as a whole, so
+// that it is built and tested without the module's shared instances; suite() gives the module's
+// own.
 struct DesossaServices
 {
     // The session's current company (EmpresaAtual).
@@ -25,8 +26,14 @@ struct DesossaServices
     // The shared multi-select lookup dialog with the statement set: the chosen row's values as
     // texts in column order; none when the user cancels.
     std::function<std::optional<QStringList>(const QString &sql)> pesquisaFamilia;
+    // A column of the production order with that number (BuscaCampo on TALQO_PCP.TABELA_PCP by
+    // ID_TABELA_PCP); null when no order has it.
+    std::function<data::Variant(const QString &campo, double numero)> buscaOrdem;
+    // The shared predicate lookup dialog F_PesquisaGlobal5 opened on the order lookup's
+    // statement: the chosen order's number, null when the user cancels.
+    std::function<data::Variant(const QString &sql)> pesquisaOrdem;
 
-    // The module's session queries and its shared F_PesquisaGlobal5Report.
+    // The module's session queries and its shared F_PesquisaGlobal5Report and F_PesquisaGlobal5.
     static DesossaServices suite();
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DesossaServices.h"
+#include "ResultTab.h"
 #include "TF_Consult_Form5.h"
 #include "TFiltroDesossa.h"
 
+#include <array>
 #include <optional>
 
 class QLabel;
@@ -36,6 +38,10 @@ class TabSearch;
 // "Ordens de Produção". A search re-opens the active tab's screen and print result sets with the
 // filters read anew from the controls; it runs at start-up and on a change of tab, location,
 // format or entry check box, on leaving the second date, and on B_Localiza.
+//
+// The widgets, result sets and grids are laid out in TF_ConsultaEntradaProducaoDesossaLayout.cpp;
+// the handlers live in TF_ConsultaEntradaProducaoDesossa.cpp and hand their logic to small classes
+// (TFiltroDesossa, PeriodCheck, TabSearch, ResultTab...).
 class TF_ConsultaEntradaProducaoDesossa : public framework::TF_Consult_Form5
 {
     Q_OBJECT
@@ -147,31 +153,45 @@ public:
     virtual void chkAgruparTarasClick();
     virtual void pgCtrlChange();
 
-    // The grid, screen result set and print twin of a tab (0 to 3); none for the order tab.
-    ui::DataGridView *gridOfTab(int index) const;
-    data::Query *screenOfTab(int index) const;
-    data::Query *printOfTab(int index) const;
+    // "Ordens de Produção". NumEdit1Exit loads the order whose number the field holds when it
+    // differs from the one noted; it runs when the field is left, after an order is picked in the
+    // lookup, and when a print of the window ends.
+    virtual void NumEdit1Enter();
+    virtual void NumEdit1Exit();
+    virtual void NumEdit1KeyDown(int key);
+    virtual void SpeedButton6Click();
+    virtual void Q_ItensProduzidosAfterOpen();
+    // The order number noted when the field last got the focus or an order was last found.
+    double numEditVlAntigo() const { return v_numEdit_vl_antigo; }
+
+    // The record of a result tab (0 "Entrada" to 3 "Reimpressão"); nullptr for the order tab.
+    const ResultTab *resultTab(int index) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Layout: each builder makes its part's widgets and result sets and, for a result tab, its
+    // record.
     void buildFilterPanel();
     void buildEntradaTab();
-    void buildProducaoTabs();
+    void buildProducaoTab();
+    void buildReprocessoTab();
+    void buildReimpressaoTab();
     void buildOrdensTab();
+    // Binds the controls' signals to the handlers, once the widgets exist.
+    void connectHandlers();
     // Re-lists the lines of the company list's current row and chooses "<Todas>".
     void reabrirLinhas();
     // The search of the active tab, with its result sets and, for the entry tab, the statement.
     std::optional<TabSearch> tabSearch(int index, const TFiltroDesossa &filtro) const;
-    // The product-column values of the selected rows of a tab's grid.
-    QList<data::Variant> selectedProducts(int index) const;
     // Hides the four date columns and, in format "A", groups every view by them.
     void arrangeDateColumns(bool analitico);
     // Changes a check box from code and runs its click handler, as a user's click would.
     void setCheckedByCode(ui::CheckBox *box, bool checked);
 
     DesossaServices m_services;
+    std::array<ResultTab, 4> m_resultTabs;
     bool m_usandoLocalProducao = false;
     double v_numEdit_vl_antigo = 0;
 };

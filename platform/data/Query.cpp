@@ -183,6 +183,13 @@ QString Query::sqlText() const
     return text;
 }
 
+Param &Query::param(int index)
+{
+    if (index < 0 || index >= paramCount())
+        throw DataError(QStringLiteral("Parameter index %1 out of range").arg(index));
+    return m_params[size_t(index)];
+}
+
 Param *Query::findParam(const QString &name)
 {
     for (Param &param : m_params) {
@@ -494,7 +501,7 @@ Variant Query::value(int row, int column) const
 
 QString Query::displayText(int row, int column) const
 {
-    const Variant cell = value(row, column); // checks the cell first
+    const Variant cell = value(row, column); // checks the cell before its field is read
     return m_fields[size_t(column)]->displayText(cell);
 }
 

@@ -53,7 +53,7 @@ public:
 
     // Parameters are rebuilt by setSql: references to them do not survive it.
     int paramCount() const { return int(m_params.size()); }
-    Param &param(int index) { return m_params.at(index); }
+    Param &param(int index); // DataError when out of range
     Param *findParam(const QString &name);
     Param &paramByName(const QString &name); // DataError "Parameter 'X' not found"
 

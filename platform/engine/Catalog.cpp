@@ -30,7 +30,7 @@ bool Catalog::refresh()
 {
     const qint64 main = pragmaValue(m_db, "PRAGMA main.schema_version");
     const qint64 temp = pragmaValue(m_db, "PRAGMA temp.schema_version");
-    if (m_loaded && main == m_schemaVersion && temp == m_tempSchemaVersion)
+    if (main == m_schemaVersion && temp == m_tempSchemaVersion)
         return false;
     m_schemaVersion = main;
     m_tempSchemaVersion = temp;
@@ -38,6 +38,52 @@ bool Catalog::refresh()
     m_objects.clear();
     m_bareNames.clear();
     m_columns.clear();
+    QSet<QString> entries = schemaEntries();
+    const bool additionsOnly = onlyAdditions(m_schemaEntries, entries);
+    m_schemaEntries = std::move(entries);
+    return !additionsOnly;
+}
+
+QSet<QString> Catalog::schemaEntries() const
+{
+    QSet<QString> entries;
+    SqliteStmt stmt(m_db, QStringLiteral("SELECT 'main', type, name, sql FROM main.sqlite_schema UNION ALL "
+                                         "SELECT 'temp', type, name, sql FROM temp.sqlite_schema"));
+    while (stmt.step()) {
+        entries.insert(QStringList{stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3)}.join(
+                QChar(0x1f)));
+    }
+    return entries;
+}
+
+// True when `after` keeps every entry of `before` as it was and what it adds answers to no name
+// (full, or bare for tables and views) that an entry of `before` answers to.
+bool Catalog::onlyAdditions(const QSet<QString> &before, const QSet<QString> &after)
+{
+    const auto names = [](const QString &entry) {
+        const QStringList parts = entry.split(QChar(0x1f));
+        const QString name = parts.value(2).toUpper();
+        QStringList out{name};
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0 && (parts.value(1) == u"table" || parts.value(1) == u"view"))
+            out << name.mid(dot + 1);
+        return out;
+    };
+    QSet<QString> taken;
+    for (const QString &entry : before) {
+        if (!after.contains(entry))
+            return false;
+        for (const QString &name : names(entry))
+            taken.insert(name);
+    }
+    for (const QString &entry : after) {
+        if (before.contains(entry))
+            continue;
+        for (const QString &name : names(entry)) {
+            if (taken.contains(name))
+                return false;
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -28,7 +29,10 @@ public:
 
     explicit Catalog(sqlite3 *db);
 
-    // True when the database's schema changed since the last call (and then forgets its cache).
+    // Notices a change of the database's schema since the last call and then forgets its cache.
+    // True when the change may alter a translation made before it: an object dropped or redefined,
+    // or one added under a name (or bare name) an existing object already answers to. Objects added
+    // under new names, such as a session's copies of its per-session tables, change no translation.
     bool refresh();
 
     // The SQLite name of a table or view: SCHEMA.NAME for a qualified name; for a bare name the
@@ -57,11 +61,14 @@ private:
     };
     void load();
     const Object *find(const QString &name);
+    QSet<QString> schemaEntries() const;
+    static bool onlyAdditions(const QSet<QString> &before, const QSet<QString> &after);
 
     sqlite3 *m_db;
     bool m_loaded = false;
     qint64 m_schemaVersion = -1;
     qint64 m_tempSchemaVersion = -1;
+    QSet<QString> m_schemaEntries; // "store|type|name|sql" of every object, as of the last refresh
     QHash<QString, Object> m_objects;          // key: upper-case name
     QHash<QString, QStringList> m_bareNames;   // NAME -> objects named *.NAME
     QHash<QString, std::vector<Column>> m_columns;

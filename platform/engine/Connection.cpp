@@ -12,6 +12,7 @@
 #include "Tokenizer.h"
 #include "Translator.h"
 
+#include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -22,17 +23,21 @@
 namespace talqo::engine {
 
 // What a connection keeps besides its handle and session: the catalog the translator reads, the
-// translations of the statement texts seen so far, and the sequences' CURRVAL of this session.
+// translations of the statement texts used most recently, and the sequences' CURRVAL of this session.
 class ConnectionPrivate
 {
 public:
-    explicit ConnectionPrivate(sqlite3 *db) : catalog(db), translator(catalog) { }
+    explicit ConnectionPrivate(sqlite3 *db, qsizetype cacheSize)
+        : catalog(db), translator(catalog), translations(cacheSize)
+    {
+    }
 
     static void registerSequenceFunctions(Connection *c);
 
     Catalog catalog;
     Translator translator;
-    QHash<QString, std::shared_ptr<const Translation>> translations;
+    // Least recently used entries go first; a statement keeps its own translation when evicted.
+    QCache<QString, std::shared_ptr<const Translation>> translations;
     QHash<QString, qint64> currentValues; // sequence -> CURRVAL
 
 private:
@@ -42,8 +47,6 @@ private:
 };
 
 namespace {
-
-constexpr int maxCachedTranslations = 1000;
 
 QString osUser()
 {
@@ -186,7 +189,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
 
     c->m_session.user = options.user.isEmpty() ? osUser() : options.user.toUpper();
-    c->d = std::make_unique<ConnectionPrivate>(db);
+    c->d = std::make_unique<ConnectionPrivate>(db, maxCachedTranslations);
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
@@ -198,17 +201,19 @@ std::unique_ptr<Statement> Connection::prepare(const QString &oracleText)
 {
     if (d->catalog.refresh())
         d->translations.clear();
-    auto it = d->translations.constFind(oracleText);
     std::shared_ptr<const Translation> translation;
-    if (it != d->translations.constEnd()) {
-        translation = it.value();
+    if (const auto *cached = d->translations.object(oracleText)) {
+        translation = *cached;
     } else {
         translation = d->translator.translate(oracleText);
-        if (d->translations.size() >= maxCachedTranslations)
-            d->translations.clear();
-        d->translations.insert(oracleText, translation);
+        d->translations.insert(oracleText, new std::shared_ptr<const Translation>(translation));
     }
     return std::make_unique<EngineStatement>(*this, translation);
+}
+
+bool Connection::isTranslationCached(const QString &oracleText) const
+{
+    return d->translations.contains(oracleText);
 }
 
 void Connection::execute(const QString &oracleText)

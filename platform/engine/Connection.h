@@ -33,6 +33,11 @@ struct SessionState
 // One open session on an embedded suite database file.
 // Statements are Oracle SQL; the engine translates them to SQLite and caches the translation per
 // statement text. Per-session tables (CREATE GLOBAL TEMPORARY TABLE) exist once per connection.
+//
+// Threads: one connection per thread. A connection, its statements and its session state are used
+// by one thread at a time (the one that opened it, or one it was handed to, never two at once);
+// several threads work on one database file through a connection each. The process-wide state the
+// engine keeps (the server routines of ServerObjects) is safe to read from any thread.
 class Connection
 {
 public:
@@ -49,9 +54,15 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // Translations are cached per statement text, the maxCachedTranslations used most recently.
+    static constexpr int maxCachedTranslations = 1000;
+
     std::unique_ptr<Statement> prepare(const QString &oracleText); // throws EngineError
     // Prepares and runs a statement that returns no rows, with no parameters.
     void execute(const QString &oracleText);
+
+    // Whether the next prepare() of this text reuses a translation (tests, benchmarks).
+    bool isTranslationCached(const QString &oracleText) const;
 
     SessionState &session() { return m_session; }
     const SessionState &session() const { return m_session; }

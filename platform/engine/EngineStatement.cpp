@@ -127,7 +127,7 @@ void EngineStatement::callProcedure(size_t index)
         }
         stmt.reset();
     }
-    const ServerProcedure *procedure = ServerObjects::procedure(step.procedure);
+    const auto procedure = ServerObjects::procedure(step.procedure);
     if (!procedure)
         throw EngineError(ErrorCode::MustDeclare,
                           QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.procedure));

@@ -637,7 +637,7 @@ void serverFunction(Call &c)
     if (c.isNull(0))
         throw EngineError(ErrorCode::InvalidIdentifier, QStringLiteral("invalid identifier"));
     const QString name = c.text(0);
-    const FunctionInfo *info = ServerObjects::function(name);
+    const auto info = ServerObjects::function(name);
     if (!info) {
         throw EngineError(ErrorCode::InvalidIdentifier,
                           QStringLiteral("\"%1\": invalid identifier").arg(name.toUpper()));

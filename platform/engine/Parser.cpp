@@ -52,6 +52,72 @@ QString describe(const QString &source, const Token &t)
 
 } // namespace
 
+// The levels a rule recurses into: one for each expression, query, NOT or sign that holds another.
+// They are given back when the rule returns.
+class Parser::Nesting
+{
+public:
+    explicit Nesting(Parser &parser) : m_parser(parser) { }
+    ~Nesting() { m_parser.m_depth -= m_levels; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+    void enter(const Token &at)
+    {
+        if (m_parser.m_depth >= maxDepth)
+            m_parser.tooDeep(at);
+        ++m_parser.m_depth;
+        ++m_levels;
+        m_parser.m_peak = std::max(m_parser.m_peak, m_parser.m_depth);
+    }
+
+private:
+    Parser &m_parser;
+    int m_levels = 0;
+};
+
+// Measures a chain of operands joined into one tree: the deepest level any operand reaches once the
+// nodes joining them are above it. An operand read at the chain's level reports its own deepest level
+// through m_peak; the chain leaves its deepest level there when it ends.
+class Parser::Chain
+{
+public:
+    explicit Chain(Parser &parser)
+        : m_parser(parser), m_saved(parser.m_peak), m_deepest(parser.m_depth)
+    {
+        m_parser.m_peak = m_parser.m_depth;
+    }
+    ~Chain() { m_parser.m_peak = std::max(m_saved, m_deepest); }
+    Chain(const Chain &) = delete;
+    Chain &operator=(const Chain &) = delete;
+
+    // Left-deep (a + b + c): the first operand was read; what it reached is where the chain starts.
+    void firstOperand() { m_deepest = m_parser.m_peak; }
+    // Left-deep: one more operator and its right operand. Everything read so far goes one level down.
+    void beforeOperand() { m_parser.m_peak = m_parser.m_depth; }
+    void afterOperand(const Token &at) { check(std::max(m_deepest, m_parser.m_peak) + 1, at); }
+    // Balanced (AND, OR): `terms` operands read, each at most ceil(log2(terms)) levels down.
+    void balancedOver(size_t terms, const Token &at)
+    {
+        int levels = 0;
+        for (size_t n = 1; n < terms; n *= 2)
+            ++levels;
+        check(m_parser.m_peak + levels, at);
+    }
+
+private:
+    void check(int deepest, const Token &at)
+    {
+        if (deepest > maxDepth)
+            m_parser.tooDeep(at);
+        m_deepest = deepest;
+    }
+
+    Parser &m_parser;
+    int m_saved;
+    int m_deepest;
+};
+
 Parser::Parser(const QString &text) : m_text(text), m_tokens(Tokenizer::tokenize(text)) { }
 
 std::unique_ptr<SqlStatement> Parser::parse(const QString &text)
@@ -128,6 +194,15 @@ void Parser::fail(const Token &t, const QString &expected) const
                               .arg(t.line)
                               .arg(t.column)
                               .arg(describe(m_text, t), expected));
+}
+
+void Parser::tooDeep(const Token &t) const
+{
+    throw EngineError(ErrorCode::ExpressionTooDeep,
+                      QStringLiteral("expression level is too deep, maximum %1 (line %2, column %3)")
+                              .arg(maxDepth)
+                              .arg(t.line)
+                              .arg(t.column));
 }
 
 Identifier Parser::identifier(const char *what)
@@ -708,6 +783,8 @@ std::unique_ptr<SqlStatement> Parser::transactionStatement()
 
 std::unique_ptr<SelectStatement> Parser::select()
 {
+    Nesting nesting(*this);
+    nesting.enter(peek());
     auto s = std::make_unique<SelectStatement>();
     s->line = peek().line;
     s->column = peek().column;
@@ -935,29 +1012,52 @@ std::unique_ptr<Expr> Parser::makeBinary(const QString &op, std::unique_ptr<Expr
 
 std::unique_ptr<Expr> Parser::expression()
 {
+    Nesting nesting(*this);
+    nesting.enter(peek());
     return orExpression();
+}
+
+// terms[from, to) joined by op as a balanced tree: the same value as the left-deep chain for AND
+// and OR, with a height that grows with the logarithm of the number of terms.
+std::unique_ptr<Expr> Parser::balanced(const QString &op, std::vector<std::unique_ptr<Expr>> &terms,
+                                       size_t from, size_t to)
+{
+    if (to - from == 1)
+        return std::move(terms[from]);
+    const size_t middle = from + (to - from) / 2;
+    auto left = balanced(op, terms, from, middle);
+    return makeBinary(op, std::move(left), balanced(op, terms, middle, to));
+}
+
+// term {op term}: OR over AND terms, AND over NOT terms.
+std::unique_ptr<Expr> Parser::logicalChain(const char *op, std::unique_ptr<Expr> (Parser::*term)())
+{
+    const Token &first = peek();
+    Chain chain(*this);
+    std::vector<std::unique_ptr<Expr>> terms;
+    do {
+        terms.push_back((this->*term)());
+    } while (acceptKeyword(op));
+    chain.balancedOver(terms.size(), first);
+    return balanced(QString::fromLatin1(op), terms, 0, terms.size());
 }
 
 std::unique_ptr<Expr> Parser::orExpression()
 {
-    auto e = andExpression();
-    while (acceptKeyword("OR"))
-        e = makeBinary(QStringLiteral("OR"), std::move(e), andExpression());
-    return e;
+    return logicalChain("OR", &Parser::andExpression);
 }
 
 std::unique_ptr<Expr> Parser::andExpression()
 {
-    auto e = notExpression();
-    while (acceptKeyword("AND"))
-        e = makeBinary(QStringLiteral("AND"), std::move(e), notExpression());
-    return e;
+    return logicalChain("AND", &Parser::notExpression);
 }
 
 std::unique_ptr<Expr> Parser::notExpression()
 {
     if (atKeyword("NOT")) {
         const Token &t = advance();
+        Nesting nesting(*this);
+        nesting.enter(t);
         auto e = startExpr(ExprKind::Unary, t);
         e->op = QStringLiteral("NOT");
         e->left = notExpression();
@@ -969,7 +1069,12 @@ std::unique_ptr<Expr> Parser::notExpression()
 
 std::unique_ptr<Expr> Parser::predicate()
 {
+    // A comparison, IN, BETWEEN, LIKE or IS NULL is one node above its operands.
+    Chain chain(*this);
     auto left = additive();
+    chain.firstOperand();
+    const Token &at = peek();
+    chain.beforeOperand();
     auto wrap = [&](ExprKind kind) {
         auto e = std::make_unique<Expr>(kind);
         e->begin = left->begin;
@@ -990,7 +1095,9 @@ std::unique_ptr<Expr> Parser::predicate()
     }
     if (!op.isEmpty()) {
         advance();
-        return makeBinary(op, std::move(left), additive());
+        auto right = additive();
+        chain.afterOperand(at);
+        return makeBinary(op, std::move(left), std::move(right));
     }
     if (atKeyword("IS")) {
         advance();
@@ -998,6 +1105,7 @@ std::unique_ptr<Expr> Parser::predicate()
         e->negated = acceptKeyword("NOT");
         expectKeyword("NULL");
         finish(*e);
+        chain.afterOperand(at);
         return e;
     }
     const bool negated = atKeyword("NOT")
@@ -1017,6 +1125,7 @@ std::unique_ptr<Expr> Parser::predicate()
         }
         expect(TokenKind::RightParen, "\")\"");
         finish(*e);
+        chain.afterOperand(at);
         return e;
     }
     if (acceptKeyword("BETWEEN")) {
@@ -1026,6 +1135,7 @@ std::unique_ptr<Expr> Parser::predicate()
         expectKeyword("AND");
         e->third = additive();
         finish(*e);
+        chain.afterOperand(at);
         return e;
     }
     if (acceptKeyword("LIKE")) {
@@ -1035,6 +1145,7 @@ std::unique_ptr<Expr> Parser::predicate()
         if (acceptKeyword("ESCAPE"))
             e->third = additive();
         finish(*e);
+        chain.afterOperand(at);
         return e;
     }
     return left;
@@ -1042,7 +1153,9 @@ std::unique_ptr<Expr> Parser::predicate()
 
 std::unique_ptr<Expr> Parser::additive()
 {
+    Chain chain(*this);
     auto e = multiplicative();
+    chain.firstOperand();
     for (;;) {
         QString op;
         if (at(TokenKind::Plus))
@@ -1053,14 +1166,19 @@ std::unique_ptr<Expr> Parser::additive()
             op = QStringLiteral("||");
         else
             return e;
-        advance();
-        e = makeBinary(op, std::move(e), multiplicative());
+        const Token &t = advance();
+        chain.beforeOperand();
+        auto right = multiplicative();
+        chain.afterOperand(t);
+        e = makeBinary(op, std::move(e), std::move(right));
     }
 }
 
 std::unique_ptr<Expr> Parser::multiplicative()
 {
+    Chain chain(*this);
     auto e = unary();
+    chain.firstOperand();
     for (;;) {
         QString op;
         if (at(TokenKind::Star))
@@ -1069,8 +1187,11 @@ std::unique_ptr<Expr> Parser::multiplicative()
             op = QStringLiteral("/");
         else
             return e;
-        advance();
-        e = makeBinary(op, std::move(e), unary());
+        const Token &t = advance();
+        chain.beforeOperand();
+        auto right = unary();
+        chain.afterOperand(t);
+        e = makeBinary(op, std::move(e), std::move(right));
     }
 }
 
@@ -1078,6 +1199,8 @@ std::unique_ptr<Expr> Parser::unary()
 {
     if (at(TokenKind::Minus) || at(TokenKind::Plus)) {
         const Token &t = advance();
+        Nesting nesting(*this);
+        nesting.enter(t);
         auto e = startExpr(ExprKind::Unary, t);
         e->op = t.kind == TokenKind::Minus ? QStringLiteral("-") : QStringLiteral("+");
         e->left = unary();

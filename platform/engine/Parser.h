@@ -19,12 +19,22 @@ struct ColumnDefinition;
 // per text (a final ';' is allowed); an anonymous block BEGIN ... END; is one statement.
 // Everything it does not know fails with EngineError(InvalidSql) naming the token and its line and
 // column, so that no text reaches the store untranslated.
+//
+// Depth is bounded, so that hostile text cannot exhaust the stack of the parser or of whatever walks
+// the tree after it: a statement whose tree would be deeper than maxDepth levels (parentheses, NOT,
+// signs, function arguments, subqueries and left-deep chains such as a + b + c all count) fails
+// with ORA-03095. AND and OR chains are built balanced, so any number of terms stays shallow.
 class Parser
 {
 public:
+    static constexpr int maxDepth = 200;
+
     static std::unique_ptr<SqlStatement> parse(const QString &text);
 
 private:
+    class Nesting;
+    class Chain;
+
     explicit Parser(const QString &text);
 
     std::unique_ptr<SqlStatement> statement();
@@ -69,6 +79,9 @@ private:
     std::unique_ptr<Expr> caseExpression();
     std::unique_ptr<Expr> nameOrCall();
     std::unique_ptr<Expr> makeBinary(const QString &op, std::unique_ptr<Expr> l, std::unique_ptr<Expr> r);
+    std::unique_ptr<Expr> balanced(const QString &op, std::vector<std::unique_ptr<Expr>> &terms,
+                                   size_t from, size_t to);
+    std::unique_ptr<Expr> logicalChain(const char *op, std::unique_ptr<Expr> (Parser::*term)());
     std::unique_ptr<Expr> startExpr(ExprKind kind, const Token &first);
     void finish(Expr &e);
 
@@ -89,10 +102,13 @@ private:
     int integer();
     QString tokenText(const Token &t) const;
     [[noreturn]] void fail(const Token &t, const QString &expected) const;
+    [[noreturn]] void tooDeep(const Token &t) const;
 
     QString m_text;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0; // levels the parser has recursed into (Nesting)
+    int m_peak = 0;  // deepest tree level reached by what was read since the last Chain began
 };
 
 } // namespace talqo::engine

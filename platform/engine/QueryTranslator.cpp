@@ -101,6 +101,22 @@ QString joined(const std::vector<QueryTranslator::Emitted> &items, int from = 0)
     return parts.join(QLatin1String(", "));
 }
 
+// conditions[from, to) joined by AND in balanced pairs: any number of them stays within the depth
+// the store's parser reads, where a flat chain would not.
+QString allOf(const QStringList &conditions, qsizetype from, qsizetype to)
+{
+    if (to - from == 1)
+        return conditions[from];
+    const qsizetype middle = from + (to - from) / 2;
+    return u'(' + allOf(conditions, from, middle) + QLatin1String(" AND ") + allOf(conditions, middle, to)
+            + u')';
+}
+
+QString allOf(const QStringList &conditions)
+{
+    return allOf(conditions, 0, conditions.size());
+}
+
 bool isPseudo(const Expr &e, const char *word)
 {
     return e.kind == ExprKind::Column && e.name.size() == 1 && !e.name[0].quoted
@@ -125,6 +141,29 @@ bool containsAggregate(const Expr *e)
 }
 
 } // namespace
+
+// One level of the translator's recursion; deeper than maxDepth fails with ORA-03095. The parser
+// builds no tree that deep; this keeps any other tree from exhausting the stack.
+class QueryTranslator::Depth
+{
+public:
+    Depth(QueryTranslator &translator, int line, int column) : m_translator(translator)
+    {
+        if (m_translator.m_depth >= maxDepth)
+            throw EngineError(ErrorCode::ExpressionTooDeep,
+                              QStringLiteral("expression level is too deep, maximum %1 (line %2, column %3)")
+                                      .arg(maxDepth)
+                                      .arg(line)
+                                      .arg(column));
+        ++m_translator.m_depth;
+    }
+    ~Depth() { --m_translator.m_depth; }
+    Depth(const Depth &) = delete;
+    Depth &operator=(const Depth &) = delete;
+
+private:
+    QueryTranslator &m_translator;
+};
 
 QueryTranslator::QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters)
     : m_catalog(catalog), m_source(source), m_parameters(parameters)
@@ -171,6 +210,7 @@ QString QueryTranslator::expressionName(const Expr &e) const
 QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const Scope *outer,
                                                const QStringList &forcedNames)
 {
+    const Depth depth(*this, s.line, s.column);
     Query q;
     QString limit;
     if (s.compounds.empty()) {
@@ -300,7 +340,7 @@ QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<Out
         QStringList conditions;
         for (const Expr *w : kept)
             conditions << expression(*w, &scope).sql;
-        sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+        sql += QLatin1String(" WHERE ") + allOf(conditions);
     }
     if (!c.groupBy.empty()) {
         QStringList groups;
@@ -406,8 +446,7 @@ QString QueryTranslator::fromClause(const SelectCore &c, Scope &scope, std::vect
         QStringList on;
         for (const Expr *e : plan.on[size_t(i)])
             on << expression(*e, &scope).sql;
-        sql += QLatin1String(" LEFT JOIN ") + items[size_t(i)].sql + QLatin1String(" ON ")
-                + on.join(QLatin1String(" AND "));
+        sql += QLatin1String(" LEFT JOIN ") + items[size_t(i)].sql + QLatin1String(" ON ") + allOf(on);
     }
     return sql;
 }
@@ -576,6 +615,7 @@ QueryTranslator::Emitted QueryTranslator::column(const Expr &e, const Scope *sco
 
 QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope *scope)
 {
+    const Depth depth(*this, e.line, e.column);
     switch (e.kind) {
     case ExprKind::Number:
         return {e.text, ColumnType::Number, false};
@@ -734,6 +774,14 @@ QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *sco
         const Emitted v = expression(*x, scope);
         parts << (v.type == ColumnType::Date ? QStringLiteral("ora_to_char(%1, 'D')").arg(v.sql) : v.sql);
     }
+    // The store takes at most 127 arguments in one call: a long chain concatenates in groups.
+    constexpr int group = 100;
+    while (parts.size() > group) {
+        QStringList groups;
+        for (qsizetype i = 0; i < parts.size(); i += group)
+            groups << QStringLiteral("ora_concat(%1)").arg(parts.mid(i, group).join(QLatin1String(", ")));
+        parts = groups;
+    }
     return {QStringLiteral("ora_concat(%1)").arg(parts.join(QLatin1String(", "))), ColumnType::Text, false};
 }
 
@@ -748,7 +796,7 @@ std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, 
 QueryTranslator::Emitted QueryTranslator::serverFunction(const Expr &e, const QString &qualifiedName,
                                                          const Scope *scope)
 {
-    const FunctionInfo *info = ServerObjects::function(qualifiedName);
+    const auto info = ServerObjects::function(qualifiedName);
     const std::vector<Emitted> args = arguments(e, scope);
     if (int(args.size()) < info->minArgs || int(args.size()) > info->maxArgs)
         fail(e, ErrorCode::MustDeclare,

@@ -105,9 +105,14 @@ private:
 
     [[noreturn]] void fail(const Expr &at, int code, const QString &message) const;
 
+    // Bounds the translator's own recursion over expressions and queries, whoever built the tree.
+    class Depth;
+    static constexpr int maxDepth = 500;
+
     Catalog &m_catalog;
     const QString &m_source;
     QStringList &m_parameters;
+    int m_depth = 0;
 };
 
 } // namespace talqo::engine

@@ -1,47 +1,62 @@
 #include "ServerObjects.h"
 
 #include <QHash>
+#include <QReadWriteLock>
 
 namespace talqo::engine {
 
 namespace {
-QHash<QString, FunctionInfo> &functions()
+
+struct Registry
 {
-    static QHash<QString, FunctionInfo> table;
-    return table;
-}
-QHash<QString, ServerProcedure> &procedures()
+    QReadWriteLock lock;
+    QHash<QString, std::shared_ptr<const FunctionInfo>> functions; // keys upper-case
+    QHash<QString, std::shared_ptr<const ServerProcedure>> procedures;
+};
+
+Registry &registry()
 {
-    static QHash<QString, ServerProcedure> table;
-    return table;
+    static Registry r;
+    return r;
 }
+
 } // namespace
 
 void ServerObjects::addFunction(const QString &qualifiedName, FunctionInfo info)
 {
-    functions().insert(qualifiedName.toUpper(), std::move(info));
+    Registry &r = registry();
+    const QWriteLocker locker(&r.lock);
+    r.functions.insert(qualifiedName.toUpper(),
+                       std::make_shared<const FunctionInfo>(std::move(info)));
 }
 
 void ServerObjects::addProcedure(const QString &qualifiedName, ServerProcedure procedure)
 {
-    procedures().insert(qualifiedName.toUpper(), std::move(procedure));
+    Registry &r = registry();
+    const QWriteLocker locker(&r.lock);
+    r.procedures.insert(qualifiedName.toUpper(),
+                        std::make_shared<const ServerProcedure>(std::move(procedure)));
 }
 
-const FunctionInfo *ServerObjects::function(const QString &qualifiedName)
+std::shared_ptr<const FunctionInfo> ServerObjects::function(const QString &qualifiedName)
 {
-    auto it = functions().constFind(qualifiedName.toUpper());
-    return it == functions().constEnd() ? nullptr : &it.value();
+    Registry &r = registry();
+    const QReadLocker locker(&r.lock);
+    return r.functions.value(qualifiedName.toUpper());
 }
 
-const ServerProcedure *ServerObjects::procedure(const QString &qualifiedName)
+std::shared_ptr<const ServerProcedure> ServerObjects::procedure(const QString &qualifiedName)
 {
-    auto it = procedures().constFind(qualifiedName.toUpper());
-    return it == procedures().constEnd() ? nullptr : &it.value();
+    Registry &r = registry();
+    const QReadLocker locker(&r.lock);
+    return r.procedures.value(qualifiedName.toUpper());
 }
 
 QStringList ServerObjects::functionNames()
 {
-    return functions().keys();
+    Registry &r = registry();
+    const QReadLocker locker(&r.lock);
+    return r.functions.keys();
 }
 
 } // namespace talqo::engine

@@ -70,6 +70,12 @@ EngineError SqliteErrors::fromMessage(const QString &message)
                            QStringLiteral("name is already used by an existing object"));
     if (message.startsWith(QLatin1String("no such index:")))
         return EngineError(ErrorCode::IndexNotFound, QStringLiteral("specified index does not exist"));
+    // Limits of the store's own parser: nesting it cannot read, too many arguments in one call.
+    if (message == u"parser stack overflow" || message.startsWith(QLatin1String("Expression tree is too large")))
+        return EngineError(ErrorCode::ExpressionTooDeep,
+                           QStringLiteral("expression level is too deep for the embedded store (%1)").arg(message));
+    if (message.startsWith(QLatin1String("too many arguments on function")))
+        return EngineError(ErrorCode::TooManyArguments, QStringLiteral("too many arguments for function"));
     return EngineError(ErrorCode::Internal,
                        QStringLiteral("internal error code, arguments: [sqlite], [%1]").arg(message));
 }

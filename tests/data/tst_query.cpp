@@ -650,6 +650,46 @@ private Q_SLOTS:
         q->close();
         QVERIFY_THROWS_EXCEPTION(DataError, x->value());
     }
+
+    // Every index into a result is checked before anything is read: a DataError, never a crash.
+    void indexesOutsideTheResultFail_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("column past the last") << 0 << 4;
+        QTest::newRow("column far past the last") << 0 << 1000000;
+        QTest::newRow("negative column") << 0 << -1;
+        QTest::newRow("row past the last") << 3 << 0;
+        QTest::newRow("negative row") << -1 << 0;
+        QTest::newRow("both outside") << 99 << 99;
+    }
+    void indexesOutsideTheResultFail()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        auto q = products();
+        QVERIFY_THROWS_EXCEPTION(DataError, q->value(row, column));
+        QVERIFY_THROWS_EXCEPTION(DataError, q->displayText(row, column));
+        QVERIFY_THROWS_EXCEPTION(DataError, q->setCachedValue(row, column, Variant::fromInteger(1)));
+    }
+
+    void cellsOfAClosedOrEmptyQueryFail()
+    {
+        auto q = query({"select codigo from produto where codigo < 0"});
+        QVERIFY_THROWS_EXCEPTION(DataError, q->displayText(0, 0));
+        q->open();
+        QVERIFY(q->isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DataError, q->displayText(0, 0));
+        QVERIFY_THROWS_EXCEPTION(DataError, q->value(0, 0));
+    }
+
+    void parameterIndexOutsideTheListFails()
+    {
+        auto q = query({"select codigo from produto where codigo = :codigo"});
+        QCOMPARE(q->param(0).name().toUpper(), QStringLiteral("CODIGO"));
+        QVERIFY_THROWS_EXCEPTION(DataError, q->param(1));
+        QVERIFY_THROWS_EXCEPTION(DataError, q->param(-1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -455,11 +455,52 @@ private Q_SLOTS:
             const int before = services.searches();
             w->pgCtrl->setCurrentIndex(tab);
             QCOMPARE(services.searches() - before, 1);
-            QVERIFY(w->screenOfTab(tab)->isActive());
-            if (w->printOfTab(tab))
-                QVERIFY(w->printOfTab(tab)->isActive());
+            const deboning::ResultTab *record = w->resultTab(tab);
+            QVERIFY(record->screen->isActive());
+            if (record->print)
+                QVERIFY(record->print->isActive());
             QVERIFY(!w->b_imprime->isEnabled()); // these tabs' statements find nothing yet
         }
+    }
+
+    // Each result tab's record gathers its own sheet, grid, columns and result sets; the reprint
+    // tab prints its screen result set, the order tab has no record.
+    void eachResultTabHasItsRecord()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        const struct
+        {
+            ui::DataGridView *grid;
+            ui::GridColumn *product;
+            ui::GridColumn *date;
+            data::Query *screen;
+            data::Query *printed;
+        } expected[] = {
+                {w->cxGrid1DBBandedTableView1, w->cxGrid1DBBandedTableView1CODIGO_PRODUTO,
+                 w->cxGrid1DBBandedTableView1Data, w->Q_Entrada, w->Q_Entrada_Impressao},
+                {w->cxGrid2DBTableView1, w->cxGrid2DBTableView1CODIGO_PRODUTO,
+                 w->cxGrid2DBTableView1DATA, w->Q_Producao, w->Q_Producao_Impressao},
+                {w->cxGrid3DBTableView1, w->cxGrid3DBTableView1CODIGO_PRODUTO,
+                 w->cxGrid3DBTableView1DATA, w->Q_Reprocesso, w->Q_Reprocesso_Impressao},
+                {w->cxGridDBTableView1, w->cxGridDBCODIGO_PRODUTO, w->cxGridDBDATA,
+                 w->qryReimpressao, w->qryReimpressao},
+        };
+        for (int tab = 0; tab < 4; ++tab) {
+            const deboning::ResultTab *record = w->resultTab(tab);
+            QVERIFY(record);
+            QCOMPARE(record->sheet, w->pgCtrl->widget(tab));
+            QCOMPARE(record->grid, expected[tab].grid);
+            QCOMPARE(record->grid->dataSource()->dataSet(), expected[tab].screen);
+            QCOMPARE(record->product, expected[tab].product);
+            QCOMPARE(record->date, expected[tab].date);
+            QCOMPARE(record->screen, expected[tab].screen);
+            QCOMPARE(record->printed(), expected[tab].printed);
+        }
+        QVERIFY(!w->resultTab(3)->print);
+        QVERIFY(!w->resultTab(4));
+        QVERIFY(!w->resultTab(-1));
     }
 
     void theOrdersTabOpensNothing()

@@ -3,8 +3,9 @@
 #include <QHash>
 
 namespace {
-const QStringList valueOptions = {"db",   "user",   "tab",    "from",     "to",  "company",
-                                  "line", "family", "format", "location", "csv", "module"};
+const QStringList valueOptions
+        = {"db",     "user",   "tab",      "from", "to",     "company", "line",
+           "family", "format", "location", "csv",  "module", "order"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 std::optional<int> wholeNumber(const QString &text)
@@ -50,8 +51,25 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     options.databaseFile = values.value("db");
     options.user = values.value("user").trimmed().toUpper();
     options.tab = values.value("tab");
-    if (options.tab != QLatin1String("entrada")) {
-        error = QStringLiteral("--tab: only 'entrada' is offered");
+    if (options.tab != QLatin1String("entrada") && options.tab != QLatin1String("ordens")) {
+        error = QStringLiteral("--tab: 'entrada' or 'ordens'");
+        return std::nullopt;
+    }
+    // The order field is on the "Ordens de Produção" tab, and that tab shows nothing without it.
+    if (values.contains("order")) {
+        if (options.tab != QLatin1String("ordens")) {
+            error = QStringLiteral("--order goes with --tab ordens");
+            return std::nullopt;
+        }
+        bool ok = false;
+        const qint64 order = values.value("order").toLongLong(&ok);
+        if (!ok) {
+            error = QStringLiteral("--order takes a whole number");
+            return std::nullopt;
+        }
+        options.order = order;
+    } else if (options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--tab ordens needs --order N");
         return std::nullopt;
     }
     for (const char *name : {"from", "to"}) {
@@ -105,9 +123,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
 QString ReportOptions::usage()
 {
     return QStringLiteral(
-            "usage: desossa-report --db FILE [--user NAME] --tab entrada --from DD/MM/YYYY\n"
+            "usage: desossa-report --db FILE [--user NAME] --tab entrada|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] --csv OUT [--module FILE]\n"
+            "         [--location N] [--weighings] [--group-tares] [--order N] --csv OUT\n"
+            "         [--module FILE]\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
-            "rows as CSV (OUT '-' is standard output).\n");
+            "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
+            "refused with any other tab, is the production order typed in that tab's field.\n");
 }

@@ -10,7 +10,7 @@ struct ReportOptions
 {
     QString databaseFile;
     QString user; // empty: the operating-system user
-    QString tab; // "entrada"
+    QString tab; // "entrada" or "ordens"
     QDate from;
     QDate to;
     std::optional<int> company; // the session's current company; none keeps the session's default
@@ -20,6 +20,7 @@ struct ReportOptions
     int location = 0;
     bool weighings = false;
     bool groupTares = false;
+    std::optional<qint64> order; // the production order typed on the "ordens" tab; that tab only
     QString csvFile; // "-" is standard output
     QString modulePath; // empty: the module beside the program
 

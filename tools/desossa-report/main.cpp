@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
+#include "ItensProduzidosStatement.h"
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
 #include "Param.h"
@@ -38,6 +39,9 @@ struct Failure
 
 // The module writes its message boxes here instead of showing them (see MessageLog).
 constexpr char MessageLogVariable[] = "TALQO_DESOSSA_MESSAGE_LOG";
+
+// The index of "Ordens de Produção" among the window's tabs.
+constexpr int OrdensTab = 4;
 
 class WindowDriver
 {
@@ -106,6 +110,17 @@ public:
         QCoreApplication::sendEvent(child<QWidget>(control), &event);
     }
 
+    // Types a number into a numeric field and leaves it, as the keyboard does: the field gets
+    // the focus, takes the digits and loses the focus to the next control.
+    void typeNumber(const char *edit, qint64 number)
+    {
+        auto *line = child<QLineEdit>(edit);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(line, &in);
+        line->setText(QString::number(number));
+        leave(edit);
+    }
+
     void clickRadio(const char *group, const QString &caption)
     {
         for (QRadioButton *button : child<QWidget>(group)->findChildren<QRadioButton *>()) {
@@ -154,17 +169,31 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
     if (tares->isChecked() != options.groupTares)
         tares->click();
     driver.checkMessages();
+    if (options.order) {
+        // The order tab loads when its number changes: making it active searches (the period
+        // check), then the number typed and left loads the order.
+        driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(OrdensTab);
+        driver.checkMessages();
+        driver.typeNumber("NumEdit1", *options.order);
+        driver.checkMessages();
+        return;
+    }
     driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(0);
     driver.child<QAbstractButton>("B_Localiza")->click();
     driver.checkMessages();
 }
 
-void writeCsv(data::Query &query, QTextStream &out)
+// The tab's result set as CSV: a header of its column names, then its rows. A result set left
+// closed (an order that does not exist) writes `closedHeader` and no rows.
+void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHeader = {})
 {
     QStringList header;
     for (int column = 0; column < query.fieldCount(); ++column)
         header << query.field(column)->name();
-    out << engine::csvLine(header) << '\n';
+    if (!query.isActive())
+        header = closedHeader;
+    if (!header.isEmpty())
+        out << engine::csvLine(header) << '\n';
     for (int row = 0; row < query.recordCount(); ++row) {
         QStringList fields;
         for (int column = 0; column < query.fieldCount(); ++column) {
@@ -229,7 +258,8 @@ int run(QApplication &app, const ReportOptions &options)
         WindowDriver driver(window, messageLog);
         setFilters(driver, options);
 
-        data::Query *screen = driver.child<data::Query>("Q_Entrada");
+        const bool ordens = options.tab == QLatin1String("ordens");
+        data::Query *screen = driver.child<data::Query>(ordens ? "Q_ItensProduzidos" : "Q_Entrada");
         QFile file;
         if (options.csvFile == QLatin1String("-")) {
             if (!file.open(stdout, QIODevice::WriteOnly))
@@ -240,7 +270,7 @@ int run(QApplication &app, const ReportOptions &options)
                 throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
         }
         QTextStream out(&file);
-        writeCsv(*screen, out);
+        writeCsv(*screen, out, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
         out.flush();
         window->close();
     } catch (const Failure &error) {

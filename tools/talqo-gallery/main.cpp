@@ -9,6 +9,7 @@
 #include "DatabaseHandle.h"
 #include "DateEdit.h"
 #include "DemoDataGenerator.h"
+#include "Field.h"
 #include "GridBand.h"
 #include "GridColumn.h"
 #include "LookupGrid.h"
@@ -226,7 +227,23 @@ void renderLookupDialogs(const QDir &dir, bool &ok)
     database.setHandle(nullptr);
 }
 
-// The deboning query window on a small demo plant, its last week searched in the analytic format.
+// The last production order programmed on `day` on a line the session's user works on.
+double lastOrderOf(const QDate &day)
+{
+    talqo::data::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setSql(
+            {QStringLiteral("SELECT MAX(t.ID_TABELA_PCP) ORDEM"),
+             QStringLiteral("  FROM TALQO_PCP.TABELA_PCP t, TALQO_PCP.USUARIO_LINHA_PRODUCAO ul"),
+             QStringLiteral(" WHERE ul.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO"),
+             QStringLiteral("   AND ul.USUARIO = USER AND t.DATA_PROGRAMACAO = :dia")});
+    query.paramByName(QStringLiteral("dia")).setAsDate(day);
+    query.open();
+    return query.field(0)->asFloat();
+}
+
+// The deboning query window on a small demo plant, its last week searched in the analytic format;
+// then its production-order tab with an order of the day before loaded.
 void renderQueryWindow(const QDir &dir, bool &ok)
 {
     talqo::suitedb::registerServerObjects();
@@ -250,6 +267,16 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     window.cxRadioGroup1->setItemIndex(0);
     ok &= save(&window, window.cxGrid1DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa"));
+
+    window.show(); // showing again runs the start-up, which puts the period back on today
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.pgCtrl->setCurrentIndex(4);
+    window.NumEdit1->setValue(lastOrderOf(options.today.addDays(-1)));
+    window.NumEdit1Exit();
+    window.cxGrid5DBBandedTableView1->setFocusedRow(2);
+    ok &= save(&window, window.cxGrid5DBBandedTableView1, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_ordens"));
 }
 
 } // namespace

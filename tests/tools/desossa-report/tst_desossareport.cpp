@@ -2,8 +2,10 @@
 // tab's rows; a period the window refuses and a bad command line end with their statuses.
 
 #include "../../deboning/DesossaTestDatabase.h"
+#include "../../deboning/OrdensTestData.h"
 #include "EntradaStatements.h"
 #include "HostSetup.h"
+#include "ItensProduzidosStatement.h"
 #include "SuiteDatabase.h"
 
 #include <QFile>
@@ -49,6 +51,29 @@ QStringList productCodes(const QStringList &lines)
         codes << lines.at(i).split(',').at(column);
     return codes;
 }
+
+// The values of one column, by its header name.
+QStringList columnValues(const QStringList &lines, const QString &name)
+{
+    QStringList values;
+    if (lines.isEmpty())
+        return values;
+    const qsizetype column = lines.first().split(',').indexOf(name);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        values << lines.at(i).split(',').value(column);
+    return values;
+}
+
+// Lets the report's session enable the role on a fixture database, as the host's setup does.
+bool shareRolePassword(const QString &database)
+{
+    QFile password(host::HostSetup::rolePasswordFile(database));
+    if (!password.open(QIODevice::WriteOnly))
+        return false;
+    password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
+    password.close();
+    return password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
 } // namespace
 
 class TestDesossaReport : public QObject
@@ -58,6 +83,8 @@ private:
     QTemporaryDir m_dir;
     QString m_database;
     std::unique_ptr<suitedb::SuiteFixture> m_fixture;
+    // Production orders with items and boxes (see OrdensTestData.h).
+    std::unique_ptr<suitedb::SuiteFixture> m_ordens;
 
 private Q_SLOTS:
     void initTestCase()
@@ -70,6 +97,9 @@ private Q_SLOTS:
         password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
         password.close();
         QVERIFY(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        m_ordens = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::plant()
+                                                           + ordenstest::ordens());
+        QVERIFY(shareRolePassword(m_ordens->file()));
     }
 
     void filtersReachTheRows_data()
@@ -113,6 +143,51 @@ private Q_SLOTS:
         QVERIFY(run.lines.isEmpty());
     }
 
+    // The order tab: the order typed into its field loads, and its items come out in the
+    // server's order under the filters the window had.
+    void orderItems_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QStringList>("produced");
+        const QStringList march = {"--tab", "ordens",     "--from",    "01/03/2025",
+                                   "--to",  "31/03/2025", "--company", "1"};
+        QTest::newRow("every location")
+                << march + QStringList {"--order", "50"} << QStringList {"1001", "2002", "3003"}
+                << QStringList {"5", "36.75", "0"};
+        QTest::newRow("one location")
+                << march + QStringList {"--order", "50", "--location", "1"}
+                << QStringList {"1001", "2002", "3003"} << QStringList {"2", "12.25", "0"};
+        QTest::newRow("another family: no items")
+                << march + QStringList {"--order", "50", "--family", "20"} << QStringList {}
+                << QStringList {};
+        QTest::newRow("an order that does not exist")
+                << march + QStringList {"--order", "99"} << QStringList {} << QStringList {};
+        QTest::newRow("a line the user is not assigned to")
+                << march + QStringList {"--order", "53"} << QStringList {} << QStringList {};
+    }
+    void orderItems()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, products);
+        QFETCH(QStringList, produced);
+        const Run run = report(m_ordens->file(), arguments);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), deboning::itensProduzidosColumnNames().join(','));
+        QCOMPARE(productCodes(run.lines), products);
+        QCOMPARE(columnValues(run.lines, "QUANTIDADE_PRODUZIDA"), produced);
+    }
+
+    void orderTabRefusesAnInvalidPeriod()
+    {
+        const Run run = report(
+                m_ordens->file(),
+                {"--tab", "ordens", "--order", "50", "--from", "31/03/2025", "--to", "01/03/2025"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("Preencha corretamente as datas!"), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
     void badArgumentsGiveUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -124,6 +199,12 @@ private Q_SLOTS:
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--pdf", "x"};
         QTest::newRow("a line the window does not offer")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--line", "4"};
+        QTest::newRow("an order with the entry tab")
+                << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--order", "50"};
+        QTest::newRow("the order tab without an order")
+                << QStringList {"--tab", "ordens", "--from", "01/03/2025", "--to", "31/03/2025"};
+        QTest::newRow("an order that is no number") << QStringList {
+                "--tab", "ordens", "--order", "5x", "--from", "01/03/2025", "--to", "31/03/2025"};
     }
     void badArgumentsGiveUsage()
     {

@@ -1,0 +1,53 @@
+#include "OrdemProducaoLoad.h"
+
+#include "Query.h"
+#include "SessionQueries.h"
+#include "TFiltroDesossa.h"
+
+namespace talqo::deboning {
+
+OrdemProducaoLoad::Result OrdemProducaoLoad::run(double numero, double &vlAntigo,
+                                                 data::Query &itens, const Steps &steps)
+{
+    if (numero == vlAntigo)
+        return Result::Unchanged;
+
+    const data::Variant produto = steps.produtoSelecionado();
+    itens.close();
+
+    if (steps.buscaOrdem(QStringLiteral("ID_TABELA_PCP"), numero).isNull()) {
+        steps.mostraOrdem(Nenhuma);
+        return Result::NotFound;
+    }
+    steps.mostraOrdem(steps.buscaOrdem(QStringLiteral("DESCRICAO"), numero).toString());
+    vlAntigo = numero;
+
+    steps.localiza();
+
+    steps.keyTable.clear();
+    if (!produto.isNull())
+        steps.keyTable.add(produto);
+
+    bind(itens, numero, steps.filtro());
+    itens.open();
+    if (!produto.isNull())
+        TabSearch::putCursorOn(itens, produto.toString());
+    return Result::Loaded;
+}
+
+data::Variant OrdemProducaoLoad::BuscaOrdem(const QString &campo, double numero)
+{
+    return database::BuscaCampo(QStringLiteral("TALQO_PCP.TABELA_PCP"), campo,
+                                QStringLiteral("ID_TABELA_PCP"), QString(),
+                                data::Variant::fromDouble(numero));
+}
+
+void OrdemProducaoLoad::bind(data::Query &itens, double numero, const TFiltroDesossa &filtro)
+{
+    itens.paramByName(QStringLiteral("sequencial")).setAsFloat(numero);
+    itens.paramByName(QStringLiteral("ID_LOCAL_PRODUCAO")).setAsInteger(filtro.ID_LOCAL_PRODUCAO);
+    itens.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(filtro.ID_LINHA_PRODUCAO);
+    itens.paramByName(QStringLiteral("CODIGO_FAMILIA")).setAsFloat(filtro.CODIGO_FAMILIA);
+}
+
+} // namespace talqo::deboning

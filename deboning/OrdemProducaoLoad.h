@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TabSearch.h"
+#include "Variant.h"
+
+#include <QString>
+#include <functional>
+
+namespace talqo::data {
+class Query;
+}
+
+namespace talqo::deboning {
+
+struct TFiltroDesossa;
+
+// Loading a production order into the "Ordens de Produção" tab when its number changes, apart
+// from the widgets: the items' result set re-opened for the order with the window's line, family
+// and location filters, after the window's own search has checked the period, and the cursor put
+// back on the product that was selected before.
+class OrdemProducaoLoad
+{
+public:
+    // What the load asks of the window and the session.
+    struct Steps
+    {
+        // The product code of the tab grid's focused row; null when there is none.
+        std::function<data::Variant()> produtoSelecionado;
+        // A column of the order's TALQO_PCP.TABELA_PCP row (BuscaCampo by ID_TABELA_PCP, no extra
+        // condition); null when no order has the number.
+        std::function<data::Variant(const QString &campo, double numero)> buscaOrdem;
+        // Shows the order's description, or Nenhuma.
+        std::function<void(const QString &text)> mostraOrdem;
+        // The window's search with this tab active: it checks the period and queries nothing; a
+        // bad period shows its message and ends with a silent abort, which ends the load too.
+        std::function<void()> localiza;
+        // The filters as the window's controls hold them now.
+        std::function<TFiltroDesossa()> filtro;
+        // Key 0 of the IN-clause key table.
+        TabSearch::KeyTable keyTable;
+    };
+
+    enum class Result {
+        Unchanged, // the number is the one noted: nothing ran
+        NotFound, // no order has the number: Nenhuma shown, the items closed
+        Loaded, // the items of the order are open
+    };
+
+    // Loads order `numero` into `itens` unless it equals `vlAntigo` (the window's
+    // v_numEdit_vl_antigo), which takes the number once the order is found, before the period is
+    // checked. Database errors and the search's abort propagate; the steps after them do not run.
+    static Result run(double numero, double &vlAntigo, data::Query &itens, const Steps &steps);
+
+    // Binds the items statement's parameters: the order, and the filters' location (as an
+    // integer), line and family.
+    static void bind(data::Query &itens, double numero, const TFiltroDesossa &filtro);
+
+    // BuscaCampo on TALQO_PCP.TABELA_PCP by ID_TABELA_PCP, no extra condition: the column of the
+    // order with that number, null when there is none.
+    static data::Variant BuscaOrdem(const QString &campo, double numero);
+
+    inline static const QString Nenhuma = QStringLiteral("<Nenhuma>");
+};
+
+} // namespace talqo::deboning

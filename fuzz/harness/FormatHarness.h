@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace talqo::fuzz {
+
+// Runs one input of the format fuzzer: the format models of TO_CHAR, TO_DATE and TO_NUMBER.
+// Input: 8 bytes of a double (a day count or a number), then UTF-8 text: the model, a newline,
+// and the text to read with it. The model is read as a date model and as a number model; the
+// double is written with each (as TO_CHAR would), the text read with each (as TO_DATE and
+// TO_NUMBER would). EngineError is the expected refusal.
+class FormatHarness
+{
+public:
+    static void run(QByteArrayView input);
+};
+
+} // namespace talqo::fuzz

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time.
+# Fails when a target finds a crash, a leak, undefined behaviour or a hang (an input running
+# longer than --timeout seconds); the input that did it is left in build-fuzz/artifacts/.
+#   fuzz/run.sh                       every target for 60 s (what CI runs)
+#   fuzz/run.sh --seconds 3600 format one target for an hour
+#   fuzz/run.sh --runs 10000000       every target for ten million inputs
+# Seeds: the engine's test corpus (tests/engine/corpus), fuzz/seeds/<target>/ and every input that
+# ever crashed a target (fuzz/regressions/<target>/, also replayed by tests/fuzz). What a run
+# learns stays in build-fuzz/corpus/<target>/ for the next run on this machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+runs=-1
+timeout=10
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --runs) runs="$2"; seconds=0; shift 2 ;;
+    --timeout) timeout="$2"; shift 2 ;;
+    statement|format|numedit) targets+=("$1"); shift ;;
+    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [statement] [format] [numedit]" >&2; exit 1 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(statement format numedit)
+
+packages=(cmake ninja-build qt6-base-dev libsqlite3-dev clang-14 libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=build-fuzz
+cmake_args=(-G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+if command -v ccache >/dev/null; then
+  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S fuzz -B "$build" "${cmake_args[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+status=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  seeds="$build/seeds/$target"
+  artifacts="$build/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  rm -rf "$seeds"; mkdir -p "$seeds"
+  if [ "$target" = statement ]; then
+    # One file per statement of the engine's corpus (entries end with a line holding only "/").
+    for file in tests/engine/corpus/*.sql; do
+      awk -v out="$seeds" -v base="$(basename "$file" .sql)" '
+        /^[[:space:]]*\/[[:space:]]*$/ { n++; f = sprintf("%s/%s-%03d.sql", out, base, n); printf "%s", text > f; close(f); text = ""; next }
+        /^--/ && text == "" { next }
+        { text = text $0 "\n" }
+      ' "$file"
+    done
+  fi
+  [ -d "fuzz/seeds/$target" ] && cp fuzz/seeds/"$target"/* "$seeds"/ 2>/dev/null || true
+  [ -d "fuzz/regressions/$target" ] && cp fuzz/regressions/"$target"/* "$seeds"/ 2>/dev/null || true
+  echo "fuzz_$target: $(ls "$seeds" | wc -l) seeds, $(ls "$corpus" | wc -l) inputs kept from earlier runs"
+  log="$build/fuzz_$target.log"
+  if "$build/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout="$timeout" -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1; then
+    echo "fuzz_$target: passed, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs run"
+  else
+    status=1
+    echo "fuzz_$target: FAILED, the input is in $artifacts/ (log: $log)"
+    grep -E 'ERROR: |SUMMARY: |runtime error|Test unit written' "$log" | head -20
+  fi
+done
+exit $status

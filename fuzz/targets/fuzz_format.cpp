@@ -1,0 +1,12 @@
+#include "FormatHarness.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// libFuzzer's entry point: one input of the format fuzzer.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    talqo::fuzz::FormatHarness::run(
+            QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    return 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ReportPage.h"
+#include "Variant.h"
+
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace talqo::report {
+
+class Report;
+class ReportBand;
+class ReportItem;
+
+// Generates a report into pages of drawing commands, one page at a time, so that a viewer shows
+// the first page while the rest is still to come. The breaking and totalling logic lives here,
+// apart from any widget:
+//
+// - the data walk: for each row, the footers of the groups that end (read at the row before),
+//   the headers of the groups that start, then the detail; at the end every footer and the
+//   summary. Sums add each row and restart where the group of their band starts;
+// - the page fill: a page header at the top, bands while they fit, the page footer at the bottom;
+//   a group header with "new page" starts a page that already has bands; a band that keeps with
+//   the next goes over to the next page with it; a band grown by a memo splits between its lines
+//   at the page's foot; a band taller than an empty page is placed anyway (it overflows).
+//
+// Handlers run as the bands render, in walk order. An exception from a handler or the data ends
+// the generation (it is finished and failed) and propagates to the caller; the pages generated
+// before stay.
+class ReportGenerator
+{
+public:
+    explicit ReportGenerator(Report &report);
+    ~ReportGenerator();
+    ReportGenerator(const ReportGenerator &) = delete;
+    ReportGenerator &operator=(const ReportGenerator &) = delete;
+
+    Report &report() const { return m_report; }
+
+    // Starts over: drops the pages, resets sums and variables, runs the report's before-print
+    // handler. The first generateNextPage() calls it when nobody did.
+    void start();
+    bool isStarted() const { return m_started; }
+
+    // Generates one more page; false when the report had no more.
+    bool generateNextPage();
+    // Generates until `count` pages exist or the report ends.
+    void generateUntil(int count);
+    void generateAll();
+
+    bool isFinished() const { return m_finished; }
+    bool hasFailed() const { return m_failed; }
+    int pageCount() const { return int(m_pages.size()); }
+    const ReportPage &page(int index) const { return m_pages.at(index); }
+    const std::vector<ReportPage> &pages() const { return m_pages; }
+
+    // Progress of the data walk.
+    int rowsRead() const { return m_nextRow; }
+    int rowCount() const;
+
+private:
+    struct Instance
+    {
+        const ReportBand *band = nullptr;
+        int row = -1;
+        double height = 0;
+        bool newPageBefore = false;
+        bool keepWithNext = false;
+        bool splittable = false;
+        std::vector<DrawCommand> commands; // mm from the band's top-left corner
+    };
+
+    bool produce();
+    void renderInto(ReportBand &band, bool newPageBefore = false);
+    std::optional<Instance> render(ReportBand &band);
+    QString textOf(const ReportItem &item);
+    int columnOf(const ReportItem &item);
+    double chainHeight();
+    std::optional<Instance> split(Instance &instance, double available);
+    void place(ReportPage &page, const Instance &instance, double top, int pageNumber) const;
+    void fillPage();
+    void resetSums(int fromLevel);
+    void addRowToSums(int row);
+
+    Report &m_report;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_failed = false;
+    bool m_walkDone = false;
+    int m_nextRow = 0;
+    std::vector<data::Variant> m_groupKeys;
+    std::vector<int> m_groupColumns;
+    struct SumSlot
+    {
+        ReportItem *item;
+        int level; // restarts when a group of this level or an outer one breaks; -1 never
+        int column;
+    };
+    std::vector<SumSlot> m_sums;
+    std::unordered_map<const ReportItem *, int> m_columns;
+    std::deque<Instance> m_pending;
+    std::vector<ReportPage> m_pages;
+};
+
+} // namespace talqo::report

@@ -1,0 +1,127 @@
+#include "ReportFixture.h"
+#include "ReportViewer.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <stdexcept>
+
+using namespace talqo::report;
+
+// 30 rows on 100 x 100 mm pages: three pages.
+class ViewerFixture : public ReportFixture
+{
+public:
+    explicit ViewerFixture(int rowCount = 30)
+    {
+        QStringList rows;
+        for (int i = 0; i < rowCount; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 3, 10, QLatin1Char('0'));
+        insert(rows);
+        open();
+        build(false);
+        viewer.resize(600, 400);
+        viewer.setReport(&report);
+    }
+    ReportViewer viewer;
+};
+
+class TestReportViewer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstPageShowsBeforeTheRestIsGenerated()
+    {
+        ViewerFixture fixture(300);
+        QSignalSpy pages(&fixture.viewer, &ReportViewer::pageChanged);
+        QSignalSpy status(&fixture.viewer, &ReportViewer::statusChanged);
+        fixture.viewer.generate();
+        QCOMPARE(fixture.viewer.currentPage(), 1);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(fixture.viewer.pageCount(), 1);
+        QVERIFY(fixture.viewer.isGenerating());
+        QVERIFY(!status.isEmpty());
+        QVERIFY(fixture.viewer.statusText().contains("generating"));
+        QTRY_VERIFY(!fixture.viewer.isGenerating());
+        QCOMPARE(fixture.viewer.pageCount(), 26);
+        QCOMPARE(fixture.viewer.statusText(), QString("Page 1 of 26"));
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("page");
+        QTest::newRow("next") << "next" << 2;
+        QTest::newRow("last generates what is missing") << "last" << 3;
+        QTest::newRow("go to 3") << "goto3" << 3;
+        QTest::newRow("beyond the end shows the last page") << "goto99" << 3;
+        QTest::newRow("below 1 shows the first page") << "goto-5" << 1;
+        QTest::newRow("prior on the first page stays") << "prior" << 1;
+    }
+    void paging()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, page);
+        ViewerFixture fixture;
+        fixture.viewer.generate();
+        if (action == "next")
+            fixture.viewer.nextPage();
+        else if (action == "last")
+            fixture.viewer.lastPage();
+        else if (action == "prior")
+            fixture.viewer.priorPage();
+        else
+            fixture.viewer.gotoPage(action.mid(4).toInt());
+        QCOMPARE(fixture.viewer.currentPage(), page);
+        QVERIFY(fixture.viewer.statusText().startsWith(QStringLiteral("Page %1 of").arg(page)));
+    }
+
+    void zoom()
+    {
+        ViewerFixture fixture;
+        fixture.viewer.generate();
+        ReportViewer &viewer = fixture.viewer;
+        const int viewportWidth = viewer.viewport()->width();
+        QCOMPARE(viewer.zoomMode(), ReportViewer::ZoomMode::PageWidth);
+        QCOMPARE(viewer.pixelsPerMm(), (viewportWidth - 60) / 100.0);
+        QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
+
+        viewer.setZoomMode(ReportViewer::ZoomMode::WholePage);
+        const int viewportHeight = viewer.viewport()->height();
+        QCOMPARE(viewer.pixelsPerMm(), (viewportHeight - 60) / 100.0);
+        QCOMPARE(viewer.verticalScrollBar()->maximum(), 0);
+
+        viewer.setZoomPercentage(100);
+        QCOMPARE(viewer.pixelsPerMm(), viewer.logicalDpiX() / 25.4);
+        viewer.setZoomPercentage(150);
+        QCOMPARE(viewer.pixelsPerMm(), viewer.logicalDpiX() / 25.4 * 1.5);
+        // The page is taller than the view at 150%: it scrolls.
+        QVERIFY(viewer.verticalScrollBar()->maximum() > 0);
+    }
+
+    void failureGoesToTheHandler()
+    {
+        ViewerFixture fixture(300);
+        Report &report = fixture.report;
+        report.detail().setBeforePrint([&report](ReportBand &) {
+            if (report.currentRow() == 100)
+                throw std::runtime_error("ORA-03113");
+        });
+        QString caught;
+        fixture.viewer.setErrorHandler([&caught](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                caught = e.what();
+            }
+        });
+        fixture.viewer.generate();
+        QTRY_VERIFY(!fixture.viewer.isGenerating());
+        QCOMPARE(caught, QString("ORA-03113"));
+        QVERIFY(fixture.viewer.statusText().contains("failed"));
+        QVERIFY(fixture.viewer.pageCount() >= 1);
+    }
+};
+
+QTEST_MAIN(TestReportViewer)
+#include "tst_reportviewer.moc"

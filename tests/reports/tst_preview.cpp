@@ -1,0 +1,305 @@
+#include "Application.h"
+#include "ReportFixture.h"
+#include "ReportViewer.h"
+#include "TF_Preview.h"
+#include "TNumEdit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+using talqo::report::ReportViewer;
+using talqo::reports::TF_Preview;
+
+// A report of `rowCount` rows on 100 x 100 mm pages (12 rows a page) in a preview that is shown
+// without its modal loop, so the test drives it; its exceptions are recorded.
+class PreviewFixture : public ReportFixture
+{
+public:
+    explicit PreviewFixture(int rowCount = 60)
+    {
+        app.setExceptionHandler([this](const std::exception &error) { errors << error.what(); });
+        QStringList rows;
+        for (int i = 0; i < rowCount; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 3, 10, QLatin1Char('0'));
+        insert(rows);
+        open();
+        build(false);
+        // Wide enough that a page at page width is much taller than the view, so it scrolls.
+        preview.resize(1400, 692);
+    }
+
+    // What Execute does, but returning at once.
+    bool show()
+    {
+        preview.ppViewer1->setReport(&report);
+        preview.show();
+        if (!QTest::qWaitForWindowExposed(&preview))
+            return false;
+        return QTest::qWaitFor([this] { return preview.Executed; });
+    }
+
+    QScrollBar *vertical() const { return preview.ppViewer1->verticalScrollBar(); }
+
+    talqo::ui::Application app;
+    QStringList errors;
+    TF_Preview preview;
+};
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensOnTheFirstPageAtPageWidth()
+    {
+        PreviewFixture fixture;
+        QCOMPARE(fixture.preview.windowTitle(), QString("Visualização"));
+        QCOMPARE(fixture.preview.L_Status->text(), QString("..."));
+        fixture.preview.AdrockComboBox1->setCurrentIndex(4);
+        QVERIFY(fixture.show());
+        QCOMPARE(fixture.preview.AdrockComboBox1->currentText(), QString("Largura da Página"));
+        QCOMPARE(fixture.preview.ppViewer1->zoomMode(), ReportViewer::ZoomMode::PageWidth);
+        QCOMPARE(fixture.preview.ppViewer1->currentPage(), 1);
+        QCOMPARE(fixture.preview.NumEdit1->Value(), 1.0);
+        QVERIFY(fixture.preview.L_Status->text().startsWith("Página 1 de "));
+        QTRY_COMPARE(fixture.preview.L_Status->text(), QString("Página 1 de 6"));
+        QVERIFY(fixture.errors.isEmpty());
+    }
+
+    void pagingButtonsUpdateThePageField_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("page");
+        QTest::newRow("next page") << "SpeedButton5" << 2;
+        QTest::newRow("last page") << "SpeedButton6" << 6;
+        QTest::newRow("first page") << "SpeedButton3" << 1;
+        QTest::newRow("prior page from the first stays") << "SpeedButton4" << 1;
+    }
+    void pagingButtonsUpdateThePageField()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, page);
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        fixture.preview.findChild<QAbstractButton *>(button)->click();
+        QCOMPARE(fixture.preview.ppViewer1->currentPage(), page);
+        QCOMPARE(fixture.preview.NumEdit1->Value(), double(page));
+    }
+
+    // Start: page 3, scrolled to "top", "middle" or "bottom"; then the key in the page field.
+    void keyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("to");
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Page Down at the bottom: top of the next page")
+                << int(Qt::Key_PageDown) << none << "bottom" << 4 << "top";
+        QTest::newRow("Page Down inside the page scrolls ten steps")
+                << int(Qt::Key_PageDown) << none << "top" << 3 << "+10";
+        QTest::newRow("Page Up at the top: bottom of the prior page")
+                << int(Qt::Key_PageUp) << none << "top" << 2 << "bottom";
+        QTest::newRow("Page Up inside the page scrolls ten steps")
+                << int(Qt::Key_PageUp) << none << "bottom" << 3 << "-10";
+        QTest::newRow("Ctrl+Home: first page")
+                << int(Qt::Key_Home) << ctrl << "middle" << 1 << "middle";
+        QTest::newRow("Ctrl+End: last page")
+                << int(Qt::Key_End) << ctrl << "middle" << 6 << "middle";
+        QTest::newRow("Home alone scrolls to the top")
+                << int(Qt::Key_Home) << none << "middle" << 3 << "top";
+        QTest::newRow("End alone scrolls to the bottom")
+                << int(Qt::Key_End) << none << "middle" << 3 << "bottom";
+        QTest::newRow("Ctrl+Shift+Home is not Ctrl+Home")
+                << int(Qt::Key_Home) << int(Qt::ControlModifier | Qt::ShiftModifier) << "middle"
+                << 3 << "top";
+        QTest::newRow("Down scrolls one step") << int(Qt::Key_Down) << none << "top" << 3 << "+1";
+        QTest::newRow("Up scrolls one step") << int(Qt::Key_Up) << none << "bottom" << 3 << "-1";
+    }
+    void keyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, from);
+        QFETCH(int, page);
+        QFETCH(QString, to);
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        fixture.preview.ppViewer1->gotoPage(3);
+        QScrollBar *bar = fixture.vertical();
+        QVERIFY2(bar->maximum() > 20 * bar->singleStep(), "the page must be taller than the view");
+        const int middle = bar->maximum() / 2;
+        bar->setValue(from == "top" ? 0 : from == "bottom" ? bar->maximum() : middle);
+        const int start = bar->value();
+        QTest::keyClick(fixture.preview.NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(fixture.preview.ppViewer1->currentPage(), page);
+        QCOMPARE(fixture.preview.NumEdit1->Value(), double(page));
+        const int step = bar->singleStep();
+        const int expected = to == "top" ? 0
+                : to == "bottom"         ? bar->maximum()
+                : to == "middle"         ? middle
+                                         : start + to.toInt() * step;
+        QCOMPARE(bar->value(), expected);
+    }
+
+    void enterGoesToTheTypedPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("page 3") << "3" << 3 << false;
+        QTest::newRow("beyond the last page: the last") << "40" << 6 << false;
+        QTest::newRow("0: the first page") << "0" << 1 << false;
+        QTest::newRow("above 2147483647: an error, the page stays") << "2147483648" << 2 << true;
+    }
+    void enterGoesToTheTypedPage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, page);
+        QFETCH(bool, error);
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        fixture.preview.ppViewer1->gotoPage(2);
+        fixture.preview.NumEdit1->setFocus();
+        // Set as a paste would: the narrow field takes no more keys than it can show.
+        fixture.preview.NumEdit1->setText(typed);
+        QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_Return);
+        QCOMPARE(fixture.preview.ppViewer1->currentPage(), page);
+        QCOMPARE(fixture.errors.size(), error ? 1 : 0);
+        if (error)
+            QCOMPARE(fixture.errors.first(),
+                     QString("'2147483648' não é um valor inteiro válido."));
+        else
+            QCOMPARE(fixture.preview.NumEdit1->Value(), double(page));
+    }
+
+    void zoomItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("percentage");
+        QTest::newRow("page width")
+                << "Largura da Página" << int(ReportViewer::ZoomMode::PageWidth) << 0;
+        QTest::newRow("whole page")
+                << "Página Inteira" << int(ReportViewer::ZoomMode::WholePage) << 0;
+        QTest::newRow("normal size is 100%")
+                << "Tamanho Normal" << int(ReportViewer::ZoomMode::Percentage) << 100;
+        QTest::newRow("10%") << "10%" << int(ReportViewer::ZoomMode::Percentage) << 10;
+        QTest::newRow("25%") << "25%" << int(ReportViewer::ZoomMode::Percentage) << 25;
+        QTest::newRow("50%") << "50%" << int(ReportViewer::ZoomMode::Percentage) << 50;
+        QTest::newRow("75%") << "75%" << int(ReportViewer::ZoomMode::Percentage) << 75;
+        QTest::newRow("100%") << "100%" << int(ReportViewer::ZoomMode::Percentage) << 100;
+        QTest::newRow("150%") << "150%" << int(ReportViewer::ZoomMode::Percentage) << 150;
+    }
+    void zoomItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, mode);
+        QFETCH(int, percentage);
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        QComboBox *zoom = fixture.preview.AdrockComboBox1;
+        // Chosen from the keyboard: Ctrl+Z to the list, then down to the item.
+        QTest::keyClick(&fixture.preview, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(zoom->hasFocus());
+        if (item == "Largura da Página") {
+            QTest::keyClick(zoom, Qt::Key_Down);
+            QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(&fixture.preview, Qt::Key_Z, Qt::ControlModifier);
+            QTRY_VERIFY(zoom->hasFocus());
+            QTest::keyClick(zoom, Qt::Key_Up);
+        } else {
+            while (zoom->currentText() != item)
+                QTest::keyClick(zoom, Qt::Key_Down);
+        }
+        QCOMPARE(int(fixture.preview.ppViewer1->zoomMode()), mode);
+        if (percentage)
+            QCOMPARE(fixture.preview.ppViewer1->zoomPercentage(), percentage);
+        // The focus is back in the page field, so paging keys work at once.
+        QTRY_VERIFY(fixture.preview.NumEdit1->hasFocus());
+        QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(fixture.preview.ppViewer1->currentPage(), 6);
+    }
+
+    void menuShortcutsWorkFromAnyControl()
+    {
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        TF_Preview &preview = fixture.preview;
+        QCOMPARE(preview.Imprime1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(preview.AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(preview.NumEdit1->hasFocus());
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(preview.AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Escape);
+        QTRY_VERIFY(!preview.isVisible());
+    }
+
+    void escapeClosesFromThePageField()
+    {
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_Escape);
+        QTRY_VERIFY(!fixture.preview.isVisible());
+    }
+
+    void ctrlPOpensThePrintDialog()
+    {
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        QString seen;
+        QTimer::singleShot(200, [&seen] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                seen = QString("%1-%2").arg(dialog->minPage()).arg(dialog->maxPage());
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(seen, QString("1-6"));
+        QVERIFY(fixture.preview.isVisible());
+    }
+
+    void executeRunsModallyAndRethrowsAGenerationFailure_data()
+    {
+        QTest::addColumn<int>("failingRow");
+        QTest::newRow("closed with Esc") << -1;
+        QTest::newRow("failure on the first page") << 3;
+        QTest::newRow("failure while the user reads") << 50;
+    }
+    void executeRunsModallyAndRethrowsAGenerationFailure()
+    {
+        QFETCH(int, failingRow);
+        PreviewFixture fixture(600);
+        talqo::report::Report &report = fixture.report;
+        report.detail().setBeforePrint([&report, failingRow](talqo::report::ReportBand &) {
+            if (report.currentRow() == failingRow)
+                throw std::runtime_error("ORA-01013: user requested cancel of current operation");
+        });
+        if (failingRow < 0) {
+            QTimer::singleShot(
+                    300, [&fixture] { QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_Escape); });
+        }
+        QString thrown;
+        try {
+            fixture.preview.Execute(report);
+        } catch (const std::runtime_error &error) {
+            thrown = error.what();
+        }
+        QVERIFY(!fixture.preview.isVisible());
+        QCOMPARE(thrown.isEmpty(), failingRow < 0);
+        QVERIFY(fixture.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
