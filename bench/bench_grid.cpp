@@ -1,6 +1,7 @@
-// The data grid over a large result: showing it, scrolling it page by page and to the end,
-// grouping it by date with every group expanded, and the footer sums. Run by hand (offscreen is
-// fine): bench_grid [rows]
+// The data grid over a large result: the first screen painted once the rows are fetched (the goal:
+// within 200 ms of the fetch for 1,000,000 rows), scrolling page by page and to the end, grouping
+// by date with every group expanded, and the footer sums. Run by hand (offscreen is fine):
+// bench_grid [rows]
 #include "Connection.h"
 #include "DataGridView.h"
 #include "DataSource.h"
@@ -51,7 +52,12 @@ int main(int argc, char **argv)
     db.setHandle(&handle);
     data::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.setSql({QStringLiteral("select id, produto, peso, data from pesagem order by id")});
+    q.setSql({QStringLiteral("select id, produto, peso, data from pesagem order by data, id")});
+    // Connected before the grid's data source, so that it marks the end of the fetch, before the
+    // grid hears of the new rows.
+    QElapsedTimer timer;
+    qint64 fetchedAt = 0;
+    QObject::connect(&q, &data::Query::opened, [&] { fetchedAt = timer.nsecsElapsed(); });
     data::DataSource source;
     source.setDataSet(&q);
 
@@ -68,7 +74,6 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
 
-    QElapsedTimer timer;
     auto lap = [&](const char *what) {
         QApplication::processEvents();
         view.treeView()->viewport()->repaint();
@@ -76,10 +81,18 @@ int main(int argc, char **argv)
         timer.restart();
     };
 
+    q.setAfterOpen([](data::Query &opened) {
+        opened.fieldByName(QStringLiteral("PESO"))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
+    });
     timer.start();
     q.open();
-    q.fieldByName(QStringLiteral("PESO"))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
-    lap("open and first paint");
+    QApplication::processEvents();
+    view.treeView()->viewport()->repaint();
+    const qint64 paintedAt = timer.nsecsElapsed();
+    out << "fetch " << q.recordCount() << " rows: " << fetchedAt / 1000000 << " ms" << Qt::endl;
+    out << "first screen painted after the fetch: " << (paintedAt - fetchedAt) / 1000000 << " ms"
+        << Qt::endl;
+    timer.restart();
 
     QScrollBar *bar = view.treeView()->verticalScrollBar();
     for (int page = 0; page < 50; ++page) {

@@ -26,8 +26,10 @@ bool TabSearch::run(const TFiltroDesossa &filtro, const QList<data::Variant> &se
     SearchParameters::bind(*screen, filtro);
     screen->open();
     if (print) {
+        // Same text, same values: the twin takes the screen's rows rather than running the
+        // statement a second time, and keeps its own cursor, formats and after-open event.
         SearchParameters::bind(*print, filtro);
-        print->open();
+        print->openWithRowsOf(*screen);
     }
 
     putCursorOn(*screen, produto);

@@ -17,7 +17,8 @@ struct TFiltroDesossa;
 
 // The search of one tab of the deboning query window, apart from its widgets: the key table
 // rewritten from the grid's selection, the screen and print result sets re-opened with the
-// filters, and the cursor put back on the product that was selected before.
+// filters (the statement runs once: the print twin takes the screen's rows), and the cursor put
+// back on the product that was selected before.
 class TabSearch
 {
 public:

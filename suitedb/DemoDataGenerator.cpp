@@ -856,6 +856,9 @@ void DemoDataGenerator::generate()
     plant.writeProduction();
     plant.restartSequences();
     transaction.commit();
+    // Planner statistics, so that the statements over a large plant choose their indexes by the
+    // real sizes of the tables rather than by SQLite's guesses.
+    sqlite3_exec(m_connection.handle(), "ANALYZE", nullptr, nullptr, nullptr);
     m_counts = plant.counts();
 }
 

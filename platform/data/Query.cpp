@@ -2,11 +2,13 @@
 
 #include "DataError.h"
 #include "Database.h"
+#include "ResultSet.h"
 #include "Session.h"
 
 #include "Connection.h"
 #include "Statement.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace talqo::data {
@@ -42,6 +44,17 @@ FieldType fieldTypeOf(const engine::Value &value)
         break;
     }
     return FieldType::Unknown;
+}
+
+// The type of column a converted cell belongs to.
+FieldType fieldTypeOf(const Variant &cell)
+{
+    switch (cell.type()) {
+    case VariantType::Double: return FieldType::Float;
+    case VariantType::DateTime: return FieldType::DateTime;
+    case VariantType::Null: return FieldType::Unknown;
+    default: return FieldType::String;
+    }
 }
 
 // A number as the server writes it in text: no exponent for ordinary values, '.' as decimal mark.
@@ -228,7 +241,46 @@ void Query::open()
                 QStringLiteral("Error creating cursor handle: the statement returns no rows"));
     statement->execute();
     fetch(*statement);
+    finishOpen(db);
+}
 
+void Query::openWithRowsOf(const Query &source)
+{
+    if (m_active)
+        return;
+    if (&source == this || !source.m_active || !holdsSameStatement(source)) {
+        open();
+        return;
+    }
+    std::vector<QString> names;
+    std::vector<FieldType> types;
+    for (const auto &field : source.m_fields) {
+        names.push_back(field->name());
+        types.push_back(field->type());
+    }
+    bindFields(names, types);
+    m_result = source.m_result;
+    m_rowCount = source.m_rowCount;
+    finishOpen(*source.m_database);
+}
+
+bool Query::holdsSameStatement(const Query &other) const
+{
+    if (other.m_database != m_session->findDatabase(m_databaseName) || other.m_sql != m_sql
+        || other.m_declaredTypes != m_declaredTypes || other.m_params.size() != m_params.size())
+        return false;
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        const Param &mine = m_params[i];
+        const Param &theirs = other.m_params[i];
+        // Values of the same type and value bind the same; an unbound one would fail to open.
+        if (!mine.isBound() || !theirs.isBound() || mine.value() != theirs.value())
+            return false;
+    }
+    return true;
+}
+
+void Query::finishOpen(Database &db)
+{
     m_active = true;
     m_database = &db;
     db.addDataSet(this);
@@ -240,19 +292,13 @@ void Query::open()
         m_afterOpen(*this);
 }
 
-void Query::fetch(engine::Statement &statement)
+void Query::bindFields(const std::vector<QString> &names, const std::vector<FieldType> &types)
 {
-    const int columns = statement.columnCount();
-
-    // Fields: kept by name from the last open so that their display formats persist.
+    // Fields are kept by name from the last open, so that their display formats persist.
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> index;
-    for (int c = 0; c < columns; ++c) {
-        QString name = statement.columnName(c);
-        for (int n = 1; index.contains(name.toUpper()); ++n)
-            name = statement.columnName(c) + QStringLiteral("_%1").arg(n);
-        const QString key = name.toUpper();
-
+    for (size_t c = 0; c < names.size(); ++c) {
+        const QString key = names[c].toUpper();
         std::unique_ptr<Field> field;
         for (auto &old : m_fields) {
             if (old && old->name().toUpper() == key) {
@@ -261,52 +307,61 @@ void Query::fetch(engine::Statement &statement)
             }
         }
         if (!field)
-            field = std::make_unique<Field>(this, name);
-        field->m_name = name;
-        field->m_index = c;
-        field->m_type = m_declaredTypes.value(key, fieldTypeOf(statement.columnType(c)));
-        index.insert(key, c);
+            field = std::make_unique<Field>(this, names[c]);
+        field->m_name = names[c];
+        field->m_index = int(c);
+        field->m_type = types[c];
+        index.insert(key, int(c));
         fields.push_back(std::move(field));
+    }
+    m_fields = std::move(fields);
+    m_fieldIndex = std::move(index);
+}
+
+void Query::fetch(engine::Statement &statement)
+{
+    const int columns = statement.columnCount();
+    std::vector<QString> names;
+    std::vector<FieldType> types;
+    QSet<QString> taken;
+    for (int c = 0; c < columns; ++c) {
+        QString name = statement.columnName(c);
+        for (int n = 1; taken.contains(name.toUpper()); ++n)
+            name = statement.columnName(c) + QStringLiteral("_%1").arg(n);
+        taken.insert(name.toUpper());
+        types.push_back(m_declaredTypes.value(name.toUpper(), fieldTypeOf(statement.columnType(c))));
+        names.push_back(name);
     }
 
     // Cells are converted as they arrive; a column the engine could not type takes the type of
-    // its first non-null value, and any other value of it is converted to that type afterwards.
-    std::vector<Variant> cells;
-    int rows = 0;
+    // its first non-null value, and any other value of it is converted to that type.
+    auto result = std::make_shared<ResultSet>(types);
     while (statement.next()) {
         for (int c = 0; c < columns; ++c) {
-            const Field &field = *fields[size_t(c)];
             const engine::Value v = statement.value(c);
-            const FieldType type
-                    = field.m_type != FieldType::Unknown ? field.m_type : fieldTypeOf(v);
-            cells.push_back(cellValue(v, type, field.m_name));
+            const FieldType declared = types[size_t(c)];
+            if (declared != FieldType::Unknown) {
+                result->append(c, cellValue(v, declared, names[size_t(c)]));
+                continue;
+            }
+            Variant cell = cellValue(v, fieldTypeOf(v), names[size_t(c)]);
+            const FieldType held = result->type(c);
+            if (!cell.isNull() && held != FieldType::Unknown && fieldTypeOf(cell) != held)
+                cell = coerced(cell, held);
+            result->append(c, cell);
         }
-        ++rows;
+        result->endRow();
     }
     for (int c = 0; c < columns; ++c) {
-        Field &field = *fields[size_t(c)];
-        if (field.m_type != FieldType::Unknown)
+        if (types[size_t(c)] != FieldType::Unknown)
             continue;
-        FieldType type = FieldType::Unknown;
-        for (int r = 0; r < rows; ++r) {
-            Variant &cell = cells[size_t(r) * columns + c];
-            if (cell.isNull())
-                continue;
-            const FieldType cellType = cell.type() == VariantType::Double ? FieldType::Float
-                    : cell.type() == VariantType::DateTime                ? FieldType::DateTime
-                                                                          : FieldType::String;
-            if (type == FieldType::Unknown)
-                type = cellType;
-            else if (cellType != type)
-                cell = coerced(cell, type);
-        }
-        field.m_type = type == FieldType::Unknown ? FieldType::String : type;
+        result->settleUnknown(c, FieldType::String); // nothing but nulls
+        types[size_t(c)] = result->type(c);
     }
 
-    m_fields = std::move(fields);
-    m_fieldIndex = std::move(index);
-    m_cells = std::move(cells);
-    m_rowCount = rows;
+    bindFields(names, types);
+    m_rowCount = result->rowCount();
+    m_result = std::move(result);
 }
 
 void Query::close()
@@ -314,8 +369,7 @@ void Query::close()
     if (!m_active)
         return;
     m_active = false;
-    m_cells.clear();
-    m_cells.shrink_to_fit();
+    m_result.reset();
     m_rowCount = 0;
     m_row = 0;
     m_bof = true;
@@ -403,16 +457,11 @@ bool Query::locate(const QString &fieldName, const Variant &value)
 {
     checkActive();
     const Field *field = fieldByName(fieldName);
-    const Variant key = coerced(value, field->type());
-    const int column = field->index();
-    const int columns = int(m_fields.size());
-    for (int r = 0; r < m_rowCount; ++r) {
-        if (m_cells[size_t(r) * columns + column] == key) {
-            moveTo(r);
-            return true;
-        }
-    }
-    return false;
+    const int row = m_result->find(field->index(), coerced(value, field->type()));
+    if (row < 0)
+        return false;
+    moveTo(row);
+    return true;
 }
 
 Field *Query::field(int index) const
@@ -444,23 +493,26 @@ void Query::checkCell(int row, int column) const
         throw DataError(QStringLiteral("Cell (%1, %2) out of range").arg(row).arg(column));
 }
 
-const Variant &Query::value(int row, int column) const
+Variant Query::value(int row, int column) const
 {
     checkCell(row, column);
-    return m_cells[size_t(row) * m_fields.size() + size_t(column)];
+    return m_result->value(row, column);
 }
 
 QString Query::displayText(int row, int column) const
 {
-    const Variant &cell = value(row, column); // checks the cell before its field is read
+    const Variant cell = value(row, column); // checks the cell before its field is read
     return m_fields[size_t(column)]->displayText(cell);
 }
 
 void Query::setCachedValue(int row, int column, const Variant &value)
 {
     checkCell(row, column);
-    m_cells[size_t(row) * m_fields.size() + size_t(column)]
-            = coerced(value, m_fields[size_t(column)]->type());
+    const Variant cell = coerced(value, m_fields[size_t(column)]->type());
+    // A result shared with a twin is copied first, so that the change stays this query's.
+    if (m_result.use_count() > 1)
+        m_result = std::make_shared<ResultSet>(*m_result);
+    m_result->setValue(row, column, cell);
     emit dataChanged(row, column);
 }
 

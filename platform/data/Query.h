@@ -19,10 +19,11 @@ class Statement;
 namespace talqo::data {
 
 class Database;
+class ResultSet;
 class Session;
 
 // A statement on a named connection object ("Data_Base") and, once open, its whole result held in
-// memory for random access by grids and reports.
+// memory (compactly, column by column: ResultSet) for random access by grids and reports.
 //
 // The statement is a list of lines sent joined, each line ended by CR LF. Its parameters are
 // derived from the text: every occurrence of one name, compared without regard to case, is one
@@ -63,6 +64,12 @@ public:
     // Runs the statement and fetches every row; does nothing when already open. The after-open
     // event runs last and its exceptions propagate (the query stays open).
     void open();
+    // Opens with the rows of `source` instead of running the statement again, when `source` is
+    // open on the same database with the same text, parameter values and declared field types;
+    // otherwise runs the statement as open() does. This query stays a data set of its own: its
+    // own cursor (on the first row), fields, display formats and after-open event; a cell changed
+    // in either query's cache is not seen by the other. Does nothing when already open.
+    void openWithRowsOf(const Query &source);
     void close();
     bool isActive() const { return m_active; }
     // Runs a statement that returns no rows (DML, blocks).
@@ -96,7 +103,9 @@ public:
     Field *fieldByName(const QString &name) const; // DataError "Field 'X' not found"
 
     // Random access for grids and reports.
-    const Variant &value(int row, int column) const;
+    Variant value(int row, int column) const;
+    // The rows as held, for readers that walk a whole column (footer sums); nullptr while closed.
+    const ResultSet *result() const { return m_active ? m_result.get() : nullptr; }
     QString displayText(int row, int column) const;
     // Changes a cell in memory only; the value is converted to the field's type.
     void setCachedValue(int row, int column, const Variant &value);
@@ -116,6 +125,9 @@ private:
     Database &database() const;
     std::unique_ptr<engine::Statement> prepare(engine::Connection &connection);
     void fetch(engine::Statement &statement);
+    void bindFields(const std::vector<QString> &names, const std::vector<FieldType> &types);
+    void finishOpen(Database &db);
+    bool holdsSameStatement(const Query &other) const;
     void setRow(int row);
     void displayFormatChanged(Field *field);
     void checkCell(int row, int column) const;
@@ -131,7 +143,7 @@ private:
     Database *m_database = nullptr; // while open
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-case name -> index
-    std::vector<Variant> m_cells; // row-major
+    std::shared_ptr<ResultSet> m_result; // shared with twins opened on it; copied on a change
     int m_rowCount = 0;
     int m_row = 0;
     bool m_bof = true;

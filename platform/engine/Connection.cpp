@@ -73,6 +73,20 @@ QString argumentText(sqlite3_value *v)
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
 }
 
+// Settings for a file that is read far more than written, where one search reads a month of a
+// plant's weighings and groups or orders them:
+// - memory-mapped I/O, so that pages are read in place rather than copied into the page cache
+//   (the file is mapped up to this size; beyond it SQLite reads as usual);
+// - a page cache of 64 MiB, which is also what a sort may keep in memory before it spills;
+// - sorts, groupings and temporary tables in memory rather than in temporary files.
+// None of them changes a result; they fall back silently where the build lacks them.
+void applyReadSettings(sqlite3 *db)
+{
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
 void resultError(sqlite3_context *ctx, const EngineError &e)
 {
     const QByteArray text = e.text().toUtf8();
@@ -177,6 +191,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
                           QStringLiteral("%1 is not a suite database").arg(options.file));
     }
     SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    applyReadSettings(db);
     SqliteStmt::exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
 

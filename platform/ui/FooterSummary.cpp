@@ -2,6 +2,7 @@
 
 #include "FormatFloat.h"
 #include "Query.h"
+#include "ResultSet.h"
 
 #include <algorithm>
 
@@ -17,15 +18,20 @@ double FooterSummary::compute(const data::Query *query, int fieldIndex) const
     if (fieldIndex < 0 || fieldIndex >= query->fieldCount())
         return 0.0;
 
+    // Read straight from the result's columns: only numbers count, nulls and texts do not.
+    const data::ResultSet &result = *query->result();
+    const data::FieldType type = result.type(fieldIndex);
+    if (type != data::FieldType::Float && type != data::FieldType::Integer)
+        return 0.0; // no number in the column
     double sum = 0.0;
     double min = 0.0;
     double max = 0.0;
     int numbers = 0;
     for (int r = 0; r < rows; ++r) {
-        const data::Variant &cell = query->value(r, fieldIndex);
-        if (!cell.isNumeric())
+        if (result.isNull(r, fieldIndex))
             continue;
-        const double v = cell.toDouble();
+        const double v = type == data::FieldType::Float ? result.number(r, fieldIndex)
+                                                        : result.value(r, fieldIndex).toDouble();
         min = numbers == 0 ? v : std::min(min, v);
         max = numbers == 0 ? v : std::max(max, v);
         sum += v;

@@ -1,7 +1,7 @@
 #include "GroupingProxyModel.h"
 
 #include <QDateTime>
-#include <map>
+#include <algorithm>
 #include <numeric>
 
 namespace talqo::ui {
@@ -152,40 +152,49 @@ void GroupingProxyModel::build()
         return;
     }
 
-    // Children of each node by key, ordered; kept only while building.
-    using Children = std::map<QVariant, int, decltype(&GroupingProxyModel::keyLess)>;
-    std::vector<Children> children(1, Children(&GroupingProxyModel::keyLess));
+    // Each node keeps its groups in key order as they are made. A source ordered by the grouping
+    // columns (a result in its statement's order) only ever meets the last group's key or a
+    // greater one, so the rows are grouped in one pass; a key out of order is placed by a binary
+    // search among the groups made so far.
     for (int r = 0; r < rows; ++r) {
         int node = 0;
         for (int level = 0; level < depth(); ++level) {
             const QVariant key = source->index(r, m_groupColumns.at(level)).data(m_keyRole);
-            const auto found = children[size_t(node)].find(key);
-            if (found != children[size_t(node)].end()) {
-                node = found->second;
-                continue;
-            }
-            const int child = int(m_nodes.size());
-            Node group;
-            group.parent = node;
-            group.level = level + 1;
-            group.firstSourceRow = r;
-            group.key = key;
-            m_nodes.push_back(std::move(group));
-            children.emplace_back(&GroupingProxyModel::keyLess);
-            children[size_t(node)].emplace(key, child);
-            node = child;
+            node = groupFor(node, key, r);
         }
         Node &leaf = m_nodes[size_t(node)];
         m_leafOf[size_t(r)] = node;
         m_posInLeaf[size_t(r)] = int(leaf.rows.size());
         leaf.rows.push_back(r);
     }
-    for (size_t id = 0; id < children.size(); ++id) {
-        for (const auto &entry : children[id]) {
-            m_nodes[size_t(entry.second)].row = int(m_nodes[id].groups.size());
-            m_nodes[id].groups.push_back(entry.second);
-        }
+    for (Node &node : m_nodes) {
+        for (size_t i = 0; i < node.groups.size(); ++i)
+            m_nodes[size_t(node.groups[i])].row = int(i);
     }
+}
+
+int GroupingProxyModel::groupFor(int node, const QVariant &key, int sourceRow)
+{
+    const std::vector<int> &groups = m_nodes[size_t(node)].groups;
+    auto position = groups.end();
+    if (!groups.empty() && !keyLess(m_nodes[size_t(groups.back())].key, key)) {
+        position = std::lower_bound(groups.begin(), groups.end(), key, [this](int group, const QVariant &k) {
+            return keyLess(m_nodes[size_t(group)].key, k);
+        });
+        if (!keyLess(key, m_nodes[size_t(*position)].key))
+            return *position; // a group of an equal key
+    }
+    const auto offset = position - groups.begin();
+    const int child = int(m_nodes.size());
+    Node group;
+    group.parent = node;
+    group.level = m_nodes[size_t(node)].level + 1;
+    group.firstSourceRow = sourceRow;
+    group.key = key;
+    m_nodes.push_back(std::move(group)); // invalidates `groups`
+    std::vector<int> &siblings = m_nodes[size_t(node)].groups;
+    siblings.insert(siblings.begin() + offset, child);
+    return child;
 }
 
 void GroupingProxyModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

@@ -72,6 +72,8 @@ private:
     };
 
     void build();
+    // The group of `key` under `node`, made (in key order) when there is none yet.
+    int groupFor(int node, const QVariant &key, int sourceRow);
     void rebuild();
     void beginRebuild();
     void endRebuild();

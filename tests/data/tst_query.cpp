@@ -516,6 +516,96 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, q->setCachedValue(3, 0, Variant::fromInteger(1)));
     }
 
+    // The report's twin of a grid's query takes the grid's rows: the statement runs once, yet the
+    // twin keeps its own cursor, display formats, after-open event and cache.
+    void twinTakesTheRowsWithoutRunningAgain()
+    {
+        auto screen = query({"select codigo, descricao, peso, data from produto",
+                             "where codigo >= :minimo order by codigo"});
+        auto twin = query(screen->sql());
+        screen->paramByName("minimo").setAsFloat(10);
+        twin->paramByName("MINIMO").setAsFloat(10);
+        screen->open();
+        // A row written after the screen's open: a second run would see it.
+        m_db->run({"insert into produto values (40, 'Maminha', 7, NULL)"});
+        int twinAfterOpen = 0;
+        twin->setAfterOpen([&](Query &opened) {
+            ++twinAfterOpen;
+            opened.fieldByName("PESO")->setDisplayFormat("##,###,##0.000");
+        });
+        QSignalSpy opened(twin.get(), &Query::opened);
+        twin->openWithRowsOf(*screen);
+
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(twinAfterOpen, 1);
+        QCOMPARE(twin->recordCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(twin->value(r, c), screen->value(r, c));
+        }
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(twin->field(c)->name(), screen->field(c)->name());
+            QCOMPARE(twin->field(c)->type(), screen->field(c)->type());
+            QVERIFY(twin->field(c) != screen->field(c));
+        }
+        // Own formats.
+        QCOMPARE(twin->displayText(0, 2), QStringLiteral("1.234,500"));
+        QCOMPARE(screen->displayText(0, 2), QStringLiteral("1234,5"));
+        // Own cursor.
+        screen->setRecNo(3);
+        QCOMPARE(twin->recNo(), 1);
+        QVERIFY(twin->locate("CODIGO", Variant::fromDouble(20)));
+        QCOMPARE(twin->recNo(), 2);
+        QCOMPARE(screen->recNo(), 3);
+        // Own cache, both ways.
+        twin->setCachedValue(0, "DESCRICAO", Variant::fromString("Fraldinha"));
+        QCOMPARE(screen->value(0, 1), Variant::fromString("Alcatra"));
+        screen->setCachedValue(1, "PESO", Variant::fromDouble(9));
+        QCOMPARE(twin->value(1, 2), Variant::fromDouble(2.5));
+        QCOMPARE(twin->value(0, 1), Variant::fromString("Fraldinha"));
+        // Closing one leaves the other's rows.
+        screen->close();
+        QCOMPARE(twin->value(2, 0), Variant::fromDouble(30));
+    }
+
+    void twinRunsItsOwnStatementWhenItDiffers_data()
+    {
+        QTest::addColumn<QString>("twinText");
+        QTest::addColumn<double>("twinValue");
+        QTest::addColumn<bool>("declareType");
+        QTest::addColumn<bool>("screenOpen");
+        QTest::addColumn<int>("rows");
+        const QString same = QStringLiteral("select codigo from produto where codigo >= :minimo");
+        QTest::newRow("same statement and values: the screen's rows") << same << 10.0 << false << true << 3;
+        QTest::newRow("another value") << same << 5.0 << false << true << 4;
+        QTest::newRow("another text") << same + QStringLiteral(" order by codigo") << 10.0 << false
+                                      << true << 4;
+        QTest::newRow("another declared type") << same << 10.0 << true << true << 4;
+        QTest::newRow("screen closed") << same << 10.0 << false << false << 4;
+    }
+
+    void twinRunsItsOwnStatementWhenItDiffers()
+    {
+        QFETCH(QString, twinText);
+        QFETCH(double, twinValue);
+        QFETCH(bool, declareType);
+        QFETCH(bool, screenOpen);
+        QFETCH(int, rows);
+        auto screen = query({"select codigo from produto where codigo >= :minimo"});
+        screen->paramByName("minimo").setAsFloat(10);
+        screen->open();
+        m_db->run({"insert into produto values (40, 'Maminha', 7, NULL)"});
+        if (!screen->isActive() || !screenOpen)
+            screen->close();
+        auto twin = query({twinText});
+        twin->paramByName("minimo").setAsFloat(twinValue);
+        if (declareType)
+            twin->setFieldType("CODIGO", FieldType::Integer);
+        twin->openWithRowsOf(*screen);
+        // Ran by itself, the twin sees the row written after the screen's open.
+        QCOMPARE(twin->recordCount(), rows);
+    }
+
     void failingStatementRaisesTheServerText()
     {
         auto q = query({"select * from nao_existe"});

@@ -189,7 +189,7 @@ public:
 
     Query &query() { return m_query; }
     int rows() const { return m_query.recordCount(); }
-    const data::Variant &value(int row, const char *column) const
+    data::Variant value(int row, const char *column) const
     {
         return m_query.value(row, m_query.fieldByName(QLatin1String(column))->index());
     }

@@ -237,6 +237,50 @@ private Q_SLOTS:
         QCOMPARE(print.recordCount(), screen.recordCount());
     }
 
+    // One run of the statement per search: the print twin takes the screen's rows (a weighing
+    // written between the two opens is not in it) yet keeps its own formats, after-open event and
+    // cursor.
+    void printTwinTakesTheScreensRows()
+    {
+        DesossaTestDatabase db(DesossaTestDatabase::weighings());
+        data::Query screen, print;
+        screen.setDatabaseName(QStringLiteral("Data_Base"));
+        print.setDatabaseName(QStringLiteral("Data_Base"));
+        screen.setSql(productsStatement());
+        print.setSql(productsStatement());
+        screen.setAfterOpen([&](data::Query &) {
+            db.fixture().connection().execute(QStringLiteral(
+                    "INSERT INTO TALQO_PEC.PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, SEQUENCIAL_PRODUTO, "
+                    "DATA_MOVIMENTO, ID_LOCAL_PRODUCAO, USUARIO, PESO) VALUES (72, 1, "
+                    "TO_DATE('04/03/2025 11:00:00','DD/MM/YYYY HH24:MI:SS'), 1, 'OPERADOR', 100)"));
+        });
+        int printOpened = 0;
+        print.setAfterOpen([&](data::Query &opened) {
+            ++printOpened;
+            opened.fieldByName("PESO")->setDisplayFormat("#,0.000;-#,0.000");
+        });
+        RecordedKeyTable recorded;
+        TabSearch search;
+        search.screen = &screen;
+        search.print = &print;
+        QVERIFY(search.run(period(QDate(2025, 3, 1), QDate(2025, 3, 31)),
+                           {data::Variant::fromString("2002")}, recorded.keyTable()));
+        QCOMPARE(printOpened, 1);
+        QCOMPARE(column(print, "CODIGO_PRODUTO"), column(screen, "CODIGO_PRODUTO"));
+        QCOMPARE(column(screen, "PESO"), (QStringList {"121,5", "40", "12,5"}));
+        QCOMPARE(column(print, "PESO"), (QStringList {"121,500", "40,000", "12,500"}));
+        QCOMPARE(print.fieldByName("CODIGO_PRODUTO")->asString(), QStringLiteral("2002"));
+        screen.first();
+        QCOMPARE(print.recNo(), 2);
+
+        // The next search runs again and sees the weighing written meanwhile, in both.
+        screen.setAfterOpen(nullptr);
+        search.run(period(QDate(2025, 3, 1), QDate(2025, 3, 31)), {}, recorded.keyTable());
+        QCOMPARE(column(screen, "PESO").first(), QStringLiteral("221,5"));
+        QCOMPARE(column(print, "PESO").first(), QStringLiteral("221,500"));
+        QCOMPARE(printOpened, 2);
+    }
+
     void theChosenStatementGoesToBothResultSets()
     {
         DesossaTestDatabase db(DesossaTestDatabase::weighings());

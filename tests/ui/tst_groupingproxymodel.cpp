@@ -183,6 +183,51 @@ private Q_SLOTS:
         QCOMPARE(proxy.rowCount(), 0);
     }
 
+    // Rows in the grouping column's order are grouped in one pass; any other order must give the
+    // same groups: in key order, nulls first, each with its rows in source order.
+    void groupsDoNotDependOnTheSourceOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("outline");
+        QTest::newRow("ascending, as a result ordered by date")
+                << QStringList {"1", "1", "2", "3", "3"} << QStringList {"1: 0 1", "2: 2", "3: 3 4"};
+        QTest::newRow("descending") << QStringList {"3", "2", "2", "1"}
+                                    << QStringList {"1: 3", "2: 1 2", "3: 0"};
+        QTest::newRow("interleaved") << QStringList {"2", "1", "3", "1", "2", "0"}
+                                     << QStringList {"0: 5", "1: 1 3", "2: 0 4", "3: 2"};
+        QTest::newRow("nulls last in the source, first as groups")
+                << QStringList {"1", "2", QString(), QString()} << QStringList {": 2 3", "1: 0", "2: 1"};
+        QTest::newRow("one row") << QStringList {"7"} << QStringList {"7: 0"};
+    }
+
+    void groupsDoNotDependOnTheSourceOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, outline);
+        QStandardItemModel source(0, 2);
+        for (qsizetype r = 0; r < keys.size(); ++r) {
+            auto *key = new QStandardItem;
+            if (!keys.at(r).isNull())
+                key->setData(keys.at(r).toDouble(), Qt::EditRole);
+            source.appendRow({key, new QStandardItem(QString::number(r))});
+        }
+        GroupingProxyModel proxy;
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setSourceModel(&source);
+        proxy.setGroupColumns({0});
+        QStringList lines;
+        for (int g = 0; g < proxy.rowCount(); ++g) {
+            const QModelIndex group = proxy.index(g, 0);
+            QStringList rows;
+            for (int r = 0; r < proxy.rowCount(group); ++r)
+                rows << proxy.index(r, 1, group).data().toString();
+            const QVariant key = group.data(GroupingProxyModel::GroupValueRole);
+            lines << (key.isValid() ? QString::number(key.toDouble()) : QString()) + ": " + rows.join(' ');
+            QCOMPARE(group.row(), g);
+        }
+        QCOMPARE(lines, outline);
+    }
+
     void keysOrder_data()
     {
         QTest::addColumn<QVariant>("a");
