@@ -30,7 +30,7 @@ ResultSetRun::ResultSetRun(const QStringList &rows, const QStringList &sql,
     m_query.open();
 }
 
-const data::Variant &ResultSetRun::value(int row, const char *column) const
+data::Variant ResultSetRun::value(int row, const char *column) const
 {
     return m_query.value(row, m_query.fieldByName(QLatin1String(column))->index());
 }

@@ -33,7 +33,7 @@ public:
 
     talqo::data::Query &query() { return m_query; }
     int rows() const { return m_query.recordCount(); }
-    const talqo::data::Variant &value(int row, const char *column) const;
+    talqo::data::Variant value(int row, const char *column) const;
     double number(int row, const char *column) const { return value(row, column).toDouble(); }
     QString text(int row, const char *column) const { return value(row, column).toString(); }
     bool isNull(int row, const char *column) const { return value(row, column).isNull(); }
