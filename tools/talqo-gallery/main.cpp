@@ -300,15 +300,15 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     ok &= save(&window, window.cxGrid5DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa_ordens"));
 
-    // The preview on the entry report of the same week, its first page at page width.
+    // The preview on the production report of the same week, its first page at page width.
     window.show();
     window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
     window.AdrockDateTimeEdit2->setDate(options.today);
-    window.pgCtrl->setCurrentIndex(0);
+    window.pgCtrl->setCurrentIndex(1);
     window.B_Localiza->click();
     talqo::reports::TF_Preview preview(&window);
     preview.resize(1100, 800);
-    preview.ppViewer1->setReport(window.resultTab(0)->report);
+    preview.ppViewer1->setReport(window.resultTab(1)->report);
     preview.show();
     QTest::qWaitFor([&preview] { return preview.Executed; });
     ok &= save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
