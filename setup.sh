@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   fonts-liberation xvfb xauth
-  poppler-utils
+  poppler-utils zlib1g-dev
 )
 
 missing=()

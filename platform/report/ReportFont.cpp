@@ -37,6 +37,7 @@ QFont ReportFont::toQFont(double size) const
     font.setPointSizeF(size);
     font.setBold(bold);
     font.setItalic(italic);
+    font.setUnderline(underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

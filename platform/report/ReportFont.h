@@ -16,6 +16,7 @@ struct ReportFont
     bool bold = false;
     bool italic = false;
     QColor color = Qt::black;
+    bool underline = false;
 
     static ReportFont arial(double pointSize, bool bold = false, bool italic = false)
     {

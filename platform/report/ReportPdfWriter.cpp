@@ -1,5 +1,7 @@
 #include "ReportPdfWriter.h"
 
+#include "PdfDocument.h"
+#include "PdfPageContent.h"
 #include "ReportGenerator.h"
 
 #include <QPageLayout>
@@ -11,6 +13,8 @@
 namespace talqo::report {
 
 namespace {
+
+const QString Creator = QStringLiteral("talqo report");
 
 QPageLayout layoutOf(const ReportPage &page)
 {
@@ -26,13 +30,59 @@ QPageLayout layoutOf(const ReportPage &page)
 bool ReportPdfWriter::write(ReportGenerator &generator, const QString &fileName)
 {
     m_error.clear();
+    m_standardFonts = false;
+    if (!generator.isStarted())
+        generator.start();
+    switch (writeStandard(generator, fileName)) {
+    case Outcome::Written:
+        m_standardFonts = true;
+        return true;
+    case Outcome::Failed:
+        return false;
+    case Outcome::NeedsQt:
+        break;
+    }
+    // The pages generated so far stay in the generator: Qt's engine starts again from page 1.
+    return writeWithQt(generator, fileName);
+}
+
+ReportPdfWriter::Outcome ReportPdfWriter::writeStandard(ReportGenerator &generator,
+                                                        const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = file.errorString();
+        return Outcome::Failed;
+    }
+    PdfDocument pdf(file);
+    pdf.setCreator(Creator);
+    PdfPageContent content;
+    for (int index = 0;; ++index) {
+        if (index >= generator.pageCount() && !generator.generateNextPage())
+            break;
+        const ReportPage &page = generator.page(index);
+        if (!content.build(page))
+            return Outcome::NeedsQt; // the file is dropped unwritten
+        pdf.addPage(page.paperSize(), content.data());
+    }
+    if (pdf.pageCount() == 0) {
+        m_error = QStringLiteral("the report has no pages");
+        return Outcome::Failed;
+    }
+    if (!pdf.finish() || !file.commit()) {
+        m_error = file.errorString();
+        return Outcome::Failed;
+    }
+    return Outcome::Written;
+}
+
+bool ReportPdfWriter::writeWithQt(ReportGenerator &generator, const QString &fileName)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = file.errorString();
         return false;
     }
-    if (!generator.isStarted())
-        generator.start();
     if (generator.pageCount() == 0 && !generator.generateNextPage()) {
         m_error = QStringLiteral("the report has no pages");
         return false;
@@ -40,7 +90,7 @@ bool ReportPdfWriter::write(ReportGenerator &generator, const QString &fileName)
 
     QPdfWriter writer(&file);
     writer.setResolution(Resolution);
-    writer.setCreator(QStringLiteral("talqo report"));
+    writer.setCreator(Creator);
     writer.setTitle(QString());
     writer.setPageLayout(layoutOf(generator.page(0)));
     {

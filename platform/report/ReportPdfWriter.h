@@ -10,6 +10,11 @@ class ReportGenerator;
 // written beside its final name and renamed into place at the end, so a failed generation (an
 // exception from the report's data or handlers, which propagates) or a file that cannot be written
 // leaves whatever was there before, never half a report.
+//
+// Pages are written straight as PDF with the standard faces that stand for Arial (no font
+// embedded, a small file written fast). A report that needs more than those faces give (another
+// family, a character outside WinAnsiEncoding) is written whole through Qt's PDF engine instead,
+// with its fonts embedded, so that nothing is lost or shown wrong.
 class ReportPdfWriter
 {
 public:
@@ -18,11 +23,19 @@ public:
     bool write(ReportGenerator &generator, const QString &fileName);
     const QString &errorString() const { return m_error; }
 
-    // Resolution of the PDF's drawing, dots per inch.
+    // How the last write() went: straight, or through Qt's PDF engine.
+    bool usedStandardFonts() const { return m_standardFonts; }
+
+    // Resolution of the drawing through Qt's PDF engine, dots per inch.
     static constexpr int Resolution = 1200;
 
 private:
+    enum class Outcome { Written, Failed, NeedsQt };
+    Outcome writeStandard(ReportGenerator &generator, const QString &fileName);
+    bool writeWithQt(ReportGenerator &generator, const QString &fileName);
+
     QString m_error;
+    bool m_standardFonts = false;
 };
 
 } // namespace talqo::report
