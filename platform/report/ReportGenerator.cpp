@@ -7,6 +7,7 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace talqo::report {
 
@@ -50,6 +51,7 @@ void ReportGenerator::start()
     m_pages.clear();
     m_pending.clear();
     m_columns.clear();
+    m_formatted.clear();
     m_groupKeys.assign(m_report.groups().size(), data::Variant());
     m_groupColumns.clear();
     m_sums.clear();
@@ -214,17 +216,18 @@ QString ReportGenerator::textOf(const ReportItem &item)
         const data::Variant &value = query->value(row, column);
         if (value.isNull())
             return QString();
-        if (!item.mask().isEmpty() && value.isNumeric())
-            return data::formatFloat(item.mask(), value.toDouble());
-        return query->field(column)->displayText(value);
+        const data::Field *field = query->field(column);
+        if (!value.isNumeric())
+            return field->displayText(value);
+        return formatted(item, value, item.mask(), item.mask().isEmpty() ? field : nullptr);
     }
     case ReportItem::Kind::Sum:
-        return data::formatFloat(item.mask(), item.sum());
+        return formatted(item, data::Variant::fromDouble(item.sum()), item.mask(), nullptr);
     case ReportItem::Kind::Variable:
         if (item.value().isNull())
             return QString();
         if (item.value().isNumeric())
-            return data::formatFloat(item.mask(), item.value().toDouble());
+            return formatted(item, item.value(), item.mask(), nullptr);
         return item.value().toString();
     case ReportItem::Kind::SystemDate:
         return data::DateTime::fromDate(m_report.printDate()).toShortDateString();
@@ -234,6 +237,25 @@ QString ReportGenerator::textOf(const ReportItem &item)
         break;
     }
     return QString();
+}
+
+// A number as `item` shows it: with the mask, or as the field displays it when `field` is given.
+QString ReportGenerator::formatted(const ReportItem &item, const data::Variant &value,
+                                   const QString &mask, const data::Field *field)
+{
+    const double number = value.toDouble();
+    quint64 bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    const FormatKey key {&item, bits, int(value.type())};
+    const auto found = m_formatted.find(key);
+    if (found != m_formatted.end())
+        return found->second;
+    QString text = field ? field->displayText(value) : data::formatFloat(mask, number);
+    // Bounded: a long report of distinct weights would otherwise keep every one of them.
+    if (m_formatted.size() >= 1 << 16)
+        m_formatted.clear();
+    m_formatted.emplace(key, text);
+    return text;
 }
 
 std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &band)
@@ -357,21 +379,23 @@ std::optional<ReportGenerator::Instance> ReportGenerator::split(Instance &instan
     return rest;
 }
 
-void ReportGenerator::place(ReportPage &page, const Instance &instance, double top,
-                            int pageNumber) const
+// Moves the instance's commands onto the page; the instance is spent.
+void ReportGenerator::place(ReportPage &page, Instance &instance, double top, int pageNumber) const
 {
     const double left = m_report.margins().left();
-    for (DrawCommand command : instance.commands) {
+    for (DrawCommand &command : instance.commands) {
         command.rect.translate(left, top);
         if (command.pageNumber)
             command.text = QString::number(pageNumber);
         page.add(std::move(command));
     }
+    instance.commands.clear();
 }
 
 void ReportGenerator::fillPage()
 {
     ReportPage page(m_report.paperSize());
+    page.reserve(m_commandsPerPage);
     const int pageNumber = pageCount() + 1;
     while (m_pending.empty() && produce()) { }
     if (!m_pending.empty())
@@ -428,6 +452,7 @@ void ReportGenerator::fillPage()
         place(page, *footer,
               m_report.paperSize().height() - m_report.margins().bottom() - footer->height,
               pageNumber);
+    m_commandsPerPage = std::max(m_commandsPerPage, page.commands().size());
     m_pages.push_back(std::move(page));
 }
 

@@ -3,10 +3,15 @@
 #include "ReportPage.h"
 #include "Variant.h"
 
+#include <QtGlobal>
 #include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+namespace talqo::data {
+class Field;
+}
 
 namespace talqo::report {
 
@@ -79,7 +84,9 @@ private:
     int columnOf(const ReportItem &item);
     double chainHeight();
     std::optional<Instance> split(Instance &instance, double available);
-    void place(ReportPage &page, const Instance &instance, double top, int pageNumber) const;
+    void place(ReportPage &page, Instance &instance, double top, int pageNumber) const;
+    QString formatted(const ReportItem &item, const data::Variant &value, const QString &mask,
+                      const data::Field *field);
     void fillPage();
     void resetSums(int fromLevel);
     void addRowToSums(int row);
@@ -100,6 +107,25 @@ private:
     };
     std::vector<SumSlot> m_sums;
     std::unordered_map<const ReportItem *, int> m_columns;
+    // Numbers already formatted by an item: a report repeats few figures (tares, counts, unit
+    // values) many times, and formatting is most of a page's cost.
+    struct FormatKey
+    {
+        const ReportItem *item;
+        quint64 bits;
+        int type; // the value's type: a field may show an integer and a real of one value apart
+        bool operator==(const FormatKey &) const = default;
+    };
+    struct FormatKeyHash
+    {
+        size_t operator()(const FormatKey &key) const
+        {
+            return std::hash<const void *>()(key.item)
+                    ^ ((key.bits + key.type) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<FormatKey, QString, FormatKeyHash> m_formatted;
+    size_t m_commandsPerPage = 0;
     std::deque<Instance> m_pending;
     std::vector<ReportPage> m_pages;
 };

@@ -39,6 +39,7 @@ public:
     const QSizeF &paperSize() const { return m_paperSize; }
     const std::vector<DrawCommand> &commands() const { return m_commands; }
     void add(DrawCommand command) { m_commands.push_back(std::move(command)); }
+    void reserve(size_t commands) { m_commands.reserve(commands); }
 
     // Every text of the page in drawing order, one a line (for tests and diagnostics).
     QStringList texts() const;
