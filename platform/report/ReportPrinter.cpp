@@ -2,11 +2,15 @@
 
 #include "ReportGenerator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 
 namespace talqo::report {
 
@@ -24,18 +28,41 @@ void setPaper(QPrinter &printer, const ReportPage &page)
 
 } // namespace
 
-bool ReportPrinter::printWithDialog(ReportGenerator &generator, QWidget *parent)
+QString ReportPrinter::defaultFileName()
 {
-    generator.generateAll();
-    QPrinter printer(QPrinter::HighResolution);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder
+            = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+}
+
+void ReportPrinter::prepare(QPrinter &printer, const ReportGenerator &generator)
+{
     if (generator.pageCount() > 0)
         setPaper(printer, generator.page(0));
     printer.setFromTo(0, 0);
-    QPrintDialog dialog(&printer, parent);
+    // Qt's dialog shows the printer's output file in its file field; naming it makes the
+    // printer a PDF writer, which the dialog takes for the chosen destination.
+    printer.setOutputFileName(defaultFileName());
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
+void ReportPrinter::setUpDialog(QPrintDialog &dialog, const ReportGenerator &generator)
+{
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                       | QAbstractPrintDialog::PrintCollateCopies
                       | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, std::max(1, generator.pageCount()));
+}
+
+bool ReportPrinter::printWithDialog(ReportGenerator &generator, QWidget *parent)
+{
+    generator.generateAll();
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, generator);
+    QPrintDialog dialog(&printer, parent);
+    setUpDialog(dialog, generator);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return print(generator, printer);

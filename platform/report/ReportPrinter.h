@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -18,6 +21,17 @@ public:
     // Prints to a printer whose page range and copies are already set; false when the printer
     // could not start (for instance an output file that cannot be written).
     static bool print(ReportGenerator &generator, QPrinter &printer);
+
+    // What the dialog starts from, on every print whatever was chosen the time before: the
+    // report's paper, and printing to a file offered as the PDF defaultFileName(). Where the
+    // machine has a printer it stays the chosen destination (the file is one choice away);
+    // without one the dialog opens on "Print to File (PDF)".
+    static void prepare(QPrinter &printer, const ReportGenerator &generator);
+    // The dialog's options (printing to a file allowed, page range, copies, paper) and pages.
+    static void setUpDialog(QPrintDialog &dialog, const ReportGenerator &generator);
+    // "Report.pdf" in the user's documents folder, or in the home folder when there is no
+    // documents folder to write into.
+    static QString defaultFileName();
 };
 
 } // namespace talqo::report
