@@ -17,8 +17,12 @@
 #include "TNumEdit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +46,8 @@ DesossaServices services()
 // The window of company 1 (which works with production locations) searched over March 2025.
 struct Window
 {
-    Window() : db(DesossaTestDatabase::weighings())
+    explicit Window(const QStringList &moreRows = {})
+        : db(DesossaTestDatabase::weighings() + moreRows)
     {
         app.setExceptionHandler([this](const std::exception &error) { errors << error.what(); });
         w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(services());
@@ -166,6 +171,97 @@ private Q_SLOTS:
         }
         QCOMPARE(previews, 2);
         QVERIFY(window.errors.isEmpty());
+    }
+
+    // "Produção", "Reprocesso" and "Reimpressão" searched with their real statements and printed
+    // as a user prints them: "Imprime" shows the preview, whose "Imprime" opens the print dialog,
+    // accepted on its default, a PDF file "Report.pdf" in the documents folder.
+    void productTabsPrintThroughThePreview_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("formatItem");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<QStringList>("lines"); // patterns, each on one line of the pages
+        const QString footer = "Usuário: TESTE\\s+Emissão:";
+        QTest::newRow("Produção")
+                << 1 << 1 << "Produção da Desossa" << 1
+                << QStringList {"Família:\\s+DESOSSA TRASEIRO",
+                                "1001 PICANHA\\s+1\\s+2\\s+20,000\\s+20,000\\s+0,00\\s+0,00",
+                                "3003 MAMINHA\\s+1\\s+2\\s+10,000\\s+10,000",
+                                "Total Família\\s+2\\s+4\\s+30,000\\s+15,000",
+                                "Total Geral\\s+2\\s+4\\s+30,000\\s+15,000",
+                                footer};
+        QTest::newRow("Produção, analytic: a date bar and totals per day")
+                << 1 << 0 << "Produção da Desossa" << 2
+                << QStringList {"Data:\\s+03/03/2025",
+                                "Data:\\s+04/03/2025",
+                                "Total Família\\s+1\\s+2\\s+20,000\\s+20,000",
+                                "\\n\\s+1\\s+2\\s+10,000\\s+10,000\\s+0,00\\n", // the date's totals
+                                "Total Geral\\s+2\\s+4\\s+30,000\\s+15,000",
+                                footer};
+        QTest::newRow("Reprocesso") << 2 << 1 << "Reprocesso da Desossa" << 1
+                                    << QStringList {"1001 PICANHA\\s+1\\s+15,000\\s+15,000\\s+2",
+                                                    "Total\\s+1\\s+15,000\\s+2", footer};
+        QTest::newRow("Reimpressão") << 3 << 1 << "Reimpressão da Desossa" << 1
+                                     << QStringList {"3003 MAMINHA\\s+1\\s+12,000\\s+12,000\\s+2",
+                                                     "Total\\s+1\\s+12,000\\s+2", footer};
+    }
+    void productTabsPrintThroughThePreview()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, formatItem);
+        QFETCH(QString, title);
+        QFETCH(int, pageCount);
+        QFETCH(QStringList, lines);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString file = home.filePath("Documents/Report.pdf");
+
+        Window window(DesossaTestDatabase::lots());
+        window.w->pgCtrl->setCurrentIndex(tab);
+        window.search(formatItem);
+        QVERIFY(window.w->b_imprime->isEnabled());
+        QString fileOffered;
+        auto acceptTheDialog = [&fileOffered] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *field = dialog->findChild<QLineEdit *>("filename"))
+                fileOffered = field->text();
+            auto *printers = dialog->findChild<QComboBox *>("printers");
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            dialog->accept();
+        };
+        int previews = 0;
+        auto printFromThePreview = [&] {
+            auto *preview = qobject_cast<reports::TF_Preview *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            ++previews;
+            QTRY_VERIFY(preview->Executed);
+            QTimer::singleShot(300, acceptTheDialog);
+            preview->B_Imprime->click();
+            preview->B_Sair->click();
+        };
+        QTimer::singleShot(300, printFromThePreview);
+        window.w->b_imprime->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(previews, 1);
+        QVERIFY(window.w->findChildren<reports::TF_Preview *>().isEmpty());
+        QCOMPARE(fileOffered, file);
+        QVERIFY(window.errors.isEmpty());
+
+        const QStringList pages = pdfPages(file);
+        QCOMPARE(pages.size(), pageCount);
+        const QString text = pages.join('\n');
+        for (const QString &page : pages)
+            QVERIFY2(page.contains(title), qPrintable(page));
+        for (const QString &line : lines)
+            QVERIFY2(text.contains(QRegularExpression(line)), qPrintable(line + "\n" + text));
     }
 
     void orderTabHasNoReport()
