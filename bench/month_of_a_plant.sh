@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A month of a large plant through the query window, against the floor, from one run:
 #   floor    one indexed pass over the month's weighings (COUNT and SUM of PESO) through talqo-sql;
-#   ratios   desossa-report on tab "Entrada" format "Sintético", tab "Produção" format "Sintético"
-#            (when the tool offers that tab), and "Entrada" "Analítico" with "Detalhar Peso à Peso",
+#   ratios   desossa-report on tab "Entrada" format "Sintético", tab "Produção" format "Sintético",
+#            and "Entrada" "Analítico" with "Detalhar Peso à Peso",
 #            each as a whole process (start-up, the window's own searches, the CSV) over the floor;
 #   memory   the peak resident memory of each process.
 # Ratios of processor time (user + system) are the figure to quote on a shared machine, where wall
@@ -47,9 +47,7 @@ report=("$bin/desossa-report" --db "$db" --from "$from" --to "$to" --company 0 -
 
 measure floor sh -c "echo \"\$1\" | \"\$2\" --db \"\$3\"" sh "$floor_sql" "$bin/talqo-sql" "$db"
 measure entrada_s "${report[@]}" --tab entrada --format S
-if "$bin/desossa-report" --help 2>&1 | grep -q producao; then
-  measure producao_s "${report[@]}" --tab producao --format S
-fi
+measure producao_s "${report[@]}" --tab producao --format S
 measure entrada_a "${report[@]}" --tab entrada --format A --weighings
 
 read -r floor_cpu floor_wall floor_kb <"$scratch/floor"
@@ -58,10 +56,6 @@ printf '%-40s %8s %8s %9s %9s %10s\n' search cpu_s wall_s cpu_ratio wall_ratio p
 printf '%-40s %8s %8s %9s %9s %10d\n' "floor (talqo-sql, COUNT and SUM)" "$floor_cpu" "$floor_wall" 1 1 $((floor_kb / 1024))
 row() {
   local name=$1 label=$2 rows
-  if [ ! -f "$scratch/$name" ]; then
-    printf '%-40s %s\n' "$label" "not measured (desossa-report has no such tab)"
-    return
-  fi
   read -r cpu wall kb <"$scratch/$name"
   rows=$(($(wc -l <"$scratch/$name.out") - 1))
   awk -v l="$label ($rows rows)" -v c="$cpu" -v w="$wall" -v k="$kb" -v fc="$floor_cpu" -v fw="$floor_wall" \

@@ -315,8 +315,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream err(stderr);
 
+    const QStringList arguments = app.arguments();
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << ReportOptions::usage();
+        return 0;
+    }
     QString error;
-    const std::optional<ReportOptions> options = ReportOptions::parse(app.arguments(), error);
+    const std::optional<ReportOptions> options = ReportOptions::parse(arguments, error);
     if (!options) {
         err << "desossa-report: " << error << '\n' << ReportOptions::usage();
         return 1;
