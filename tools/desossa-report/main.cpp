@@ -194,10 +194,11 @@ void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHea
         header = closedHeader;
     if (!header.isEmpty())
         out << engine::csvLine(header) << '\n';
+    data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
+    QStringList fields;
     for (int row = 0; row < query.recordCount(); ++row) {
-        QStringList fields;
+        fields.clear(); // keeps its room for the next row
         for (int column = 0; column < query.fieldCount(); ++column) {
-            data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
             value.setValue(query.value(row, column));
             fields << engine::csvField(value.toEngineValue());
         }
