@@ -45,6 +45,7 @@ public:
             bool columnsKnown = true;
             QStringList usingColumns;  // named in a USING join: never qualified
             QStringList mergedColumns; // USING columns that * shows once, from the left side
+            QString table; // the SQLite table read, for a table of the database; else empty
         };
         std::vector<Entry> entries;
         const Scope *outer = nullptr;
@@ -124,6 +125,7 @@ private:
     const CommonTable *commonTable(const QualifiedName &name) const;
     QString compound(const SelectStatement &s, const Scope *outer, Query &q, const QStringList &forcedNames);
     void checkGrouped(const SelectCore &c, const Scope &scope);
+    QStringList groupingTerms(const SelectCore &c, const Scope &scope);
     bool isGrouped(const Expr &e, const QStringList &groupNames,
                    const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const;
     QString joinCondition(const TableRef &ref, Scope &scope, size_t index);
