@@ -154,10 +154,11 @@ bool PdfPageContent::build(const ReportPage &page)
 
 bool PdfPageContent::text(const DrawCommand &command)
 {
-    if (command.text.isEmpty())
+    if (command.text.isEmpty() || !command.font)
         return true;
-    const std::optional<PdfStandardFont::Face> face = PdfStandardFont::faceOf(command.font);
-    const QRgb rgb = rgbOf(command.font.color);
+    const ReportFont &font = *command.font;
+    const std::optional<PdfStandardFont::Face> face = PdfStandardFont::faceOf(font);
+    const QRgb rgb = rgbOf(font.color);
     if (!face || qAlpha(rgb) != 255)
         return false;
     m_encoded.clear();
@@ -169,7 +170,7 @@ bool PdfPageContent::text(const DrawCommand &command)
     qsizetype length = qsizetype(m_encoded.size());
     while (length > 0 && m_encoded[length - 1] == ' ')
         --length;
-    const double size = command.font.pointSize;
+    const double size = font.pointSize;
     const double sizeMm = size / PointsPerMm;
     const double width = PdfStandardFont::width(*face, m_encoded.data(), length) / 1000.0 * sizeMm;
     const double height = (PdfStandardFont::Ascent + PdfStandardFont::Descent) * sizeMm;
@@ -211,7 +212,7 @@ bool PdfPageContent::text(const DrawCommand &command)
     }
     m_out.append(") Tj\n");
 
-    if (command.font.underline) {
+    if (font.underline) {
         endText();
         setStroke(rgb);
         setLineWidth(PdfStandardFont::UnderlineThickness * sizeMm);
@@ -228,8 +229,9 @@ bool PdfPageContent::text(const DrawCommand &command)
 
 bool PdfPageContent::line(const DrawCommand &command)
 {
-    // A line without a colour of its own is drawn black, as the screen draws it.
-    const QRgb rgb = rgbOf(command.pen);
+    const QRgb rgb = command.pen;
+    if (qAlpha(rgb) == 0)
+        return true;
     if (qAlpha(rgb) != 255)
         return false;
     endText();
@@ -247,9 +249,9 @@ bool PdfPageContent::line(const DrawCommand &command)
 
 bool PdfPageContent::rect(const DrawCommand &command)
 {
-    const bool fills = command.fill.isValid();
-    const bool frames = command.pen.isValid();
-    if ((fills && command.fill.alpha() != 255) || (frames && command.pen.alpha() != 255))
+    const bool fills = qAlpha(command.fill) != 0;
+    const bool frames = qAlpha(command.pen) != 0;
+    if ((fills && qAlpha(command.fill) != 255) || (frames && qAlpha(command.pen) != 255))
         return false;
     if (!fills && !frames)
         return true;
@@ -263,12 +265,12 @@ bool PdfPageContent::rect(const DrawCommand &command)
         op("re ");
     };
     if (fills) {
-        setFill(command.fill.rgba());
+        setFill(command.fill);
         area();
         op("f\n");
     }
     if (frames) {
-        setStroke(command.pen.rgba());
+        setStroke(command.pen);
         setLineWidth(command.penWidth);
         area();
         op("S\n");

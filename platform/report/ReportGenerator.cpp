@@ -52,6 +52,7 @@ void ReportGenerator::start()
     m_pending.clear();
     m_columns.clear();
     m_formatted.clear();
+    m_fonts.clear();
     m_groupKeys.assign(m_report.groups().size(), data::Variant());
     m_groupColumns.clear();
     m_sums.clear();
@@ -239,6 +240,15 @@ QString ReportGenerator::textOf(const ReportItem &item)
     return QString();
 }
 
+// The item's font as the commands share it; a handler that changes the font gets a new one.
+const std::shared_ptr<const ReportFont> &ReportGenerator::fontOf(const ReportItem &item)
+{
+    std::shared_ptr<const ReportFont> &font = m_fonts[&item];
+    if (!font || !(*font == item.font()))
+        font = std::make_shared<const ReportFont>(item.font());
+    return font;
+}
+
 // A number as `item` shows it: with the mask, or as the field displays it when `field` is given.
 QString ReportGenerator::formatted(const ReportItem &item, const data::Variant &value,
                                    const QString &mask, const data::Field *field)
@@ -282,16 +292,17 @@ std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &ban
             command.kind = DrawCommand::Kind::Line;
             command.rect = box.width() > 0 ? QRectF(box.topLeft(), QSizeF(box.width(), 0))
                                            : QRectF(box.topLeft(), QSizeF(0, box.height()));
-            command.pen = item.borderColor();
+            // A line without a colour of its own is drawn black.
+            command.pen = item.borderColor().isValid() ? item.borderColor().rgba() : 0xff000000;
             command.penWidth = item.penWidth();
-            instance.commands.push_back(command);
+            instance.commands.push_back(std::move(command));
             break;
         case ReportItem::Kind::Bar:
             command.kind = DrawCommand::Kind::Rect;
-            command.fill = item.fillColor();
-            command.pen = item.borderColor();
+            command.fill = item.fillColor().isValid() ? item.fillColor().rgba() : 0;
+            command.pen = item.borderColor().isValid() ? item.borderColor().rgba() : 0;
             command.penWidth = item.penWidth();
-            instance.commands.push_back(command);
+            instance.commands.push_back(std::move(command));
             break;
         case ReportItem::Kind::Memo: {
             const QStringList lines = item.font().wrap(textOf(item), box.width());
@@ -300,7 +311,7 @@ std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &ban
                 DrawCommand line;
                 line.rect = QRectF(box.left(), box.top() + i * lineHeight, box.width(), lineHeight);
                 line.text = lines[i];
-                line.font = item.font();
+                line.font = fontOf(item);
                 line.alignment = item.alignment() | Qt::AlignTop;
                 instance.commands.push_back(line);
             }
@@ -314,7 +325,7 @@ std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &ban
         }
         default: {
             command.text = textOf(item);
-            command.font = item.font();
+            command.font = fontOf(item);
             command.alignment = item.alignment() | Qt::AlignTop;
             command.pageNumber = item.kind() == ReportItem::Kind::PageNumber;
             if (item.autoSize() && !command.pageNumber) {
@@ -327,7 +338,7 @@ std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &ban
                 else
                     command.rect.setWidth(width);
             }
-            instance.commands.push_back(command);
+            instance.commands.push_back(std::move(command));
         }
         }
     }

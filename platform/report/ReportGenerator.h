@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,7 @@ private:
     double chainHeight();
     std::optional<Instance> split(Instance &instance, double available);
     void place(ReportPage &page, Instance &instance, double top, int pageNumber) const;
+    const std::shared_ptr<const ReportFont> &fontOf(const ReportItem &item);
     QString formatted(const ReportItem &item, const data::Variant &value, const QString &mask,
                       const data::Field *field);
     void fillPage();
@@ -125,6 +127,7 @@ private:
         }
     };
     std::unordered_map<FormatKey, QString, FormatKeyHash> m_formatted;
+    std::unordered_map<const ReportItem *, std::shared_ptr<const ReportFont>> m_fonts;
     size_t m_commandsPerPage = 0;
     std::deque<Instance> m_pending;
     std::vector<ReportPage> m_pages;

@@ -39,10 +39,11 @@ void ReportPage::paint(QPainter &painter, QPointF origin, double pixelsPerMm) co
         switch (command.kind) {
         case DrawCommand::Kind::Rect: {
             const QRectF area = toDevice(command.rect);
-            if (command.fill.isValid())
-                painter.fillRect(area, command.fill);
-            if (command.pen.isValid()) {
-                painter.setPen(QPen(command.pen, std::max(1.0, command.penWidth * pixelsPerMm)));
+            if (qAlpha(command.fill) != 0)
+                painter.fillRect(area, QColor::fromRgba(command.fill));
+            if (qAlpha(command.pen) != 0) {
+                painter.setPen(QPen(QColor::fromRgba(command.pen),
+                                    std::max(1.0, command.penWidth * pixelsPerMm)));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(area);
             }
@@ -50,22 +51,24 @@ void ReportPage::paint(QPainter &painter, QPointF origin, double pixelsPerMm) co
         }
         case DrawCommand::Kind::Line: {
             const QRectF area = toDevice(command.rect);
-            painter.setPen(QPen(command.pen, std::max(1.0, command.penWidth * pixelsPerMm)));
+            painter.setPen(QPen(QColor::fromRgba(command.pen),
+                                std::max(1.0, command.penWidth * pixelsPerMm)));
             painter.drawLine(area.topLeft(), area.bottomRight());
             break;
         }
         case DrawCommand::Kind::Text: {
-            if (command.text.isEmpty())
+            if (command.text.isEmpty() || !command.font)
                 break;
+            const ReportFont &font = *command.font;
             // Most commands of a page share one font: the painter changes it only when it must.
-            if (!hasFont || !(command.font == currentFont)) {
-                painter.setFont(command.font.toQFont(command.font.pointSize * fontScale));
-                painter.setPen(command.font.color);
-                currentFont = command.font;
+            if (!hasFont || !(font == currentFont)) {
+                painter.setFont(font.toQFont(font.pointSize * fontScale));
+                painter.setPen(font.color);
+                currentFont = font;
                 hasFont = true;
                 penIsText = true;
             } else if (!penIsText) {
-                painter.setPen(command.font.color);
+                painter.setPen(font.color);
                 penIsText = true;
             }
             // Never clipped: a text a little wider than its box still shows whole, as on paper.

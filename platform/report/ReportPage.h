@@ -6,27 +6,30 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace talqo::report {
 
-// One drawing command of a generated page, in millimetres from the paper's top-left corner.
+// One drawing command of a generated page, in millimetres from the paper's top-left corner. Kept
+// small: a page holds some thousand of them and the generator keeps every page for the viewer.
 struct DrawCommand
 {
-    enum class Kind { Text, Line, Rect };
+    enum class Kind : quint8 { Text, Line, Rect };
 
     Kind kind = Kind::Text;
-    QRectF rect; // Text: its box; Line: from topLeft to bottomRight; Rect: the area
-    QString text;
-    ReportFont font;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    QColor fill; // Rect: invalid for no fill
-    QColor pen = Qt::black; // Line and Rect border; invalid for no border
-    double penWidth = 0.2; // mm
     // The text is the number of the page the command lands on, filled in when it is placed.
     bool pageNumber = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    QRectF rect; // Text: its box; Line: from topLeft to bottomRight; Rect: the area
+    QString text;
+    // Text: its font, shared by the commands of one item.
+    std::shared_ptr<const ReportFont> font;
+    QRgb fill = 0; // Rect; a transparent fill is none
+    QRgb pen = 0xff000000; // Line and Rect border; a transparent border is none
+    double penWidth = 0.2; // mm
 };
 
 // A generated page: its paper size and the commands that draw it. Devices replay the commands; a
