@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "ReportGenerator.h"
+#include "ReportPdfWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,6 +85,13 @@ bool ReportPrinter::print(ReportGenerator &generator, QPrinter &printer)
 
     // A printer that cannot make copies itself (a PDF file) gets the pages repeated.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    // A PDF file of the whole report, once and in colour, is written as ReportPdfWriter writes
+    // it: with the standard faces, many times faster than through the painter.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        && from == 1 && to == count && copies == 1 && printer.colorMode() == QPrinter::Color
+        && printer.pageOrder() == QPrinter::FirstPageFirst)
+        return ReportPdfWriter().write(generator, printer.outputFileName());
+
     const bool collate = printer.collateCopies();
     QPainter painter;
     if (!painter.begin(&printer))

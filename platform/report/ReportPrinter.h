@@ -19,7 +19,8 @@ public:
     // Shows the print dialog over `parent`; false when the user cancelled it.
     static bool printWithDialog(ReportGenerator &generator, QWidget *parent = nullptr);
     // Prints to a printer whose page range and copies are already set; false when the printer
-    // could not start (for instance an output file that cannot be written).
+    // could not start (for instance an output file that cannot be written). A PDF file of the
+    // whole report, one copy in colour, is written by ReportPdfWriter.
     static bool print(ReportGenerator &generator, QPrinter &printer);
 
     // What the dialog starts from, on every print whatever was chosen the time before: the

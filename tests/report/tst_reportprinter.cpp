@@ -75,6 +75,47 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
     }
 
+    // The whole report once in colour to a PDF file is what ReportPdfWriter writes, with the
+    // standard faces; a page range, copies or grey go through the painter.
+    void pdfFileOfTheWholeReportIsWrittenStraight_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("standardFonts");
+        QTest::newRow("the whole report once") << 0 << 1 << false << 3 << true;
+        QTest::newRow("pages 2 to 3") << 2 << 1 << false << 2 << false;
+        QTest::newRow("two copies") << 0 << 2 << false << 6 << false;
+        QTest::newRow("in grey") << 0 << 1 << true << 3 << false;
+    }
+    void pdfFileOfTheWholeReportIsWrittenStraight()
+    {
+        QFETCH(int, from);
+        QFETCH(int, copies);
+        QFETCH(bool, grey);
+        QFETCH(int, pages);
+        QFETCH(bool, standardFonts);
+        ReportFixture fixture;
+        build(fixture);
+        ReportGenerator generator(fixture.report);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("impresso.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(file);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, 3);
+        }
+        printer.setCopyCount(copies);
+        printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        QVERIFY(ReportPrinter::print(generator, printer));
+        const QStringList read = pdfPages(file);
+        QCOMPARE(read.size(), pages);
+        QVERIFY(read.last().contains("37.035,000"));
+        QCOMPARE(pdfFonts(file).contains("Helvetica"), standardFonts);
+    }
+
     // Qt's dialog reads the prepared printer: its file field holds Report.pdf, and accepting it
     // with the file chosen writes the report there.
     void dialogOffersAndWritesTheDefaultFile()
