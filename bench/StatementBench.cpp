@@ -1,5 +1,7 @@
 #include "StatementBench.h"
 
+#include "BenchSession.h"
+
 #include "Connection.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
@@ -34,15 +36,6 @@ struct Filtro
     QString formato = QStringLiteral("S");
 };
 
-// Processor time of this process, in milliseconds: steadier than the wall clock on a shared
-// machine.
-double cpuMilliseconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 struct Timing
 {
     double milliseconds = 0;
@@ -50,13 +43,6 @@ struct Timing
     int rows = 0;
     double checksum = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void bind(data::Query &query, const Filtro &f)
 {
@@ -172,68 +158,31 @@ void printPlan(QTextStream &out, sqlite3 *db, const QString &translated, const F
 int runStatementBench(int argc, char **argv, const StatementBench &bench)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(bench.description);
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("suite database file"));
-    const QCommandLineOption userOption(QStringLiteral("user"),
-                                        QStringLiteral("session user (default: BENCH)"),
-                                        QStringLiteral("name"), QStringLiteral("BENCH"));
-    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("first day"),
-                                        QStringLiteral("yyyy-mm-dd"));
-    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("last day"),
-                                      QStringLiteral("yyyy-mm-dd"));
-    const QCommandLineOption empresaOption(QStringLiteral("empresa"),
-                                           QStringLiteral("company (default 0: all)"),
-                                           QStringLiteral("n"), QStringLiteral("0"));
+    BenchSession session(bench.description);
     const QCommandLineOption formatoOption(QStringLiteral("formato"),
                                            QStringLiteral("A or S (default S)"),
                                            QStringLiteral("f"), QStringLiteral("S"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("runs of each (default 3)"),
-                                        QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption planOption(QStringLiteral("plan"),
                                         QStringLiteral("print each statement's query plan"));
     const QCommandLineOption translatedOption(QStringLiteral("translated"),
                                               QStringLiteral("print each statement's SQLite text"));
-    parser.addOptions({userOption, fromOption, toOption, empresaOption, formatoOption, runsOption,
-                       planOption, translatedOption});
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
-    const QString file = parser.positionalArguments().first();
-    if (!QFileInfo::exists(file)) {
-        QTextStream(stderr) << "no database " << file << '\n';
-        return 2;
-    }
+    if (const int status = session.open(app, {formatoOption, planOption, translatedOption},
+                                        bench.lastDaySql, bench.rowsName))
+        return status;
+    const QCommandLineParser &parser = session.parser();
     QTextStream out(stdout);
-
-    suitedb::registerServerObjects();
-    data::DatabaseHandle handle(suitedb::openSuiteDatabase(file, parser.value(userOption)));
-    data::Database database;
-    database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setHandle(&handle);
+    data::DatabaseHandle &handle = session.handle();
     sqlite3 *db = handle.connection().handle();
+    const QString &file = session.file;
+    const int runs = session.runs;
 
     Filtro f;
-    f.empresa = parser.value(empresaOption).toDouble();
+    f.empresa = session.empresa;
     f.formato = parser.value(formatoOption);
-    if (parser.isSet(toOption)) {
-        f.final_ = QDate::fromString(parser.value(toOption), Qt::ISODate);
-    } else {
-        auto last = handle.connection().prepare(bench.lastDaySql);
-        last->execute();
-        if (!last->next() || last->value(0).isNull()) {
-            QTextStream(stderr) << "no " << bench.rowsName << " in " << file << '\n';
-            return 1;
-        }
-        f.final_ = data::DateTime(last->value(0).toDouble()).date();
-    }
-    f.inicial = parser.isSet(fromOption) ? QDate::fromString(parser.value(fromOption), Qt::ISODate)
-                                         : f.final_.addDays(-29);
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    f.inicial = session.from;
+    f.final_ = session.to;
 
-    out << "database " << file << ", user " << parser.value(userOption) << ", period "
+    out << "database " << file << ", user " << session.user << ", period "
         << f.inicial.toString(Qt::ISODate) << " .. " << f.final_.toString(Qt::ISODate)
         << ", company " << f.empresa << ", format " << f.formato << ", " << runs << " runs\n";
 

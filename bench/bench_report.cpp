@@ -8,6 +8,7 @@
 //                   [--runs N] [--pdf FILE]
 //
 // Without --from/--to the period is the 30 days that end on the day of the last weighing.
+#include "BenchSession.h"
 #include "Connection.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
@@ -38,22 +39,6 @@ using namespace talqo;
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Processor time of this process, in milliseconds: steadier than the wall clock on a shared
-// machine.
-double cpuMilliseconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -64,69 +49,29 @@ double elapsedMs(const QElapsedTimer &timer)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    BenchSession session(
             QStringLiteral("Times the per-weighing entry report: first page in the viewer, PDF."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("suite database file"));
-    const QCommandLineOption userOption(QStringLiteral("user"),
-                                        QStringLiteral("session user (default: BENCH)"),
-                                        QStringLiteral("name"), QStringLiteral("BENCH"));
-    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("first day"),
-                                        QStringLiteral("yyyy-mm-dd"));
-    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("last day"),
-                                      QStringLiteral("yyyy-mm-dd"));
-    const QCommandLineOption empresaOption(QStringLiteral("empresa"),
-                                           QStringLiteral("company (default 0: all)"),
-                                           QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("runs of each (default 3)"),
-                                        QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption pdfOption(
             QStringLiteral("pdf"),
             QStringLiteral("keep the PDF written (default: a temporary file)"),
             QStringLiteral("file"));
-    parser.addOptions({userOption, fromOption, toOption, empresaOption, runsOption, pdfOption});
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(1);
-    const QString file = parser.positionalArguments().first();
+    if (const int status
+        = session.open(app, {pdfOption},
+                       QStringLiteral("SELECT MAX(DATA_MOVIMENTO) FROM TALQO_PEC.PESAGEM_DESOSSA"),
+                       "weighings"))
+        return status;
+    const QCommandLineParser &parser = session.parser();
+    const QString &file = session.file;
+    const QDate &inicial = session.from;
+    const QDate &final_ = session.to;
+    const int runs = session.runs;
     QTextStream out(stdout);
-    if (!QFileInfo::exists(file)) {
-        QTextStream(stderr) << "no database " << file << '\n';
-        return 1;
-    }
-
-    suitedb::registerServerObjects();
-    data::DatabaseHandle handle(suitedb::openSuiteDatabase(file, parser.value(userOption)));
-    data::Database database;
-    database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setHandle(&handle);
-
-    QDate final_;
-    if (parser.isSet(toOption)) {
-        final_ = QDate::fromString(parser.value(toOption), Qt::ISODate);
-    } else {
-        auto last = handle.connection().prepare(
-                QStringLiteral("SELECT MAX(DATA_MOVIMENTO) FROM TALQO_PEC.PESAGEM_DESOSSA"));
-        last->execute();
-        if (!last->next() || last->value(0).isNull()) {
-            QTextStream(stderr) << "no weighings in " << file << '\n';
-            return 1;
-        }
-        final_ = data::DateTime(last->value(0).toDouble()).date();
-    }
-    const QDate inicial = parser.isSet(fromOption)
-            ? QDate::fromString(parser.value(fromOption), Qt::ISODate)
-            : final_.addDays(-29);
-    const int runs = std::max(1, parser.value(runsOption).toInt());
 
     data::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setAfterOpen(deboning::formatEntradaFields);
     query.setSql(deboning::entradaAnaliticoSql());
-    query.paramByName(QStringLiteral("codigo_empresa"))
-            .setAsFloat(parser.value(empresaOption).toDouble());
+    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(session.empresa);
     query.paramByName(QStringLiteral("data_inicial")).setAsDate(inicial);
     query.paramByName(QStringLiteral("data_final")).setAsDate(final_);
     query.paramByName(QStringLiteral("ID_LOCAL_PRODUCAO")).setAsInteger(0);
@@ -146,7 +91,7 @@ int main(int argc, char **argv)
     });
     report.localHeader().setVisible(false);
 
-    out << "database " << file << ", user " << parser.value(userOption) << ", period "
+    out << "database " << file << ", user " << session.user << ", period "
         << inicial.toString(Qt::ISODate) << " .. " << final_.toString(Qt::ISODate) << ", "
         << query.recordCount() << " weighings, print result set opened in "
         << QString::number(openMs, 'f', 0) << " ms; medians of " << runs << " runs\n";
@@ -207,8 +152,9 @@ int main(int argc, char **argv)
                     const std::vector<double> &cpu, bool rate) {
         const double w = median(wall);
         const double c = median(cpu);
-        out << qSetFieldWidth(26) << Qt::left << what << qSetFieldWidth(0) << QString::number(w, 'f', 1)
-            << " ms wall, " << QString::number(c, 'f', 1) << " ms cpu";
+        out << qSetFieldWidth(26) << Qt::left << what << qSetFieldWidth(0)
+            << QString::number(w, 'f', 1) << " ms wall, " << QString::number(c, 'f', 1)
+            << " ms cpu";
         if (rate)
             out << "; " << QString::number(pages / (w / 1000), 'f', 0) << " pages/s wall, "
                 << QString::number(pages / (c / 1000), 'f', 0) << " pages/s cpu";
