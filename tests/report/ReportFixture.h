@@ -38,6 +38,20 @@ public:
         db.run(statements);
     }
 
+    // Thirty products of one family on one day, each weighing `peso` in `caixas` boxes: a report
+    // of several pages, opened and built without day bands.
+    void buildProducts(const QString &peso, const QString &caixas)
+    {
+        QStringList rows;
+        for (int i = 0; i < 30; ++i)
+            rows << QStringLiteral("1 10 P%1 %2 %3")
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .arg(peso, caixas);
+        insert(rows);
+        open();
+        build(false);
+    }
+
     void open()
     {
         query.close();

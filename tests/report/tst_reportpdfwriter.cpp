@@ -71,12 +71,7 @@ private Q_SLOTS:
     void writesEveryPageReadableBack()
     {
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringLiteral("1 10 P%1 1234.5 2").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1234.5"), QStringLiteral("2"));
         QTemporaryDir dir;
         const QString file = dir.filePath("relatorio.pdf");
         ReportGenerator generator(fixture.report);
@@ -164,12 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, firstPageTexts);
         QFETCH(QStringList, pageNumbers);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"));
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -296,12 +286,7 @@ private Q_SLOTS:
         QFETCH(QString, family);
         QFETCH(bool, standardFonts);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringLiteral("1 10 P%1 1234.5 2").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1234.5"), QStringLiteral("2"));
         ReportItem &tag = fixture.report.item("totalTag");
         tag.setText(text);
         ReportFont font = tag.font();

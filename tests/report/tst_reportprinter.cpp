@@ -22,16 +22,6 @@ private:
     QTemporaryDir m_home;
     QByteArray m_oldHome;
 
-    void build(ReportFixture &fixture)
-    {
-        QStringList rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringLiteral("1 10 P%1 1234.5 2").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -57,7 +47,7 @@ private Q_SLOTS:
         if (documentsFolder)
             QVERIFY(QDir(m_home.path()).mkdir("Documents"));
         ReportFixture fixture;
-        build(fixture);
+        fixture.buildProducts(QStringLiteral("1234.5"), QStringLiteral("2"));
         ReportGenerator generator(fixture.report);
         generator.generateAll();
 
@@ -97,7 +87,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         QFETCH(bool, standardFonts);
         ReportFixture fixture;
-        build(fixture);
+        fixture.buildProducts(QStringLiteral("1234.5"), QStringLiteral("2"));
         ReportGenerator generator(fixture.report);
         QTemporaryDir dir;
         const QString file = dir.filePath("impresso.pdf");
@@ -123,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_home.path()).mkdir("Documents"));
         const QString expected = m_home.filePath("Documents/Report.pdf");
         ReportFixture fixture;
-        build(fixture);
+        fixture.buildProducts(QStringLiteral("1234.5"), QStringLiteral("2"));
         ReportGenerator generator(fixture.report);
         generator.generateAll();
         QPrinter printer(QPrinter::HighResolution);
