@@ -7,7 +7,14 @@
 namespace talqo::engine {
 
 namespace {
-constexpr int maxPositionalLength = 40;
+// The server's text-minimum form: positional up to 64 characters, scientific beyond.
+constexpr int maxPositionalLength = 64;
+
+QString decimalText(const DecimalNumber &number, QChar decimal, bool leadingZero)
+{
+    const QString positional = number.toPositional(decimal, leadingZero);
+    return positional.size() <= maxPositionalLength ? positional : number.toScientific(decimal);
+}
 
 QString numberText(double value, QChar decimal, bool leadingZero)
 {
@@ -15,11 +22,14 @@ QString numberText(double value, QChar decimal, bool leadingZero)
         return QStringLiteral("Nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    const DecimalNumber number = DecimalNumber::fromDouble(value);
-    const QString positional = number.toPositional(decimal, leadingZero);
-    return positional.size() <= maxPositionalLength ? positional : number.toScientific(decimal);
+    return decimalText(DecimalNumber::fromDouble(value), decimal, leadingZero);
 }
 } // namespace
+
+QString oracleNumberText(const DecimalNumber &value, QChar decimal)
+{
+    return decimalText(value, decimal, false);
+}
 
 QString oracleNumberText(double value, QChar decimal)
 {
