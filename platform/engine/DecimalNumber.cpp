@@ -105,13 +105,25 @@ QByteArray divideMagnitudes(const QByteArray &a, const QByteArray &b, bool *rema
 {
     QByteArray quotient(a.size(), '0');
     if (b.size() <= machineDigits) {
-        // Digit by digit in 64 bits: the running remainder stays below the divisor.
+        // Up to 18 digits at a time in 128 bits: the running remainder stays below the divisor,
+        // so each chunk's quotient has at most as many digits as the chunk.
         const quint64 divisor = machineValue(b);
-        quint64 r = 0;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            r = r * 10 + quint64(a[i] - '0');
-            quotient[i] = char('0' + int(r / divisor));
+        unsigned __int128 r = 0;
+        for (qsizetype i = 0; i < a.size(); i += machineDigits) {
+            const qsizetype n = std::min(machineDigits, a.size() - i);
+            quint64 chunk = 0;
+            quint64 scale = 1;
+            for (qsizetype k = 0; k < n; ++k) {
+                chunk = chunk * 10 + quint64(a[i + k] - '0');
+                scale *= 10;
+            }
+            r = r * scale + chunk;
+            quint64 q = quint64(r / divisor);
             r %= divisor;
+            for (qsizetype k = n - 1; k >= 0; --k) {
+                quotient[i + k] = char('0' + int(q % 10));
+                q /= 10;
+            }
         }
         *remainder = r != 0;
         return withoutLeadingZeros(quotient);
@@ -407,11 +419,16 @@ double DecimalNumber::toDouble() const
 {
     if (isZero())
         return 0.0;
+    // "[-]0.<digits>e<point>", read with from_chars: correctly rounded, whatever the locale.
     QByteArray text = m_negative ? "-0." : "0.";
     text += m_digits;
     text += 'e';
     text += QByteArray::number(m_point);
-    return text.toDouble();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        return text.toDouble(); // an overflow reads as infinity, an underflow as zero
+    return value;
 }
 
 std::optional<qint64> DecimalNumber::toInteger() const

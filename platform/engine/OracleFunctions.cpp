@@ -52,6 +52,7 @@ public:
     }
 
     int count() const { return m_argc; }
+    sqlite3_context *context() const { return m_context; }
     SessionState &session() const { return *m_state->session; }
     Connection *connection() const { return m_state->connection; }
 
@@ -667,8 +668,15 @@ void arithmetic(Call &c, char op)
         const qint64 b = c.integer(1);
         qint64 r = 0;
         if (op == '/') {
-            if (b != 0 && b != -1 && a % b == 0)
+            const bool overflows = b == -1 && a == std::numeric_limits<qint64>::min();
+            if (b != 0 && !overflows && a % b == 0)
                 return c.resultInteger(a / b);
+            // Both exact in a double: the quotient rounded once is the nearest double, and no
+            // quotient of such integers lies near enough a tie for the server's 40 digits to
+            // round it otherwise.
+            constexpr qint64 exact = qint64(1) << 53;
+            if (b != 0 && !asText && a > -exact && a < exact && b > -exact && b < exact)
+                return sqlite3_result_double(c.context(), double(a) / double(b));
         } else {
             const bool overflow = op == '+' ? __builtin_add_overflow(a, b, &r)
                     : op == '-'             ? __builtin_sub_overflow(a, b, &r)

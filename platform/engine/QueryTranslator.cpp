@@ -921,7 +921,9 @@ TypeInference::Leaf QueryTranslator::leafTypes(const Scope *scope)
         }
         if (x.kind == ExprKind::Column)
             return column(x, scope).type;
-        return function(x, scope).type; // server functions: typed by their registration
+        // Server functions: typed by their registration, without writing their calls.
+        const QString name = serverFunctionName(x);
+        return name.isEmpty() ? ExprType {} : ExprType {ServerObjects::function(name)->resultType};
     };
 }
 
@@ -1549,21 +1551,31 @@ QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *s
                 sql += window(*e.over, scope);
             return {sql};
         }
-        // A server function reached by a public synonym: the one registered routine of that name.
-        QString match;
-        int matches = 0;
-        for (const QString &candidate : ServerObjects::functionNames()) {
-            if (candidate.endsWith(u'.' + name)) {
-                match = candidate;
-                ++matches;
-            }
-        }
-        if (matches == 1)
-            return serverFunction(e, match, scope);
-    } else if (ServerObjects::function(name)) {
-        return serverFunction(e, name, scope);
     }
+    if (const QString registered = serverFunctionName(e); !registered.isEmpty())
+        return serverFunction(e, registered, scope);
     fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("\"%1\": invalid identifier").arg(name));
+}
+
+// The registered name of the server function e calls: its qualified name, or for a bare name the
+// one routine registered under it in some package (a public synonym); empty when there is none.
+QString QueryTranslator::serverFunctionName(const Expr &e) const
+{
+    QStringList parts;
+    for (const Identifier &id : e.name)
+        parts << id.normalized();
+    const QString name = parts.join(u'.').toUpper();
+    if (e.name.size() > 1)
+        return ServerObjects::function(name) ? name : QString();
+    QString match;
+    int matches = 0;
+    for (const QString &candidate : ServerObjects::functionNames()) {
+        if (candidate.endsWith(u'.' + name)) {
+            match = candidate;
+            ++matches;
+        }
+    }
+    return matches == 1 ? match : QString();
 }
 
 } // namespace talqo::engine

@@ -141,6 +141,7 @@ private:
     Emitted decode(const Expr &e, const Scope *scope);
     Emitted cast(const Expr &e, const Scope *scope);
     Emitted serverFunction(const Expr &e, const QString &qualifiedName, const Scope *scope);
+    QString serverFunctionName(const Expr &e) const;
     Emitted binary(const Expr &e, const Scope *scope);
     Emitted arithmetic(const Expr &e, const Scope *scope, bool roundResult, bool asText);
     Emitted exactOperand(const Expr &x, const Scope *scope);

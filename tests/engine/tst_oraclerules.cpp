@@ -125,6 +125,13 @@ private Q_SLOTS:
         row("a nineteenth times nineteen misses one by the last digit",
             "SELECT TO_CHAR(1 / 19 * 19 - 1) FROM DUAL",
             {"-.0000000000000000000000000000000000000006"});
+        row("dividing by a forty-digit quotient", "SELECT TO_CHAR(1 / (1 / 3)) FROM DUAL", {"3"});
+        row("forty-digit quotients subtracted", "SELECT TO_CHAR(2 / 3 - 1 / 3) FROM DUAL",
+            {".3333333333333333333333333333333333333334"});
+        row("forty-digit quotients multiplied", "SELECT TO_CHAR((1 / 3) * (1 / 3)) FROM DUAL",
+            {".1111111111111111111111111111111111111111"});
+        row("a quotient plus a hundred keeps thirty-nine digits",
+            "SELECT TO_CHAR(1 / 3 + 100) FROM DUAL", {"100.333333333333333333333333333333333333"});
         row("a third times three is no longer one", "SELECT COUNT(*) FROM DUAL WHERE 1 / 3 * 3 = 1",
             {"0"});
         row("decimal operands divide exactly", "SELECT 0.3 / 0.1, ROUND(10.7 / 4, 2) FROM DUAL",
