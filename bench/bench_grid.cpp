@@ -18,9 +18,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace talqo;
+
+// Processor time of this process, in milliseconds: steadier than the wall clock on a shared
+// machine.
+static double cpuMilliseconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 int main(int argc, char **argv)
 {
@@ -57,7 +67,11 @@ int main(int argc, char **argv)
     // grid hears of the new rows.
     QElapsedTimer timer;
     qint64 fetchedAt = 0;
-    QObject::connect(&q, &data::Query::opened, [&] { fetchedAt = timer.nsecsElapsed(); });
+    double fetchedCpu = 0;
+    QObject::connect(&q, &data::Query::opened, [&] {
+        fetchedAt = timer.nsecsElapsed();
+        fetchedCpu = cpuMilliseconds();
+    });
     data::DataSource source;
     source.setDataSet(&q);
 
@@ -74,24 +88,31 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
 
+    double cpu = 0;
     auto lap = [&](const char *what) {
         QApplication::processEvents();
         view.treeView()->viewport()->repaint();
-        out << what << ": " << timer.elapsed() << " ms" << Qt::endl;
+        const double now = cpuMilliseconds();
+        out << what << ": " << timer.elapsed() << " ms, " << qRound(now - cpu) << " ms cpu"
+            << Qt::endl;
         timer.restart();
+        cpu = now;
     };
 
     q.setAfterOpen([](data::Query &opened) {
         opened.fieldByName(QStringLiteral("PESO"))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
     });
     timer.start();
+    const double startCpu = cpuMilliseconds();
     q.open();
     QApplication::processEvents();
     view.treeView()->viewport()->repaint();
     const qint64 paintedAt = timer.nsecsElapsed();
-    out << "fetch " << q.recordCount() << " rows: " << fetchedAt / 1000000 << " ms" << Qt::endl;
-    out << "first screen painted after the fetch: " << (paintedAt - fetchedAt) / 1000000 << " ms"
-        << Qt::endl;
+    cpu = cpuMilliseconds();
+    out << "fetch " << q.recordCount() << " rows: " << fetchedAt / 1000000 << " ms, "
+        << qRound(fetchedCpu - startCpu) << " ms cpu" << Qt::endl;
+    out << "first screen painted after the fetch: " << (paintedAt - fetchedAt) / 1000000 << " ms, "
+        << qRound(cpu - fetchedCpu) << " ms cpu" << Qt::endl;
     timer.restart();
 
     QScrollBar *bar = view.treeView()->verticalScrollBar();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A month of a large plant through the query window, against the floor, from one run:
 #   floor    one indexed pass over the month's weighings (COUNT and SUM of PESO) through talqo-sql;
-#   ratios   desossa-report on tab "Entrada" format "Sintético", tab "Produção" format "Sintético"
-#            (when the tool offers that tab), and "Entrada" "Analítico" with "Detalhar Peso à Peso",
+#   ratios   desossa-report on tab "Entrada" format "Sintético", tab "Produção" format "Sintético",
+#            and "Entrada" "Analítico" with "Detalhar Peso à Peso",
 #            each as a whole process (start-up, the window's own searches, the CSV) over the floor;
 #   memory   the peak resident memory of each process.
 # Ratios of processor time (user + system) are the figure to quote on a shared machine, where wall
@@ -47,25 +47,25 @@ report=("$bin/desossa-report" --db "$db" --from "$from" --to "$to" --company 0 -
 
 measure floor sh -c "echo \"\$1\" | \"\$2\" --db \"\$3\"" sh "$floor_sql" "$bin/talqo-sql" "$db"
 measure entrada_s "${report[@]}" --tab entrada --format S
-if "$bin/desossa-report" --help 2>&1 | grep -q producao; then
-  measure producao_s "${report[@]}" --tab producao --format S
-fi
+measure producao_s "${report[@]}" --tab producao --format S
 measure entrada_a "${report[@]}" --tab entrada --format A --weighings
 
 read -r floor_cpu floor_wall floor_kb <"$scratch/floor"
 printf 'database %s, %s to %s, company 0\n' "$db" "$from" "$to"
-printf '%-40s %8s %8s %9s %9s %10s\n' search cpu_s wall_s cpu_ratio wall_ratio peak_MB
-printf '%-40s %8s %8s %9s %9s %10d\n' "floor (talqo-sql, COUNT and SUM)" "$floor_cpu" "$floor_wall" 1 1 $((floor_kb / 1024))
+# Labels padded by characters, not bytes: the tabs' names carry accents.
+pad() {
+  local LC_ALL=C.UTF-8
+  printf '%s%*s' "$1" $((44 - ${#1})) ''
+}
+printf '%s %9s %8s %8s %9s %9s %10s\n' "$(pad search)" rows cpu_s wall_s cpu_ratio wall_ratio peak_MB
+printf '%s %9s %8s %8s %9s %9s %10d\n' "$(pad 'floor (talqo-sql, COUNT and SUM)')" - "$floor_cpu" "$floor_wall" 1 1 $((floor_kb / 1024))
 row() {
   local name=$1 label=$2 rows
-  if [ ! -f "$scratch/$name" ]; then
-    printf '%-40s %s\n' "$label" "not measured (desossa-report has no such tab)"
-    return
-  fi
   read -r cpu wall kb <"$scratch/$name"
   rows=$(($(wc -l <"$scratch/$name.out") - 1))
-  awk -v l="$label ($rows rows)" -v c="$cpu" -v w="$wall" -v k="$kb" -v fc="$floor_cpu" -v fw="$floor_wall" \
-    'BEGIN { printf "%-40s %8.2f %8.2f %8.1fx %8.1fx %10d\n", l, c, w, c / fc, w / fw, k / 1024 }'
+  printf '%s %9d ' "$(pad "$label")" "$rows"
+  awk -v c="$cpu" -v w="$wall" -v k="$kb" -v fc="$floor_cpu" -v fw="$floor_wall" \
+    'BEGIN { printf "%8.2f %8.2f %8.1fx %8.1fx %10d\n", c, w, c / fc, w / fw, k / 1024 }'
 }
 row entrada_s 'Entrada, Sintético'
 row producao_s 'Produção, Sintético'

@@ -32,6 +32,7 @@ bool Catalog::refresh()
     m_objects.clear();
     m_bareNames.clear();
     m_columns.clear();
+    m_keys.clear();
     QSet<QString> entries = schemaEntries();
     const bool additionsOnly = onlyAdditions(m_schemaEntries, entries);
     m_schemaEntries = std::move(entries);
@@ -182,6 +183,7 @@ const std::vector<Catalog::Column> &Catalog::columns(const QString &name)
             c.scale = scaleOfDeclaration(c.declaredType);
             c.precision = precisionOfDeclaration(c.declaredType);
             c.charLength = charLengthOfDeclaration(c.declaredType);
+            c.notNull = stmt.value(3).integer != 0;
             columns.push_back(c);
         }
     }
@@ -199,6 +201,45 @@ const std::vector<Catalog::Column> &Catalog::columns(const QString &name)
         }
     }
     return m_columns.insert(key, std::move(columns)).value();
+}
+
+const std::vector<QSet<QString>> &Catalog::keys(const QString &name)
+{
+    const QString key = name.toUpper();
+    auto it = m_keys.find(key);
+    if (it != m_keys.end())
+        return it.value();
+    QSet<QString> notNull;
+    for (const Column &c : columns(name)) {
+        if (c.notNull)
+            notNull.insert(c.name.toUpper());
+    }
+    std::vector<QSet<QString>> keys;
+    if (!isView(name)) {
+        QStringList uniqueIndexes;
+        {
+            // seq, name, unique, origin, partial
+            SqliteStmt list(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(SqlText::name(name)));
+            while (list.step()) {
+                if (list.value(2).integer != 0 && list.value(4).integer == 0)
+                    uniqueIndexes << list.text(1);
+            }
+        }
+        for (const QString &index : uniqueIndexes) {
+            QSet<QString> columnsOfKey;
+            bool usable = true;
+            // seqno, cid, name: no name for an expression, which is never a key here
+            SqliteStmt info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(SqlText::name(index)));
+            while (info.step()) {
+                const QString column = info.text(2).toUpper();
+                usable = usable && !column.isEmpty() && notNull.contains(column);
+                columnsOfKey.insert(column);
+            }
+            if (usable && !columnsOfKey.isEmpty())
+                keys.push_back(std::move(columnsOfKey));
+        }
+    }
+    return m_keys.insert(key, std::move(keys)).value();
 }
 
 int Catalog::scaleOfDeclaration(const QString &declaredType)

@@ -27,6 +27,7 @@ public:
         int scale = -1; // NUMBER(p, s) and INTEGER: decimals the server keeps; -1: any
         int precision = -1; // NUMBER(p, s): digits the server keeps; -1: any
         int charLength = 0; // CHAR(n): blank-padded to n; 0 for every other type
+        bool notNull = false;
     };
 
     explicit Catalog(sqlite3 *db);
@@ -50,6 +51,10 @@ public:
     std::optional<QString> resolveIndex(const QualifiedName &name);
 
     const std::vector<Column> &columns(const QString &sqliteName);
+    // The column sets that identify one row of a table: its primary key and unique indexes whose
+    // columns are all NOT NULL (a unique index lets NULLs repeat). Upper-case column names; none
+    // for a view.
+    const std::vector<QSet<QString>> &keys(const QString &sqliteName);
 
     static ColumnType typeOfDeclaration(const QString &declaredType);
     static int scaleOfDeclaration(const QString &declaredType);
@@ -76,6 +81,7 @@ private:
     QHash<QString, Object> m_objects;          // key: upper-case name
     QHash<QString, QStringList> m_bareNames;   // NAME -> objects named *.NAME
     QHash<QString, std::vector<Column>> m_columns;
+    QHash<QString, std::vector<QSet<QString>>> m_keys;
 };
 
 } // namespace talqo::engine

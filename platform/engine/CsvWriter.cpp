@@ -11,16 +11,25 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QString quoted(const QString &field)
+// Appends the field to a line, quoted with inner quotes doubled when it must be.
+void appendQuoted(QString &line, const QString &field)
 {
-    const bool needsQuotes = field.contains(u',') || field.contains(u'"') || field.contains(u'\n')
-            || field.contains(u'\r')
-            || (!field.isEmpty() && (isBlank(field.front()) || isBlank(field.back())));
-    if (!needsQuotes)
-        return field;
-    QString text = field;
-    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + text + u'"';
+    bool needsQuotes = !field.isEmpty() && (isBlank(field.front()) || isBlank(field.back()));
+    for (qsizetype i = 0; i < field.size() && !needsQuotes; ++i) {
+        const QChar c = field.at(i);
+        needsQuotes = c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    }
+    if (!needsQuotes) {
+        line += field;
+        return;
+    }
+    line += u'"';
+    for (const QChar c : field) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
 }
 } // namespace
 
@@ -50,11 +59,18 @@ QString csvField(const Value &value)
 
 QString csvLine(const QStringList &fields)
 {
-    QStringList out;
-    out.reserve(fields.size());
+    // One string, sized once: exports write a line per row of results of a million rows.
+    qsizetype size = fields.size() + 2;
     for (const QString &field : fields)
-        out.append(quoted(field));
-    return out.join(u',');
+        size += field.size();
+    QString line;
+    line.reserve(size);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += u',';
+        appendQuoted(line, fields.at(i));
+    }
+    return line;
 }
 
 } // namespace talqo::engine

@@ -2,6 +2,7 @@
 
 #include "DecimalNumber.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace talqo::engine {
@@ -9,6 +10,72 @@ namespace talqo::engine {
 namespace {
 // The server's text-minimum form: positional up to 64 characters, scientific beyond.
 constexpr int maxPositionalLength = 64;
+constexpr int significantDigits = 15;
+
+// The positional text of a finite value to 15 significant digits (what DecimalNumber::fromDouble
+// followed by toPositional writes), built in place without a decimal object: files and grids
+// write millions of numbers. Returns the length written into `out` (room for 64 characters), or -1
+// when the text would pass maxPositionalLength and the scientific form is due instead.
+int positionalText(double value, char decimal, bool leadingZero, char *out)
+{
+    char scientific[40];
+    const auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                         std::chars_format::scientific, significantDigits - 1);
+    if (ec != std::errc())
+        return -1;
+    const char *p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[significantDigits + 1];
+    int count = 0;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    if (p != end) {
+        const char *e = p + 1;
+        if (e != end && *e == '+')
+            ++e; // from_chars reads no plus sign
+        std::from_chars(e, end, exponent);
+    }
+    // The scientific form starts with a non-zero digit unless the value is zero (either sign).
+    if (count == 0 || digits[0] == '0') {
+        out[0] = '0';
+        return 1;
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    const int point
+            = exponent + 1; // digits before the decimal mark; below 1: leading zeros after it
+    const int length = int(negative)
+            + (point <= 0 ? int(leadingZero) + 1 - point + count
+                          : std::max(point, count) + (count > point ? 1 : 0));
+    if (length > maxPositionalLength)
+        return -1;
+    char *o = out;
+    if (negative)
+        *o++ = '-';
+    if (point <= 0) {
+        if (leadingZero)
+            *o++ = '0';
+        *o++ = decimal;
+        for (int i = 0; i < -point; ++i)
+            *o++ = '0';
+        for (int i = 0; i < count; ++i)
+            *o++ = digits[i];
+    } else {
+        for (int i = 0; i < point; ++i)
+            *o++ = i < count ? digits[i] : '0';
+        if (count > point) {
+            *o++ = decimal;
+            for (int i = point; i < count; ++i)
+                *o++ = digits[i];
+        }
+    }
+    return int(o - out);
+}
 
 QString decimalText(const DecimalNumber &number, QChar decimal, bool leadingZero)
 {
@@ -22,7 +89,13 @@ QString numberText(double value, QChar decimal, bool leadingZero)
         return QStringLiteral("Nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    return decimalText(DecimalNumber::fromDouble(value), decimal, leadingZero);
+    if (decimal.unicode() < 0x80) {
+        char text[64];
+        const int length = positionalText(value, char(decimal.unicode()), leadingZero, text);
+        if (length >= 0)
+            return QString::fromLatin1(text, length);
+    }
+    return decimalText(DecimalNumber::fromDouble(value, significantDigits), decimal, leadingZero);
 }
 } // namespace
 

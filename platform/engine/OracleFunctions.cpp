@@ -1057,9 +1057,13 @@ struct Registration
     int minArgs;
     int maxArgs; // -1: any number
     Function function;
-    // Registered as deterministic, so that SQLite reads it once per run of a statement, as the
-    // server reads SYSDATE once per statement. It reads the session, never the arguments.
-    bool oncePerStatement = false;
+    // Registered with SQLite as deterministic: within one run of a statement the same arguments
+    // give the same result, because neither the session's settings nor its clock change during a
+    // run. SQLite then computes a call whose arguments are constants once per run instead of once
+    // per row (a heading built from the bound period, on every row of a month), and reads SYSDATE
+    // once per statement as the server does. A call in a branch that is never taken is still never
+    // made. Functions that raise or call server routines, which may write, run wherever they stand.
+    bool deterministic = true;
 };
 
 constexpr Registration registrations[] = {
@@ -1069,7 +1073,7 @@ constexpr Registration registrations[] = {
         {"ora_mul", 2, 3, multiplyFunction},
         {"ora_fit_number", 3, 3, fitNumberFunction},
         {"ora_fit_text", 3, 3, fitTextFunction},
-        {"ora_raise", 2, 2, raiseFunction},
+        {"ora_raise", 2, 2, raiseFunction, false},
         {"ora_initcap", 1, 1, initcapFunction},
         {"ora_translate", 3, 3, translateFunction},
         {"ora_trim_set", 3, 3, trimSetFunction},
@@ -1105,11 +1109,11 @@ constexpr Registration registrations[] = {
         {"ora_add_months", 2, 2, addMonthsFunction},
         {"ora_last_day", 1, 1, lastDayFunction},
         {"ora_months_between", 2, 2, monthsBetweenFunction},
-        {"ora_sysdate", 0, 0, sysdateFunction, true},
-        {"ora_user", 0, 0, userFunction, true},
+        {"ora_sysdate", 0, 0, sysdateFunction},
+        {"ora_user", 0, 0, userFunction},
         {"ora_implicit_number", 1, 1, implicitNumberFunction},
         {"ora_implicit_date", 1, 1, implicitDateFunction},
-        {"ora_server", 1, -1, serverFunction},
+        {"ora_server", 1, -1, serverFunction, false},
 };
 
 // The SQLite entry point of every function: checks the argument count, runs the function and
@@ -1143,8 +1147,6 @@ template<std::size_t... I> constexpr auto entries(std::index_sequence<I...>)
 void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *connection)
 {
     static constexpr auto functions = entries(std::make_index_sequence<std::size(registrations)>());
-    // Conversions depend on the session's NLS settings, which may change between statements:
-    // not SQLITE_DETERMINISTIC.
     int flags = SQLITE_UTF8 | SQLITE_SUBTYPE;
 #ifdef SQLITE_RESULT_SUBTYPE
     flags |= SQLITE_RESULT_SUBTYPE;
@@ -1152,7 +1154,7 @@ void registerOracleFunctions(sqlite3 *db, SessionState *session, Connection *con
     for (std::size_t i = 0; i < std::size(registrations); ++i) {
         const Registration &r = registrations[i];
         const int rc = sqlite3_create_function_v2(
-                db, r.name, -1, flags | (r.oncePerStatement ? SQLITE_DETERMINISTIC : 0),
+                db, r.name, -1, flags | (r.deterministic ? SQLITE_DETERMINISTIC : 0),
                 new Context {session, connection}, functions[i], nullptr, nullptr,
                 [](void *p) { delete static_cast<Context *>(p); });
         if (rc != SQLITE_OK) {

@@ -563,14 +563,57 @@ QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<Out
             conditions << expression(*w, &scope).sql;
         sql += QLatin1String(" WHERE ") + allOf(conditions);
     }
-    if (!c.groupBy.empty()) {
-        QStringList groups;
-        for (const auto &g : c.groupBy)
-            groups << expression(*g, &scope).sql;
-        sql += QLatin1String(" GROUP BY ") + groups.join(QLatin1String(", "));
-    }
+    if (!c.groupBy.empty())
+        sql += QLatin1String(" GROUP BY ") + groupingTerms(c, scope).join(QLatin1String(", "));
     if (c.having)
         sql += QLatin1String(" HAVING ") + expression(*c.having, &scope).sql;
+    return sql;
+}
+
+// What SQLite groups by. A column of a table whose key (Catalog::keys) is grouped by as well has
+// one value in each group already, so it is left out: the rows fall into the same groups, the
+// column still reads its one value, and the sort that makes the groups compares fewer and shorter
+// fields on every row (a product's code and description beside its number, a company's name beside
+// its code). Columns of the enclosing queries and every other expression stay as written.
+QStringList QueryTranslator::groupingTerms(const SelectCore &c, const Scope &scope)
+{
+    struct Term
+    {
+        const Expr *expr = nullptr;
+        int entry = -1; // the FROM item of a plain column of this query's own tables
+        QString column;
+    };
+    std::vector<Term> terms;
+    QHash<int, QSet<QString>> groupedColumns;
+    for (const auto &g : c.groupBy) {
+        Term term;
+        term.expr = g.get();
+        if (g->kind == ExprKind::Column) {
+            const Resolution r = resolve(*g, &scope);
+            if (r.entryIndex >= 0 && r.column && !r.entry->table.isEmpty()) {
+                term.entry = r.entryIndex;
+                term.column = r.column->name.toUpper();
+                groupedColumns[term.entry].insert(term.column);
+            }
+        }
+        terms.push_back(std::move(term));
+    }
+    QHash<int, QSet<QString>> groupedKey;
+    for (auto it = groupedColumns.cbegin(); it != groupedColumns.cend(); ++it) {
+        for (const QSet<QString> &key : m_catalog.keys(scope.entries[size_t(it.key())].table)) {
+            if (it.value().contains(key)) {
+                groupedKey.insert(it.key(), key);
+                break;
+            }
+        }
+    }
+    QStringList sql;
+    for (const Term &term : terms) {
+        const auto key = groupedKey.constFind(term.entry);
+        if (key != groupedKey.cend() && !key->contains(term.column))
+            continue;
+        sql << expression(*term.expr, &scope).sql;
+    }
     return sql;
 }
 
@@ -610,6 +653,7 @@ std::vector<QueryTranslator::FromItem> QueryTranslator::buildScope(const std::ve
             }
             for (const Catalog::Column &c : m_catalog.columns(*table))
                 entry.columns.push_back(OutputColumn{c.name, columnType(c)});
+            entry.table = *table;
             item.sql = quote(*table);
             if (!alias.isEmpty()) {
                 entry.exposed = alias;

@@ -45,6 +45,7 @@ public:
             bool columnsKnown = true;
             QStringList usingColumns;  // named in a USING join: never qualified
             QStringList mergedColumns; // USING columns that * shows once, from the left side
+            QString table; // the SQLite table read, for a table of the database; else empty
         };
         std::vector<Entry> entries;
         const Scope *outer = nullptr;
@@ -128,6 +129,7 @@ private:
     void checkGrouped(const SelectCore &c, const Scope &scope);
     void checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
                            const Scope &scope);
+    QStringList groupingTerms(const SelectCore &c, const Scope &scope);
     bool isGrouped(const Expr &e, const QStringList &groupNames,
                    const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const;
     QString joinCondition(const TableRef &ref, Scope &scope, size_t index);

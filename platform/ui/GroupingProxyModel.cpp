@@ -343,7 +343,9 @@ Qt::ItemFlags GroupingProxyModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     if (isGroupRow(index))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return sourceModel()->flags(mapToSource(index));
+    // A row of the result never has children: saying so spares the view asking each of a
+    // million rows for them when it lays the rows out.
+    return sourceModel()->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
 }
 
 QVariant GroupingProxyModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,6 +1,10 @@
+#include "DecimalNumber.h"
 #include "NumberText.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <bit>
+#include <cmath>
 #include <limits>
 
 using namespace talqo::engine;
@@ -55,6 +59,43 @@ private Q_SLOTS:
         QFETCH(QString, plain);
         QCOMPARE(oracleNumberText(value, QLatin1Char('.')), oracle);
         QCOMPARE(plainNumberText(value), plain);
+    }
+
+    // The writers build the text in place; the decimal object's own writing is the reference,
+    // over weights with three decimals, whole numbers and values of every magnitude, of both
+    // signs, at both ends of the positional form's length.
+    void writersAgreeWithTheDecimalNumber()
+    {
+        QRandomGenerator random(20261215);
+        auto reference = [](double value, QChar decimal, bool leadingZero) {
+            const DecimalNumber number = DecimalNumber::fromDouble(value);
+            const QString positional = number.toPositional(decimal, leadingZero);
+            return positional.size() <= 64 ? positional : number.toScientific(decimal);
+        };
+        for (int i = 0; i < 200000; ++i) {
+            double value = 0;
+            switch (i % 4) {
+            case 0:
+                value = double(random.bounded(100000000)) / 1000;
+                break;
+            case 1:
+                value = std::floor(random.generateDouble() * 1e17);
+                break;
+            case 2:
+                value = random.generateDouble() * std::pow(10.0, random.bounded(-45, 46));
+                break;
+            case 3:
+                value = std::bit_cast<double>(random.generate64());
+                break;
+            }
+            if (i % 3 == 0)
+                value = -value;
+            if (!std::isfinite(value))
+                continue;
+            QCOMPARE(plainNumberText(value), reference(value, QLatin1Char('.'), true));
+            QCOMPARE(oracleNumberText(value, QLatin1Char(',')),
+                     reference(value, QLatin1Char(','), false));
+        }
     }
 
     void oracleTextUsesTheDecimalCharacter()

@@ -26,6 +26,22 @@ const char *const fixture[] = {
         "INSERT INTO TALQO_PCP.LOCAL_PRODUCAO VALUES (20, 'Sala 2', 0)",
         "INSERT INTO TALQO_PCP.LOCAL_PRODUCAO VALUES (30, 'Sala 3', 1)",
         "CREATE VIEW TALQO.EMPRESAS_PERMITIDAS AS SELECT CODIGO_EMPRESA FROM TALQO.EMPRESA WHERE CODIGO_EMPRESA = 1",
+        // Keys and what they decide, for grouping.
+        "CREATE TABLE TALQO.G_PRODUTO (SEQ NUMBER PRIMARY KEY, CODIGO VARCHAR2(10), DESCRICAO VARCHAR2(30))",
+        "INSERT INTO TALQO.G_PRODUTO VALUES (1, 'A1', 'Alcatra')",
+        "INSERT INTO TALQO.G_PRODUTO VALUES (2, 'B2', 'Picanha')",
+        "CREATE TABLE TALQO.G_FAMILIA (ID NUMBER PRIMARY KEY, CODIGO NUMBER, DESCRICAO VARCHAR2(30))",
+        "CREATE UNIQUE INDEX TALQO.UK_G_FAMILIA ON TALQO.G_FAMILIA (CODIGO)",
+        "INSERT INTO TALQO.G_FAMILIA VALUES (1, NULL, 'Bovinos')",
+        "INSERT INTO TALQO.G_FAMILIA VALUES (2, NULL, 'Suínos')",
+        "INSERT INTO TALQO.G_FAMILIA VALUES (3, 7, 'Aves')",
+        "CREATE TABLE TALQO.G_ITEM (PRODUTO NUMBER, FAMILIA NUMBER, PESO NUMBER)",
+        "INSERT INTO TALQO.G_ITEM VALUES (1, 1, 2)",
+        "INSERT INTO TALQO.G_ITEM VALUES (1, 3, 3)",
+        "INSERT INTO TALQO.G_ITEM VALUES (2, 1, 7)",
+        "CREATE TABLE TALQO.G_PAR (A NUMBER NOT NULL, B NUMBER NOT NULL, C VARCHAR2(5), UNIQUE (A, B))",
+        "INSERT INTO TALQO.G_PAR VALUES (1, 1, 'x')",
+        "INSERT INTO TALQO.G_PAR VALUES (1, 2, 'x')",
 };
 
 } // namespace
@@ -265,6 +281,54 @@ private Q_SLOTS:
         QCOMPARE(s->parameterNames(), QStringList{"EMPRESA"});
         QVERIFY_THROWS_EXCEPTION(EngineError, s->bind(QStringLiteral("OUTRO"), Value::fromInteger(1)));
         QVERIFY_THROWS_EXCEPTION(EngineError, s->execute()); // not all variables bound
+    }
+
+    // A column of a table whose key is grouped by too is left out of what SQLite sorts to make
+    // the groups; the groups and their values stay the same.
+    void groupingLeavesOutColumnsTheirKeyDecides_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("groupedBy"); // the SQLite text's GROUP BY terms
+        QTest::newRow("a product's code and description beside its key")
+                << "SELECT P.SEQ, P.CODIGO, P.DESCRICAO, SUM(I.PESO) FROM TALQO.G_PRODUTO P, "
+                   "TALQO.G_ITEM I WHERE I.PRODUTO = P.SEQ GROUP BY P.CODIGO, P.SEQ, P.DESCRICAO "
+                   "ORDER BY P.SEQ"
+                << QStringList {"1|A1|Alcatra|5", "2|B2|Picanha|7"} << "\"P\".\"SEQ\"";
+        QTest::newRow("a unique column that may be NULL is no key")
+                << "SELECT F.CODIGO, F.DESCRICAO, COUNT(*) FROM TALQO.G_FAMILIA F "
+                   "GROUP BY F.CODIGO, F.DESCRICAO ORDER BY 2"
+                << QStringList {"7|Aves|1", "NULL|Bovinos|1", "NULL|Suínos|1"}
+                << "\"F\".\"CODIGO\", \"F\".\"DESCRICAO\"";
+        QTest::newRow("another table's columns stay")
+                << "SELECT P.SEQ, F.DESCRICAO, COUNT(*) FROM TALQO.G_PRODUTO P, TALQO.G_ITEM I, "
+                   "TALQO.G_FAMILIA F WHERE I.PRODUTO = P.SEQ AND I.FAMILIA = F.ID "
+                   "GROUP BY P.SEQ, F.DESCRICAO ORDER BY 1, 2"
+                << QStringList {"1|Aves|1", "1|Bovinos|1", "2|Bovinos|1"}
+                << "\"P\".\"SEQ\", \"F\".\"DESCRICAO\"";
+        QTest::newRow("part of a composite key decides nothing")
+                << "SELECT T.A, T.C, COUNT(*) FROM TALQO.G_PAR T GROUP BY T.A, T.C ORDER BY 1, 2"
+                << QStringList {"1|x|2"} << "\"T\".\"A\", \"T\".\"C\"";
+        QTest::newRow("the whole composite key decides")
+                << "SELECT T.A, T.B, T.C, COUNT(*) FROM TALQO.G_PAR T GROUP BY T.C, T.A, T.B "
+                   "ORDER BY 1, 2"
+                << QStringList {"1|1|x|1", "1|2|x|1"} << "\"T\".\"A\", \"T\".\"B\"";
+        QTest::newRow("an expression of a decided column stays")
+                << "SELECT P.SEQ, UPPER(P.DESCRICAO), COUNT(*) FROM TALQO.G_PRODUTO P "
+                   "GROUP BY P.SEQ, UPPER(P.DESCRICAO) ORDER BY 1"
+                << QStringList {"1|ALCATRA|1", "2|PICANHA|1"}
+                << "\"P\".\"SEQ\", ora_upper(\"P\".\"DESCRICAO\")";
+    }
+    void groupingLeavesOutColumnsTheirKeyDecides()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, groupedBy);
+        QCOMPARE(rows(*m_c, sql), expected);
+        const QString text = m_c->prepare(sql)->translatedText();
+        const qsizetype start = text.indexOf(QLatin1String(" GROUP BY ")) + 10;
+        const qsizetype end = text.indexOf(QLatin1String(" ORDER BY "), start);
+        QCOMPARE(text.mid(start, end - start), groupedBy);
     }
 
     void translationIsCachedPerText()

@@ -173,7 +173,7 @@ QString ReportOptions::usage()
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
             "--pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
-            "without --csv; not for --tab ordens).\n");
+            "without --csv; not for --tab ordens). --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

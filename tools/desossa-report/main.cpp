@@ -41,9 +41,6 @@ struct Failure
 // The module writes its message boxes here instead of showing them (see MessageLog).
 constexpr char MessageLogVariable[] = "TALQO_DESOSSA_MESSAGE_LOG";
 
-// The index of "Ordens de Produção" among the window's tabs.
-constexpr int OrdensTab = 4;
-
 class WindowDriver
 {
 public:
@@ -150,10 +147,6 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
     family->setText(QString::number(options.family));
     QMetaObject::invokeMethod(family, "OnExit");
     driver.checkMessages();
-    driver.typeDate("AdrockDateTimeEdit1", options.from);
-    driver.typeDate("AdrockDateTimeEdit2", options.to);
-    driver.leave("AdrockDateTimeEdit2");
-    driver.checkMessages();
     driver.clickRadio("cxRadioGroup1",
                       options.format == QLatin1String("A") ? QStringLiteral("Analítico")
                                                            : QStringLiteral("Sintético"));
@@ -170,22 +163,24 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
     if (tares->isChecked() != options.groupTares)
         tares->click();
     driver.checkMessages();
-    if (options.order) {
-        // The order tab loads when its number changes: making it active searches (the period
-        // check), then the number typed and left loads the order.
-        driver.child<QTabWidget>("pgCtrl")->setCurrentIndex(OrdensTab);
+    // Every control above searches when it changes, as in the window, but over the start-up's
+    // period of one day. The tab comes next (a change of tab searches the new tab), and the period
+    // last: leaving the final date searches the tab with every filter in place, so the period
+    // asked for is read once, as a user who sets the filters first and the period last waits once.
+    auto *pages = driver.child<QTabWidget>("pgCtrl");
+    if (pages->currentIndex() != options.tabIndex()) {
+        pages->setCurrentIndex(options.tabIndex());
         driver.checkMessages();
+    }
+    driver.typeDate("AdrockDateTimeEdit1", options.from);
+    driver.typeDate("AdrockDateTimeEdit2", options.to);
+    driver.leave("AdrockDateTimeEdit2");
+    driver.checkMessages();
+    if (options.order) {
+        // The order tab loads when its number changes: the number typed and left loads it.
         driver.typeNumber("NumEdit1", *options.order);
         driver.checkMessages();
-        return;
     }
-    // A change of tab searches the new tab; on the tab already active, Localizar does.
-    auto *pages = driver.child<QTabWidget>("pgCtrl");
-    if (pages->currentIndex() != options.tabIndex())
-        pages->setCurrentIndex(options.tabIndex());
-    else
-        driver.child<QAbstractButton>("B_Localiza")->click();
-    driver.checkMessages();
 }
 
 // The tab's result set as CSV: a header of its column names, then its rows. A result set left
@@ -199,10 +194,11 @@ void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHea
         header = closedHeader;
     if (!header.isEmpty())
         out << engine::csvLine(header) << '\n';
+    data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
+    QStringList fields;
     for (int row = 0; row < query.recordCount(); ++row) {
-        QStringList fields;
+        fields.clear(); // keeps its room for the next row
         for (int column = 0; column < query.fieldCount(); ++column) {
-            data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
             value.setValue(query.value(row, column));
             fields << engine::csvField(value.toEngineValue());
         }
@@ -315,8 +311,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream err(stderr);
 
+    const QStringList arguments = app.arguments();
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << ReportOptions::usage();
+        return 0;
+    }
     QString error;
-    const std::optional<ReportOptions> options = ReportOptions::parse(app.arguments(), error);
+    const std::optional<ReportOptions> options = ReportOptions::parse(arguments, error);
     if (!options) {
         err << "desossa-report: " << error << '\n' << ReportOptions::usage();
         return 1;

@@ -337,6 +337,15 @@ private Q_SLOTS:
         QCOMPARE(run.status, 1);
         QVERIFY2(run.errors.contains("usage: desossa-report"), qPrintable(run.errors));
     }
+
+    // Asked for, the usage is the answer: on standard output, and a success.
+    void helpPrintsTheUsage()
+    {
+        const Run run = report(m_database, {"--help"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.lines.join('\n').contains("usage: desossa-report"), qPrintable(run.errors));
+        QVERIFY(run.lines.join('\n').contains("producao"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDesossaReport)
