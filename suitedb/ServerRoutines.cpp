@@ -54,6 +54,7 @@ void ServerRoutines::setNlsParameters(Connection &connection)
     session.nlsDateFormat = QStringLiteral("DD/MM/YYYY");
     session.nlsDecimal = QLatin1Char(',');
     session.nlsGroup = QLatin1Char('.');
+    session.dateLanguage = &engine::DateLanguage::brazilianPortuguese();
 }
 
 void ServerRoutines::setEmpresa(Connection &connection, const Value &company)

@@ -19,7 +19,8 @@ public:
     // OnlinePosting). Idempotent.
     static void registerAll();
 
-    // TALQO.SET_NLS_PARAMETERS: dates as DD/MM/YYYY, decimal comma, dot for thousands.
+    // TALQO.SET_NLS_PARAMETERS: dates as DD/MM/YYYY with Brazilian Portuguese month and day
+    // names, decimal comma, dot for thousands.
     static void setNlsParameters(engine::Connection &connection);
     // TALQO.PKG_TALQO.SET_EMPRESA(n): the session's current company (null clears it).
     static void setEmpresa(engine::Connection &connection, const engine::Value &company);

@@ -4,6 +4,7 @@
 #include "DecimalNumber.h"
 #include "EngineError.h"
 #include "NumberFormat.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,7 +45,11 @@ void FormatHarness::run(QByteArrayView input)
         const DateFormat format(model);
         refused([&] { format.format(value); });
         refused([&] { format.parse(text, now); });
+        const DateLanguage &portuguese = DateLanguage::brazilianPortuguese();
+        refused([&] { format.format(value, portuguese); });
+        refused([&] { format.parse(text, now, portuguese); });
     });
+    DateLanguage::brazilianPortuguese().weekdayNamed(text);
     refused([&] { DateFormat::cached(model).format(std::fmod(value, 1e6)); });
 
     // TO_CHAR(number, model) and TO_NUMBER(text, model), with both separator conventions.
@@ -61,6 +66,18 @@ void FormatHarness::run(QByteArrayView input)
         refused([&] { format.parse(text, u'.', u','); });
     });
 
+    // Exact arithmetic as the decimal functions do it: operands at the server's precision.
+    const auto left = DecimalNumber::parse(model, u'.');
+    const auto right = DecimalNumber::parse(text, u'.');
+    if (left && right) {
+        const DecimalNumber a = left->toOraclePrecision();
+        const DecimalNumber b = right->toOraclePrecision();
+        for (const DecimalNumber &r : {a.plus(b), a.minus(b), a.times(b)})
+            oracleNumberText(r.toOraclePrecision(), u'.');
+        if (!b.isZero())
+            oracleNumberText(a.dividedBy(b).toOraclePrecision(), u'.').size();
+        DecimalNumber::fromDoubleShortest(std::isfinite(value) ? value : 0.0).toDouble();
+    }
     // The numbers TO_NUMBER reads without a model, and what the engine does with them.
     if (const auto number = DecimalNumber::parse(text, u',')) {
         number->toDouble();

@@ -3,10 +3,8 @@
 #include "Catalog.h"
 #include "Connection.h"
 #include "EngineError.h"
-#include "Parser.h"
 #include "ServerObjects.h"
 #include "SqliteStmt.h"
-#include "Tokenizer.h"
 #include "Translator.h"
 
 #include <QFile>
@@ -94,10 +92,9 @@ void StatementHarness::run(QByteArrayView input)
 {
     Engine &e = engine();
     const QString text = QString::fromUtf8(input);
-    refused([&] { Tokenizer::tokenize(text); });
     parameterNames(text);
-    refused([&] { Parser::parse(text); });
-    // The translator's own walk, without the connection's cache, so that every input is translated.
+    // The translator parses the text (tokenizer and parser) and walks the tree, without the
+    // connection's cache, so that every input is translated; nothing is tokenized or parsed twice.
     refused([&] {
         const auto translation = e.translator->translate(text);
         for (const Translation::Step &step : translation->steps) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DateLanguage.h"
 #include "Value.h"
 
 #include <QHash>
@@ -24,6 +25,8 @@ struct SessionState
     QString nlsDateFormat = QStringLiteral("DD-MON-RR");
     QChar nlsDecimal = QLatin1Char('.');
     QChar nlsGroup = QLatin1Char(',');
+    // NLS_DATE_LANGUAGE: month and day names of TO_CHAR, TO_DATE and NEXT_DAY (never null).
+    const DateLanguage *dateLanguage = &DateLanguage::american();
     QStringList enabledRoles;
     QHash<QString, Value> values; // keys are upper-case
     // Source of SYSDATE as a day count in local time; empty means the system clock. Tests replace

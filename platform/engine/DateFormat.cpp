@@ -36,13 +36,10 @@ constexpr Keyword keywords[] = {
         {"FX", Kind::Exact},          {"Q", Kind::Quarter},
 };
 
-const std::array<const char *, 12> monthNames
-        = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-           "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const std::array<const char *, 7> dayNames
-        = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
-const std::array<const char *, 12> romanMonths
-        = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+const QStringList romanMonths = {
+        QStringLiteral("I"),  QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
+        QStringLiteral("V"),  QStringLiteral("VI"), QStringLiteral("VII"), QStringLiteral("VIII"),
+        QStringLiteral("IX"), QStringLiteral("X"),  QStringLiteral("XI"),  QStringLiteral("XII")};
 
 bool isPunctuation(QChar c)
 {
@@ -81,8 +78,15 @@ QString applyCase(const QString &upper, LetterCase letterCase)
         return upper;
     case LetterCase::Lower:
         return upper.toLower();
-    case LetterCase::Capital:
-        return upper.left(1) + upper.mid(1).toLower();
+    case LetterCase::Capital: {
+        // Each word capitalized: Segunda-Feira.
+        QString text = upper.toLower();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i == 0 || !text[i - 1].isLetter())
+                text[i] = text[i].toUpper();
+        }
+        return text;
+    }
     }
     return upper;
 }
@@ -154,7 +158,7 @@ DateFormat DateFormat::cached(const QString &model)
     return format;
 }
 
-QString DateFormat::format(double dayCount) const
+QString DateFormat::format(double dayCount, const DateLanguage &language) const
 {
     const CalendarTime t = splitDayCount(dayCount);
     const QDate &date = t.date;
@@ -166,8 +170,8 @@ QString DateFormat::format(double dayCount) const
         out += fill ? QString::number(value)
                     : QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
     };
-    auto name = [&](const char *upperName, const Token &token, int width) {
-        QString text = applyCase(QString::fromLatin1(upperName), token.letterCase);
+    auto name = [&](const QString &upperName, const Token &token, int width) {
+        QString text = applyCase(upperName, token.letterCase);
         out += fill ? text : text.leftJustified(width, QLatin1Char(' '));
     };
     for (const Token &token : m_tokens) {
@@ -215,10 +219,10 @@ QString DateFormat::format(double dayCount) const
             number(date.month(), 2);
             break;
         case Kind::MonthAbbrev:
-            name(QByteArray(monthNames[date.month() - 1]).left(3).constData(), token, 3);
+            name(language.monthAbbreviation(date.month()), token, 3);
             break;
         case Kind::MonthName:
-            name(monthNames[date.month() - 1], token, 9);
+            name(language.monthName(date.month()), token, language.monthWidth());
             break;
         case Kind::RomanMonth:
             name(romanMonths[date.month() - 1], token, 4);
@@ -242,10 +246,10 @@ QString DateFormat::format(double dayCount) const
             number(sundayFirst(date), 1);
             break;
         case Kind::DayName:
-            name(dayNames[sundayFirst(date) - 1], token, 9);
+            name(language.dayName(sundayFirst(date)), token, language.dayWidth());
             break;
         case Kind::DayAbbrev:
-            name(QByteArray(dayNames[sundayFirst(date) - 1]).left(3).constData(), token, 3);
+            name(language.dayAbbreviation(sundayFirst(date)), token, 3);
             break;
         case Kind::Julian:
             number(int(date.toJulianDay()), 7);
@@ -326,12 +330,12 @@ public:
         return !atEnd() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9';
     }
     // Index of the longest name at the reading position, matched without regard to case.
-    template<std::size_t N> int name(const std::array<const char *, N> &names, int abbreviation)
+    int name(const QStringList &names, int abbreviation)
     {
         int best = -1;
         qsizetype bestLength = 0;
-        for (std::size_t i = 0; i < N; ++i) {
-            QLatin1StringView full(names[i]);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QStringView full(names[i]);
             for (qsizetype length : {full.size(), qsizetype(abbreviation)}) {
                 if (length <= bestLength || length > full.size())
                     continue;
@@ -363,7 +367,7 @@ int yearFromTwoDigits(int twoDigits, int currentYear)
 
 } // namespace
 
-double DateFormat::parse(const QString &text, double now) const
+double DateFormat::parse(const QString &text, double now, const DateLanguage &language) const
 {
     const QDate today = splitDayCount(now).date;
     DateReader in(text);
@@ -431,7 +435,7 @@ double DateFormat::parse(const QString &text, double now) const
             if (in.startsWithDigit()) {
                 month = in.number(2);
             } else {
-                month = in.name(monthNames, 3) + 1;
+                month = in.name(language.monthNames(), 3) + 1;
                 if (month == 0)
                     fail(1843, "not a valid month");
             }
@@ -449,7 +453,7 @@ double DateFormat::parse(const QString &text, double now) const
             break;
         case Kind::DayName:
         case Kind::DayAbbrev:
-            if (in.name(dayNames, 3) < 0)
+            if (in.name(language.dayNames(), 3) < 0)
                 fail(1846, "not a valid day of the week");
             break;
         case Kind::Julian:
@@ -473,7 +477,8 @@ double DateFormat::parse(const QString &text, double now) const
             break;
         case Kind::Meridian:
         case Kind::MeridianDots: {
-            static const std::array<const char *, 4> meridians = {"A.M.", "P.M.", "AM", "PM"};
+            static const QStringList meridians = {QStringLiteral("A.M."), QStringLiteral("P.M."),
+                                                  QStringLiteral("AM"), QStringLiteral("PM")};
             const int found = in.name(meridians, 4);
             if (found < 0)
                 fail(1855, "AM/A.M. or PM/P.M. required");

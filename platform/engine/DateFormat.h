@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateLanguage.h"
+
 #include <QString>
 #include <QVector>
 
@@ -7,7 +9,8 @@ namespace talqo::engine {
 
 // An Oracle date format model ('DD/MM/YYYY HH24:MI:SS', 'DD-MON-RR', 'FMDay, DD "de" Month')
 // read once, then used to write day counts (TO_CHAR) and to read text (TO_DATE).
-// Names are English; MON, Mon and mon give JAN, Jan and jan. Reading is lenient as on the
+// Names are those of a date language (DateLanguage: the session's NLS_DATE_LANGUAGE), American
+// unless told; MON, Mon and mon give JAN, Jan and jan. Reading is lenient as on the
 // server: any punctuation matches any punctuation, numbers may have fewer digits, and fields
 // left out at the end take their defaults (this year and month, day 1, midnight).
 class DateFormat
@@ -18,10 +21,11 @@ public:
     // The same, read once per thread and kept for the next call with the same model.
     static DateFormat cached(const QString &model);
 
-    QString format(double dayCount) const;
+    QString format(double dayCount, const DateLanguage &language = DateLanguage::american()) const;
     // now: the day count whose year and month fill in what the text leaves out.
     // Throws EngineError (ORA-01861, ORA-01843, ORA-01847, ...) when the text does not fit.
-    double parse(const QString &text, double now) const;
+    double parse(const QString &text, double now,
+                 const DateLanguage &language = DateLanguage::american()) const;
 
     enum class Kind {
         Literal,

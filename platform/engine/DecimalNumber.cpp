@@ -1,8 +1,148 @@
 #include "DecimalNumber.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace talqo::engine {
+
+namespace {
+
+// Magnitudes are decimal digit strings, most significant first; "" is zero.
+
+QByteArray withoutLeadingZeros(QByteArray digits)
+{
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits[lead] == '0')
+        ++lead;
+    return digits.mid(lead);
+}
+
+int compareMagnitudes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = std::memcmp(a.constData(), b.constData(), size_t(a.size()));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+QByteArray addMagnitudes(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray sum(std::max(a.size(), b.size()) + 1, '0');
+    int carry = 0;
+    for (qsizetype i = 0; i < sum.size(); ++i) {
+        const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+        const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        const int d = da + db + carry;
+        sum[sum.size() - 1 - i] = char('0' + d % 10);
+        carry = d / 10;
+    }
+    return withoutLeadingZeros(sum);
+}
+
+// a - b, where a >= b.
+QByteArray subtractMagnitudes(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray difference(a.size(), '0');
+    int borrow = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        int d = a[a.size() - 1 - i] - '0' - db - borrow;
+        borrow = d < 0 ? 1 : 0;
+        difference[a.size() - 1 - i] = char('0' + d + 10 * borrow);
+    }
+    return withoutLeadingZeros(difference);
+}
+
+QByteArray digitsOf(unsigned __int128 value)
+{
+    char buffer[40];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    QByteArray digits(n, '0');
+    for (int i = 0; i < n; ++i)
+        digits[i] = buffer[n - 1 - i];
+    return digits;
+}
+
+constexpr qsizetype machineDigits = 18; // a magnitude of at most 18 digits fits 64 bits
+
+quint64 machineValue(const QByteArray &digits)
+{
+    quint64 v = 0;
+    for (const char c : digits)
+        v = v * 10 + quint64(c - '0');
+    return v;
+}
+
+QByteArray multiplyMagnitudes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return {};
+    if (a.size() <= machineDigits && b.size() <= machineDigits)
+        return digitsOf((unsigned __int128)machineValue(a) * machineValue(b));
+    std::vector<int> product(size_t(a.size() + b.size()), 0);
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        for (qsizetype j = b.size() - 1; j >= 0; --j)
+            product[size_t(i + j + 1)] += (a[i] - '0') * (b[j] - '0');
+    }
+    for (size_t i = product.size() - 1; i > 0; --i) {
+        product[i - 1] += product[i] / 10;
+        product[i] %= 10;
+    }
+    QByteArray digits(qsizetype(product.size()), '0');
+    for (size_t i = 0; i < product.size(); ++i)
+        digits[qsizetype(i)] = char('0' + product[i]);
+    return withoutLeadingZeros(digits);
+}
+
+// The quotient of two magnitudes, and whether a remainder was left.
+QByteArray divideMagnitudes(const QByteArray &a, const QByteArray &b, bool *remainder)
+{
+    QByteArray quotient(a.size(), '0');
+    if (b.size() <= machineDigits) {
+        // Up to 18 digits at a time in 128 bits: the running remainder stays below the divisor,
+        // so each chunk's quotient has at most as many digits as the chunk.
+        const quint64 divisor = machineValue(b);
+        unsigned __int128 r = 0;
+        for (qsizetype i = 0; i < a.size(); i += machineDigits) {
+            const qsizetype n = std::min(machineDigits, a.size() - i);
+            quint64 chunk = 0;
+            quint64 scale = 1;
+            for (qsizetype k = 0; k < n; ++k) {
+                chunk = chunk * 10 + quint64(a[i + k] - '0');
+                scale *= 10;
+            }
+            r = r * scale + chunk;
+            quint64 q = quint64(r / divisor);
+            r %= divisor;
+            for (qsizetype k = n - 1; k >= 0; --k) {
+                quotient[i + k] = char('0' + int(q % 10));
+                q /= 10;
+            }
+        }
+        *remainder = r != 0;
+        return withoutLeadingZeros(quotient);
+    }
+    QByteArray r;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        r = withoutLeadingZeros(r + a[i]);
+        int digit = 0;
+        while (compareMagnitudes(r, b) >= 0) {
+            r = subtractMagnitudes(r, b);
+            ++digit;
+        }
+        quotient[i] = char('0' + digit);
+    }
+    *remainder = !r.isEmpty();
+    return withoutLeadingZeros(quotient);
+}
+
+} // namespace
 
 DecimalNumber DecimalNumber::fromDouble(double value, int significantDigits)
 {
@@ -10,8 +150,21 @@ DecimalNumber DecimalNumber::fromDouble(double value, int significantDigits)
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                          std::chars_format::scientific, significantDigits - 1);
+    return fromScientific(buffer, end, ec == std::errc());
+}
+
+DecimalNumber DecimalNumber::fromDoubleShortest(double value)
+{
+    char buffer[64];
+    const auto [end, ec]
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return fromScientific(buffer, end, ec == std::errc());
+}
+
+DecimalNumber DecimalNumber::fromScientific(const char *buffer, const char *end, bool valid)
+{
     DecimalNumber result;
-    if (ec != std::errc())
+    if (!valid)
         return result;
     const char *p = buffer;
     if (*p == '-') {
@@ -161,6 +314,89 @@ DecimalNumber DecimalNumber::truncated(int decimals) const
     return result;
 }
 
+DecimalNumber DecimalNumber::toOraclePrecision() const
+{
+    if (isZero())
+        return *this;
+    // The first digit sits at 10^(m_point - 1); pairs begin at even powers of ten.
+    const int significant = ((m_point - 1) & 1) != 0 ? 40 : 39;
+    return rounded(significant - m_point);
+}
+
+DecimalNumber DecimalNumber::fromMagnitude(bool negative, const QByteArray &digits,
+                                           int lastExponent)
+{
+    DecimalNumber result;
+    result.m_negative = negative;
+    result.m_digits = digits;
+    result.m_point = lastExponent + int(digits.size());
+    result.normalize();
+    return result;
+}
+
+DecimalNumber DecimalNumber::plus(const DecimalNumber &other) const
+{
+    if (isZero())
+        return other;
+    if (other.isZero())
+        return *this;
+    const int ea = m_point - int(m_digits.size());
+    const int eb = other.m_point - int(other.m_digits.size());
+    // Digits far below the larger operand's first one cannot reach its rounded result.
+    constexpr int keptPlaces = 60;
+    const int last = std::max(std::min(ea, eb), std::max(m_point, other.m_point) - keptPlaces);
+    const auto aligned = [last](const QByteArray &digits, int e) {
+        if (e >= last)
+            return digits + QByteArray(e - last, '0');
+        return digits.left(std::max<qsizetype>(0, digits.size() - (last - e)));
+    };
+    const QByteArray a = aligned(m_digits, ea);
+    const QByteArray b = aligned(other.m_digits, eb);
+    if (m_negative == other.m_negative)
+        return fromMagnitude(m_negative, addMagnitudes(a, b), last);
+    const int c = compareMagnitudes(withoutLeadingZeros(a), withoutLeadingZeros(b));
+    if (c == 0)
+        return {};
+    return c > 0 ? fromMagnitude(m_negative, subtractMagnitudes(a, b), last)
+                 : fromMagnitude(other.m_negative, subtractMagnitudes(b, a), last);
+}
+
+DecimalNumber DecimalNumber::minus(const DecimalNumber &other) const
+{
+    return plus(other.negated());
+}
+
+DecimalNumber DecimalNumber::times(const DecimalNumber &other) const
+{
+    if (isZero() || other.isZero())
+        return {};
+    const int ea = m_point - int(m_digits.size());
+    const int eb = other.m_point - int(other.m_digits.size());
+    return fromMagnitude(m_negative != other.m_negative,
+                         multiplyMagnitudes(m_digits, other.m_digits), ea + eb);
+}
+
+DecimalNumber DecimalNumber::dividedBy(const DecimalNumber &divisor) const
+{
+    if (isZero() || divisor.isZero())
+        return {};
+    // Enough quotient digits to round at the server's 40, and one more that marks a remainder
+    // so that a tie is never read where there is none.
+    constexpr int wanted = 44;
+    const int ea = m_point - int(m_digits.size());
+    const int eb = divisor.m_point - int(divisor.m_digits.size());
+    const int shift = std::max(0, wanted + int(divisor.m_digits.size()) - int(m_digits.size()));
+    bool remainder = false;
+    QByteArray quotient
+            = divideMagnitudes(m_digits + QByteArray(shift, '0'), divisor.m_digits, &remainder);
+    int last = ea - eb - shift;
+    if (remainder) {
+        quotient += '1';
+        --last;
+    }
+    return fromMagnitude(m_negative != divisor.m_negative, quotient, last);
+}
+
 QString DecimalNumber::integerDigits() const
 {
     if (m_point <= 0)
@@ -183,11 +419,16 @@ double DecimalNumber::toDouble() const
 {
     if (isZero())
         return 0.0;
+    // "[-]0.<digits>e<point>", read with from_chars: correctly rounded, whatever the locale.
     QByteArray text = m_negative ? "-0." : "0.";
     text += m_digits;
     text += 'e';
     text += QByteArray::number(m_point);
-    return text.toDouble();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        return text.toDouble(); // an overflow reads as infinity, an underflow as zero
+    return value;
 }
 
 std::optional<qint64> DecimalNumber::toInteger() const

@@ -18,6 +18,9 @@ public:
     // The double read to `significantDigits` significant digits (15: 0.1 + 0.2 is 0.3).
     // The value must be finite.
     static DecimalNumber fromDouble(double value, int significantDigits = 15);
+    // The shortest decimal that reads back as the same double: 0.1 is 0.1, a third is
+    // 0.3333333333333333. The value must be finite.
+    static DecimalNumber fromDoubleShortest(double value);
     static DecimalNumber fromInteger(qint64 value);
     // [blanks][+|-]digits[decimal digits][E[+|-]digits][blanks], or nothing if the text is not
     // such a number. At least one digit is required.
@@ -31,6 +34,17 @@ public:
     DecimalNumber rounded(int decimals) const;
     // Toward zero at `decimals` places after the point (negative: before it).
     DecimalNumber truncated(int decimals) const;
+
+    // Rounded to what the server's NUMBER holds: 20 base-100 digits, that is 40 significant
+    // digits when the first pair of digits is full (.3333...) and 39 when it is not (3.333...).
+    DecimalNumber toOraclePrecision() const;
+
+    // Exact sum, difference and product; the quotient to a few digits past the server's
+    // precision (enough to round it as the server does). The divisor must not be zero.
+    DecimalNumber plus(const DecimalNumber &other) const;
+    DecimalNumber minus(const DecimalNumber &other) const;
+    DecimalNumber times(const DecimalNumber &other) const;
+    DecimalNumber dividedBy(const DecimalNumber &divisor) const;
 
     // Digits before the point, without leading zeros: empty when the magnitude is below 1.
     QString integerDigits() const;
@@ -51,6 +65,10 @@ public:
     QString toScientific(QChar decimal) const;
 
 private:
+    // to_chars' scientific text "d.ddde±xx"; zero when !valid.
+    static DecimalNumber fromScientific(const char *buffer, const char *end, bool valid);
+    // The value digits x 10^lastExponent (digits may begin with zeros).
+    static DecimalNumber fromMagnitude(bool negative, const QByteArray &digits, int lastExponent);
     void normalize();
 
     bool m_negative = false;

@@ -8,7 +8,8 @@
 namespace talqo::engine {
 
 namespace {
-constexpr int maxPositionalLength = 40;
+// The server's text-minimum form: positional up to 64 characters, scientific beyond.
+constexpr int maxPositionalLength = 64;
 constexpr int significantDigits = 15;
 
 // The positional text of a finite value to 15 significant digits (what DecimalNumber::fromDouble
@@ -76,6 +77,12 @@ int positionalText(double value, char decimal, bool leadingZero, char *out)
     return int(o - out);
 }
 
+QString decimalText(const DecimalNumber &number, QChar decimal, bool leadingZero)
+{
+    const QString positional = number.toPositional(decimal, leadingZero);
+    return positional.size() <= maxPositionalLength ? positional : number.toScientific(decimal);
+}
+
 QString numberText(double value, QChar decimal, bool leadingZero)
 {
     if (std::isnan(value))
@@ -88,11 +95,14 @@ QString numberText(double value, QChar decimal, bool leadingZero)
         if (length >= 0)
             return QString::fromLatin1(text, length);
     }
-    const DecimalNumber number = DecimalNumber::fromDouble(value, significantDigits);
-    const QString positional = number.toPositional(decimal, leadingZero);
-    return positional.size() <= maxPositionalLength ? positional : number.toScientific(decimal);
+    return decimalText(DecimalNumber::fromDouble(value, significantDigits), decimal, leadingZero);
 }
 } // namespace
+
+QString oracleNumberText(const DecimalNumber &value, QChar decimal)
+{
+    return decimalText(value, decimal, false);
+}
 
 QString oracleNumberText(double value, QChar decimal)
 {

@@ -52,6 +52,7 @@ public:
     }
 
     int count() const { return m_argc; }
+    sqlite3_context *context() const { return m_context; }
     SessionState &session() const { return *m_state->session; }
     Connection *connection() const { return m_state->connection; }
 
@@ -94,7 +95,8 @@ public:
             return QString::number(sqlite3_value_int64(m_argv[i]));
         case SQLITE_FLOAT:
             if (isDate(i))
-                return DateFormat::cached(session().nlsDateFormat).format(real(i));
+                return DateFormat::cached(session().nlsDateFormat)
+                        .format(real(i), *session().dateLanguage);
             return oracleNumberText(real(i), session().nlsDecimal);
         case SQLITE_NULL:
             return {};
@@ -115,6 +117,17 @@ public:
         default:
             return parseNumber(text(i), session());
         }
+    }
+    // The value as an operand of exact arithmetic: text as written (an exact quotient handed on
+    // as text, a number in text), a double as the shortest decimal that gives it back.
+    DecimalNumber exactDecimal(int i) const
+    {
+        if (type(i) == SQLITE_FLOAT) {
+            if (!std::isfinite(real(i)))
+                outOfRange(oracleNumberText(real(i), session().nlsDecimal));
+            return DecimalNumber::fromDoubleShortest(real(i));
+        }
+        return decimal(i);
     }
     double number(int i) const
     {
@@ -138,7 +151,8 @@ public:
     {
         if (isNumber(i))
             return number(i);
-        return DateFormat::cached(session().nlsDateFormat).parse(text(i), now());
+        return DateFormat::cached(session().nlsDateFormat)
+                .parse(text(i), now(), *session().dateLanguage);
     }
     std::u32string characters(int i) const { return charValue(i).toStdU32String(); }
 
@@ -181,6 +195,15 @@ public:
             resultInteger(*whole);
         else
             sqlite3_result_double(m_context, value.toDouble());
+    }
+    // asText: the value goes to a function that reads text exactly (arithmetic, TO_CHAR, ROUND,
+    // ||), so digits a double cannot hold go as the number's text.
+    void resultExact(const DecimalNumber &value, bool asText)
+    {
+        constexpr qsizetype doubleDigits = 15;
+        if (asText && value.significantDigits().size() > doubleDigits)
+            return resultText(oracleNumberText(value, session().nlsDecimal));
+        resultDecimal(value);
     }
     void resultDate(double dayCount)
     {
@@ -630,33 +653,60 @@ void regexpSubstrFunction(Call &c)
 
 // --- Numbers ------------------------------------------------------------------------------
 
-// + - * of numbers whose places the translator could not tell: whole numbers stay exact in 64
-// bits; others are exact decimals as far as a double holds them (0.1 + 0.2 is 0.3). A date
+// + - * / of numbers whose places the translator could not tell (and every division): whole
+// numbers stay exact in 64 bits; others are exact decimals rounded to the server's precision
+// (1/3 has 40 digits, 1/3*3 is .9999999999999999999999999999999999999999, 1/7*7 is 1). The
+// optional third argument, when 1, asks for text where a double would lose digits. A date
 // operand (a day count) keeps its type. Text is read as a number (ORA-01722).
 void arithmetic(Call &c, char op)
 {
-    if (c.anyNull())
+    if (c.isNull(0) || c.isNull(1))
         return c.resultNull();
+    const bool asText = c.count() > 2 && c.integer(2) == 1;
     if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
         const qint64 a = c.integer(0);
         const qint64 b = c.integer(1);
         qint64 r = 0;
-        const bool overflow = op == '+' ? __builtin_add_overflow(a, b, &r)
-                : op == '-'             ? __builtin_sub_overflow(a, b, &r)
-                                        : __builtin_mul_overflow(a, b, &r);
-        if (!overflow)
-            return c.resultInteger(r);
+        if (op == '/') {
+            const bool overflows = b == -1 && a == std::numeric_limits<qint64>::min();
+            if (b != 0 && !overflows && a % b == 0)
+                return c.resultInteger(a / b);
+            // Both exact in a double: the quotient rounded once is the nearest double, and no
+            // quotient of such integers lies near enough a tie for the server's 40 digits to
+            // round it otherwise.
+            constexpr qint64 exact = qint64(1) << 53;
+            if (b != 0 && !asText && a > -exact && a < exact && b > -exact && b < exact)
+                return sqlite3_result_double(c.context(), double(a) / double(b));
+        } else {
+            const bool overflow = op == '+' ? __builtin_add_overflow(a, b, &r)
+                    : op == '-'             ? __builtin_sub_overflow(a, b, &r)
+                                            : __builtin_mul_overflow(a, b, &r);
+            if (!overflow)
+                return c.resultInteger(r);
+        }
     }
     const bool leftDate = c.isDate(0);
     const bool rightDate = c.isDate(1);
-    const double a = c.number(0);
-    const double b = c.number(1);
-    const double r = op == '+' ? a + b : op == '-' ? a - b : a * b;
-    if (!std::isfinite(r))
+    if ((op == '+' && (leftDate || rightDate)) || (op == '-' && leftDate)) {
+        const double r = op == '+' ? c.number(0) + c.number(1) : c.number(0) - c.number(1);
+        return rightDate && op == '-' ? c.resultNumber(r) : c.resultDate(r);
+    }
+    const DecimalNumber a = c.exactDecimal(0).toOraclePrecision();
+    const DecimalNumber b = c.exactDecimal(1).toOraclePrecision();
+    if (op == '/' && b.isZero())
+        throw EngineError(ErrorCode::DivisorIsZero, QStringLiteral("divisor is equal to zero"));
+    DecimalNumber r = op == '+' ? a.plus(b)
+            : op == '-'         ? a.minus(b)
+            : op == '*'         ? a.times(b)
+                                : a.dividedBy(b);
+    r = r.toOraclePrecision();
+    constexpr int largestExponent = 125; // the server's NUMBER is below 1E+126
+    constexpr int smallestExponent = -130;
+    if (r.exponent() > largestExponent)
         throw EngineError(1426, QStringLiteral("numeric overflow"));
-    if ((op == '+' && (leftDate || rightDate)) || (op == '-' && leftDate && !rightDate))
-        return c.resultDate(r);
-    c.resultDecimal(DecimalNumber::fromDouble(r, 15));
+    if (r.exponent() < smallestExponent)
+        r = DecimalNumber();
+    c.resultExact(r, asText);
 }
 
 void addFunction(Call &c)
@@ -672,6 +722,20 @@ void subtractFunction(Call &c)
 void multiplyFunction(Call &c)
 {
     arithmetic(c, '*');
+}
+
+void divFunction(Call &c)
+{
+    arithmetic(c, '/');
+}
+
+// A comparison of exact results: 1/3*3 is not 1, as on the server.
+void compareFunction(Call &c)
+{
+    if (c.isNull(0) || c.isNull(1))
+        return c.resultNull();
+    const DecimalNumber difference = c.exactDecimal(0).minus(c.exactDecimal(1));
+    c.resultInteger(difference.isZero() ? 0 : difference.isNegative() ? -1 : 1);
 }
 
 // ora_fit_number(v, p, s): v as a NUMBER(p, s) keeps it: rounded to s places, at most p - s
@@ -701,22 +765,6 @@ void fitNumberFunction(Call &c)
 void raiseFunction(Call &c)
 {
     throw EngineError(int(c.integer(0)), c.charValue(1));
-}
-
-void divFunction(Call &c)
-{
-    if (c.anyNull())
-        return c.resultNull();
-    if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
-        const qint64 a = c.integer(0);
-        const qint64 b = c.integer(1);
-        if (b != 0 && b != -1 && a % b == 0)
-            return c.resultInteger(a / b);
-    }
-    const double divisor = c.number(1);
-    if (divisor == 0)
-        throw EngineError(ErrorCode::DivisorIsZero, QStringLiteral("divisor is equal to zero"));
-    c.resultNumber(c.number(0) / divisor);
 }
 
 void modFunction(Call &c)
@@ -838,7 +886,7 @@ void toCharFunction(Call &c)
 
     if (asDate) {
         const QString model = hasFormat ? format : c.session().nlsDateFormat;
-        return c.resultText(DateFormat::cached(model).format(c.date(0)));
+        return c.resultText(DateFormat::cached(model).format(c.date(0), *c.session().dateLanguage));
     }
     if (!hasFormat) {
         // TO_CHAR of text is the text; of a number, the number as the server writes it.
@@ -855,7 +903,7 @@ void toDateFunction(Call &c)
     if (c.isNumber(0))
         return c.resultDate(c.number(0));
     const QString model = c.count() > 1 ? c.text(1) : c.session().nlsDateFormat;
-    c.resultDate(DateFormat::cached(model).parse(c.text(0), c.now()));
+    c.resultDate(DateFormat::cached(model).parse(c.text(0), c.now(), *c.session().dateLanguage));
 }
 
 void toNumberFunction(Call &c)
@@ -934,20 +982,18 @@ void monthsBetweenFunction(Call &c)
     c.resultDecimal(DecimalNumber::fromDouble(months + days / 31.0));
 }
 
-// NEXT_DAY(d, 'MONDAY' | 'MON' ...): the first such weekday after d, at the same time of day.
+// NEXT_DAY(d, day): the first such weekday after d, at the same time of day. The day is named in
+// the session's date language, in full or by its abbreviation ('MONDAY', 'MON'; 'SEGUNDA-FEIRA',
+// 'SEG'); what follows the abbreviation is not read, as on the server.
 void nextDayFunction(Call &c)
 {
     if (c.anyNull())
         return c.resultNull();
-    static const char *const days[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
-    const QString name = c.charValue(1).trimmed().toUpper();
-    int wanted = 0;
-    for (int i = 0; i < 7 && name.size() >= 3; ++i) {
-        if (QLatin1String(days[i]).startsWith(name))
-            wanted = i + 1; // Qt's day of week: Monday 1 .. Sunday 7
-    }
-    if (wanted == 0)
+    const int sundayFirst = c.session().dateLanguage->weekdayNamed(c.charValue(1));
+    if (sundayFirst == 0)
         throw EngineError(ErrorCode::NotAValidDay, QStringLiteral("not a valid day of the week"));
+    const int wanted
+            = sundayFirst == 1 ? 7 : sundayFirst - 1; // Qt's day of week: Monday 1 .. Sunday 7
     const CalendarTime t = splitDayCount(c.date(0));
     int ahead = (wanted - t.date.dayOfWeek() + 7) % 7;
     if (ahead == 0)
@@ -1022,9 +1068,9 @@ struct Registration
 
 constexpr Registration registrations[] = {
         {"ora_concat", 0, -1, concatFunction},
-        {"ora_add", 2, 2, addFunction},
-        {"ora_sub", 2, 2, subtractFunction},
-        {"ora_mul", 2, 2, multiplyFunction},
+        {"ora_add", 2, 3, addFunction},
+        {"ora_sub", 2, 3, subtractFunction},
+        {"ora_mul", 2, 3, multiplyFunction},
         {"ora_fit_number", 3, 3, fitNumberFunction},
         {"ora_fit_text", 3, 3, fitTextFunction},
         {"ora_raise", 2, 2, raiseFunction, false},
@@ -1036,7 +1082,8 @@ constexpr Registration registrations[] = {
         {"ora_regexp_substr", 2, 6, regexpSubstrFunction},
         {"ora_next_day", 2, 2, nextDayFunction},
         {"ora_extract", 2, 2, extractFunction},
-        {"ora_div", 2, 2, divFunction},
+        {"ora_div", 2, 3, divFunction},
+        {"ora_compare", 2, 2, compareFunction},
         {"ora_mod", 2, 2, modFunction},
         {"ora_trunc", 1, 2, truncFunction},
         {"ora_round", 1, 2, roundFunction},

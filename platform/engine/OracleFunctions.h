@@ -15,7 +15,8 @@ constexpr unsigned int DateSubtype = 'D';
 //   ora_concat(a, b, ...)        || : NULL only when every operand is NULL; NULL counts as '';
 //                                numbers written as Oracle writes them (2, not 2.0), dates in the
 //                                session's NLS date format; '' result is NULL
-//   ora_div(a, b)                exact division; NULL if either is NULL; b = 0 raises ORA-01476
+//   ora_div(a, b [, 1])          exact division to the server's 40 digits; NULL if either is
+//                                NULL; b = 0 raises ORA-01476
 //   ora_mod(a, b)                Oracle MOD (MOD(a, 0) = a)
 //   ora_trunc(x [, n | 'fmt'])   numbers: toward zero at n decimals; a text format: date truncation
 //   ora_round(x [, n | 'fmt'])   numbers: half away from zero; a text format: date rounding
@@ -34,9 +35,14 @@ constexpr unsigned int DateSubtype = 'D';
 //   ora_user()                   the session's user
 //   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
 //   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format
-//   ora_add(a, b), ora_sub(a, b), ora_mul(a, b)  + - * where the translator cannot tell the
-//                                places: exact decimals as far as a double holds them; text read
-//                                as a number (ORA-01722); a date operand keeps its type
+//   ora_add(a, b [, 1]), ora_sub(a, b [, 1]), ora_mul(a, b [, 1])
+//                                + - * where the translator cannot tell the places: exact
+//                                decimals rounded to the server's precision (20 base-100 digits);
+//                                text read as a number (ORA-01722); a date operand keeps its
+//                                type. With 1, a result of more digits than a double holds comes
+//                                back as its exact text, for the next of these functions (or
+//                                TO_CHAR, ROUND, ||, ora_compare) to read
+//   ora_compare(a, b)            -1, 0 or 1 comparing exact decimals; NULL if either is NULL
 //   ora_fit_number(v, p, s)      v as NUMBER(p, s) keeps it: rounded, ORA-01438 when too large
 //   ora_fit_text(v, n, mode)     'V' VARCHAR2(n) / 'C' CHAR(n) of CAST (ORA-25137 when longer),
 //                                'P' blank-padded to n as a CHAR(n) column stores it

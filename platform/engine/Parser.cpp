@@ -19,6 +19,7 @@
 #include "UpdateStatement.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace talqo::engine {
 
@@ -1234,48 +1235,117 @@ std::unique_ptr<Expr> Parser::quantified(std::unique_ptr<Expr> left, const QStri
     return e;
 }
 
+namespace {
+
+QString operatorAt(const Token &t)
+{
+    switch (t.kind) {
+    case TokenKind::Plus:
+        return QStringLiteral("+");
+    case TokenKind::Minus:
+        return QStringLiteral("-");
+    case TokenKind::Concat:
+        return QStringLiteral("||");
+    case TokenKind::Star:
+        return QStringLiteral("*");
+    case TokenKind::Slash:
+        return QStringLiteral("/");
+    default:
+        break;
+    }
+    return {};
+}
+
+// Chains longer than this, of operators that may be regrouped, are built balanced.
+constexpr size_t longChain = 8;
+
+// Whether a chain may be regrouped without changing its value: + and - (a - b + c is
+// a - (b - c)), * alone, || alone. A chain with / keeps its order: regrouped, it would divide
+// by what it multiplied by, or overflow where the written order does not. So does + or - mixed
+// with ||.
+bool regroupable(const std::vector<QString> &ops)
+{
+    bool additive = false, product = false, concat = false;
+    for (size_t i = 1; i < ops.size(); ++i) {
+        if (ops[i] == u"/")
+            return false;
+        additive = additive || ops[i] == u"+" || ops[i] == u"-";
+        product = product || ops[i] == u"*";
+        concat = concat || ops[i] == u"||";
+    }
+    return int(additive) + int(product) + int(concat) == 1;
+}
+
+} // namespace
+
+// terms[from, to) as a balanced tree of the value of their left-deep chain. ops[i] joins terms[i]
+// to those before it (ops[from] is not read: the range begins with its first term as it stands);
+// flip: the range stands after a minus, so each of its + and - is the other.
+std::unique_ptr<Expr> Parser::regrouped(std::vector<std::unique_ptr<Expr>> &terms,
+                                        const std::vector<QString> &ops, size_t from, size_t to,
+                                        bool flip)
+{
+    if (to - from == 1)
+        return std::move(terms[from]);
+    const size_t middle = from + (to - from) / 2;
+    QString op = ops[middle];
+    if (flip)
+        op = op == u"+" ? QStringLiteral("-") : op == u"-" ? QStringLiteral("+") : op;
+    auto left = regrouped(terms, ops, from, middle, flip);
+    auto right = regrouped(terms, ops, middle, to, flip != (op == u"-"));
+    return makeBinary(op, std::move(left), std::move(right));
+}
+
+// term {op term} of one precedence level: + - || over multiplicative terms, * / over unary ones.
+// Left-deep, as the operators associate, and measured so; a long chain that may be regrouped is
+// built balanced instead, so that thousands of terms stay a few levels deep.
+std::unique_ptr<Expr> Parser::operatorChain(bool additiveLevel)
+{
+    const auto operand = [&] { return additiveLevel ? multiplicative() : unary(); };
+    const Token &first = peek();
+    Chain chain(*this);
+    std::vector<std::unique_ptr<Expr>> terms;
+    std::vector<QString> ops {QString()};
+    std::vector<const Token *> opTokens {&first};
+    std::vector<int> peaks;
+    terms.push_back(operand());
+    peaks.push_back(m_peak);
+    for (;;) {
+        const QString op = operatorAt(peek());
+        const bool ofThisLevel = additiveLevel ? (op == u"+" || op == u"-" || op == u"||")
+                                               : (op == u"*" || op == u"/");
+        if (!ofThisLevel)
+            break;
+        opTokens.push_back(&advance());
+        ops.push_back(op);
+        m_peak = m_depth;
+        terms.push_back(operand());
+        peaks.push_back(m_peak);
+    }
+    if (terms.size() > longChain && regroupable(ops)) {
+        m_peak = *std::max_element(peaks.begin(), peaks.end());
+        chain.balancedOver(terms.size(), first);
+        return regrouped(terms, ops, 0, terms.size(), false);
+    }
+    m_peak = peaks[0];
+    chain.firstOperand();
+    auto e = std::move(terms[0]);
+    for (size_t i = 1; i < terms.size(); ++i) {
+        m_peak = peaks[i];
+        chain.afterOperand(*opTokens[i]);
+        e = makeBinary(ops[i], std::move(e), std::move(terms[i]));
+    }
+    return e;
+}
+
 std::unique_ptr<Expr> Parser::additive()
 {
-    Chain chain(*this);
-    auto e = multiplicative();
-    chain.firstOperand();
-    for (;;) {
-        QString op;
-        if (at(TokenKind::Plus))
-            op = QStringLiteral("+");
-        else if (at(TokenKind::Minus))
-            op = QStringLiteral("-");
-        else if (at(TokenKind::Concat))
-            op = QStringLiteral("||");
-        else
-            return e;
-        const Token &t = advance();
-        chain.beforeOperand();
-        auto right = multiplicative();
-        chain.afterOperand(t);
-        e = makeBinary(op, std::move(e), std::move(right));
-    }
+    return operatorChain(true);
 }
 
 std::unique_ptr<Expr> Parser::multiplicative()
 {
-    Chain chain(*this);
-    auto e = unary();
-    chain.firstOperand();
-    for (;;) {
-        QString op;
-        if (at(TokenKind::Star))
-            op = QStringLiteral("*");
-        else if (at(TokenKind::Slash))
-            op = QStringLiteral("/");
-        else
-            return e;
-        const Token &t = advance();
-        chain.beforeOperand();
-        auto right = unary();
-        chain.afterOperand(t);
-        e = makeBinary(op, std::move(e), std::move(right));
-    }
+    return operatorChain(false);
 }
 
 std::unique_ptr<Expr> Parser::unary()

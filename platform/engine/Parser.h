@@ -20,10 +20,12 @@ struct ColumnDefinition;
 // Everything it does not know fails with EngineError(InvalidSql) naming the token and its line and
 // column, so that no text reaches the store untranslated.
 //
-// Depth is bounded, so that hostile text cannot exhaust the stack of the parser or of whatever walks
-// the tree after it: a statement whose tree would be deeper than maxDepth levels (parentheses, NOT,
-// signs, function arguments, subqueries and left-deep chains such as a + b + c all count) fails
-// with ORA-03095. AND and OR chains are built balanced, so any number of terms stays shallow.
+// Depth is bounded, so that hostile text cannot exhaust the stack of the parser or of whatever
+// walks the tree after it: a statement whose tree would be deeper than maxDepth levels
+// (parentheses, NOT, signs, function arguments, subqueries and left-deep chains such as a + b + c
+// all count) fails with ORA-03095. AND and OR chains are built balanced, so any number of terms
+// stays shallow; so are chains of more than 8 terms of + and -, of * alone or of || alone,
+// regrouped to the same value (a - b + c as a - (b - c)).
 class Parser
 {
 public:
@@ -77,6 +79,10 @@ private:
     std::unique_ptr<Expr> predicate();
     std::unique_ptr<Expr> additive();
     std::unique_ptr<Expr> multiplicative();
+    std::unique_ptr<Expr> operatorChain(bool additiveLevel);
+    std::unique_ptr<Expr> regrouped(std::vector<std::unique_ptr<Expr>> &terms,
+                                    const std::vector<QString> &ops, size_t from, size_t to,
+                                    bool flip);
     std::unique_ptr<Expr> unary();
     std::unique_ptr<Expr> primary();
     std::unique_ptr<Expr> caseExpression();

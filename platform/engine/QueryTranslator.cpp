@@ -50,6 +50,12 @@ QString allOf(const QStringList &conditions)
     return allOf(conditions, 0, conditions.size());
 }
 
+bool isArithmetic(const Expr &e)
+{
+    return e.kind == ExprKind::Binary
+            && (e.op == u"+" || e.op == u"-" || e.op == u"*" || e.op == u"/");
+}
+
 bool isPseudo(const Expr &e, const char *word)
 {
     return e.kind == ExprKind::Column && e.name.size() == 1 && !e.name[0].quoted
@@ -230,6 +236,7 @@ QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const S
             fail(*s.orderBy.front().expr, ErrorCode::InvalidSql,
                  QStringLiteral("ROWNUM together with ORDER BY in one query block is not supported; "
                                 "order in a subquery"));
+        checkGroupedOrder(s.core, s.orderBy, scope);
         if (!s.orderBy.empty())
             q.sql += QLatin1String(" ORDER BY ") + orderBy(s.orderBy, &scope);
         if (!limit.isEmpty())
@@ -252,7 +259,13 @@ QString QueryTranslator::compound(const SelectStatement &s, const Scope *outer, 
     Scope first;
     first.outer = outer;
     QString sql = core(s.core, first, q.columns, q.columnsKnown, forcedNames, nullptr);
+    // SQLite joins at most 500 members in one compound; the server has no such limit. Members
+    // associate from the left, so what came before becomes the first member of the next part.
+    constexpr int membersPerPart = 400;
+    int members = 1;
     for (const SelectStatement::Compound &c : s.compounds) {
+        if (members++ % membersPerPart == 0)
+            sql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
         switch (c.op) {
         case SelectStatement::SetOp::Union: sql += QLatin1String(" UNION "); break;
         case SelectStatement::SetOp::UnionAll: sql += QLatin1String(" UNION ALL "); break;
@@ -325,17 +338,16 @@ const QueryTranslator::CommonTable *QueryTranslator::commonTable(const Qualified
     return nullptr;
 }
 
-// A query block with GROUP BY or aggregates shows only what is grouped: the grouped expressions,
-// aggregates, constants and what is built of them; anything else is ORA-00979.
-void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
+// Whether a query block is grouped (GROUP BY, aggregates or HAVING), and what it is grouped by:
+// the written text of each GROUP BY expression, and the columns among them.
+bool QueryTranslator::grouping(const SelectCore &c, const Scope &scope, QStringList &groupNames,
+                               std::vector<const OutputColumn *> &groupColumns) const
 {
     bool aggregates = c.having != nullptr;
     for (const SelectItem &item : c.items)
         aggregates = aggregates || containsAggregate(item.expr.get());
     if (c.groupBy.empty() && !aggregates)
-        return;
-    QStringList groupNames;
-    std::vector<const OutputColumn *> groupColumns;
+        return false;
     for (const auto &g : c.groupBy) {
         groupNames << expressionName(*g);
         if (g->kind == ExprKind::Column) {
@@ -343,12 +355,49 @@ void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
                 groupColumns.push_back(r.column);
         }
     }
+    return true;
+}
+
+// A query block with GROUP BY or aggregates shows only what is grouped: the grouped expressions,
+// aggregates, constants and what is built of them; anything else is ORA-00979.
+void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
+{
+    QStringList groupNames;
+    std::vector<const OutputColumn *> groupColumns;
+    if (!grouping(c, scope, groupNames, groupColumns))
+        return;
     for (const SelectItem &item : c.items) {
         if (item.expr->kind == ExprKind::Star || !isGrouped(*item.expr, groupNames, groupColumns, scope))
             fail(*item.expr, ErrorCode::NotGroupByExpression, QStringLiteral("not a GROUP BY expression"));
     }
     if (c.having && !isGrouped(*c.having, groupNames, groupColumns, scope))
         fail(*c.having, ErrorCode::NotGroupByExpression, QStringLiteral("not a GROUP BY expression"));
+}
+
+// The ordering of a grouped block sorts groups: by a position or an alias of the select list, or
+// by what the select list itself could show; anything else is ORA-00979.
+void QueryTranslator::checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
+                                        const Scope &scope)
+{
+    QStringList groupNames;
+    std::vector<const OutputColumn *> groupColumns;
+    if (order.empty() || !grouping(c, scope, groupNames, groupColumns))
+        return;
+    QStringList aliases;
+    for (const SelectItem &item : c.items) {
+        if (!item.alias.text.isEmpty())
+            aliases << item.alias.normalized();
+    }
+    for (const OrderItem &o : order) {
+        const Expr &x = *o.expr;
+        if (x.kind == ExprKind::Number)
+            continue;
+        if (x.kind == ExprKind::Column && x.name.size() == 1
+            && aliases.contains(x.name[0].normalized()))
+            continue;
+        if (!isGrouped(x, groupNames, groupColumns, scope))
+            fail(x, ErrorCode::NotGroupByExpression, QStringLiteral("not a GROUP BY expression"));
+    }
 }
 
 bool QueryTranslator::isGrouped(const Expr &e, const QStringList &groupNames,
@@ -916,7 +965,9 @@ TypeInference::Leaf QueryTranslator::leafTypes(const Scope *scope)
         }
         if (x.kind == ExprKind::Column)
             return column(x, scope).type;
-        return function(x, scope).type; // server functions: typed by their registration
+        // Server functions: typed by their registration, without writing their calls.
+        const QString name = serverFunctionName(x);
+        return name.isEmpty() ? ExprType {} : ExprType {ServerObjects::function(name)->resultType};
     };
 }
 
@@ -1063,52 +1114,98 @@ QueryTranslator::Emitted QueryTranslator::binary(const Expr &e, const Scope *sco
     if (e.op == u"||")
         return concat(e, scope);
     if (e.op == u"+" || e.op == u"-" || e.op == u"*" || e.op == u"/")
-        return arithmetic(e, scope, true);
-    const Emitted l = expression(*e.left, scope);
-    const Emitted r = expression(*e.right, scope);
-    if (e.op == u"AND" || e.op == u"OR")
+        return arithmetic(e, scope, true, false);
+    if (e.op == u"AND" || e.op == u"OR") {
+        const Emitted l = expression(*e.left, scope);
+        const Emitted r = expression(*e.right, scope);
         return {QStringLiteral("(%1 %2 %3)").arg(l.sql, e.op, r.sql)};
-    // A comparison: text against a number is read as a number, against a date as a date.
+    }
+    // A comparison: text against a number is read as a number, against a date as a date. A
+    // result of the decimal functions is compared with every digit it has.
+    const auto decimal
+            = [&](const Expr &x) { return isArithmetic(x) && !nativeArithmetic(x, scope); };
+    const bool exact = decimal(*e.left) || decimal(*e.right);
+    const Emitted l = exact ? exactOperand(*e.left, scope) : expression(*e.left, scope);
+    const Emitted r = exact ? exactOperand(*e.right, scope) : expression(*e.right, scope);
     const ColumnType to = comparisonType(l.type, r.type, e);
-    return {QStringLiteral("(%1 %2 %3)")
-                    .arg(comparand(l, *e.left, to, r.type), e.op, comparand(r, *e.right, to, l.type))};
+    const QString ls = comparand(l, *e.left, to, r.type);
+    const QString rs = comparand(r, *e.right, to, l.type);
+    if (exact)
+        return {QStringLiteral("(ora_compare(%1, %2) %3 0)").arg(ls, rs, e.op)};
+    return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs)};
 }
 
 // + - * /: dates count days; numbers are exact decimals. Whole numbers need nothing; numbers of
-// known places are rounded to them once per chain of operators (SQLite's own round()); others go
-// through the engine's decimal functions. Text operands are read as numbers (ORA-01722 if not).
-QueryTranslator::Emitted QueryTranslator::arithmetic(const Expr &e, const Scope *scope, bool roundResult)
+// known places are rounded to them once per chain of operators (SQLite's own round()); others,
+// and every division, go through the engine's decimal functions, which hand each other their
+// results as exact text where a double would lose digits (asText), so that a chain keeps the
+// server's 40 digits. Text operands are read as numbers (ORA-01722).
+QueryTranslator::Emitted QueryTranslator::arithmetic(const Expr &e, const Scope *scope,
+                                                     bool roundResult, bool asText)
 {
-    const auto operand = [&](const Expr &x) {
-        const ExprType t = m_types.infer(x, leafTypes(scope));
-        const bool chained = x.kind == ExprKind::Binary && (x.op == u"+" || x.op == u"-" || x.op == u"*")
-                && t.isNumber() && t.scale > 0;
-        Emitted v = chained ? arithmetic(x, scope, false) : expression(x, scope);
+    const ExprType lt = m_types.infer(*e.left, leafTypes(scope));
+    const ExprType rt = m_types.infer(*e.right, leafTypes(scope));
+    const ExprType type = typeOf(e);
+    const bool dates = lt.isDate() || rt.isDate();
+    const bool native = nativeArithmetic(e, scope);
+    const auto operand = [&](const Expr &x, const ExprType &t) {
+        const bool chained
+                = native && isArithmetic(x) && x.op != u"/" && t.isNumber() && t.scale > 0;
+        Emitted v = chained ? arithmetic(x, scope, false, false)
+                : native    ? expression(x, scope)
+                            : exactOperand(x, scope);
         v.type = t;
         return v;
     };
-    const Emitted l = operand(*e.left);
-    const Emitted r = operand(*e.right);
-    const ExprType type = typeOf(e);
-    if (l.type.isDate() || r.type.isDate()) {
+    const Emitted l = operand(*e.left, lt);
+    const Emitted r = operand(*e.right, rt);
+    if (dates) {
         const QString ls = l.type.isDate() ? l.sql : converted(l, *e.left, ColumnType::Number);
         const QString rs = r.type.isDate() ? r.sql : converted(r, *e.right, ColumnType::Number);
         return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs)};
     }
     const QString ls = converted(l, *e.left, ColumnType::Number);
     const QString rs = converted(r, *e.right, ColumnType::Number);
-    if (e.op == u"/")
-        return {QStringLiteral("ora_div(%1, %2)").arg(ls, rs)};
-    const bool numbers = l.type.isNumber() && r.type.isNumber();
-    if (numbers && type.scale == 0)
-        return {QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs)};
-    constexpr int roundablePlaces = 12;
-    if (numbers && type.scale > 0 && type.scale <= roundablePlaces) {
+    if (native) {
         const QString sql = QStringLiteral("(%1 %2 %3)").arg(ls, e.op, rs);
-        return {roundResult ? QStringLiteral("round(%1, %2)").arg(sql).arg(type.scale) : sql};
+        return {roundResult && type.scale > 0
+                        ? QStringLiteral("round(%1, %2)").arg(sql).arg(type.scale)
+                        : sql};
     }
-    const char *function = e.op == u"+" ? "ora_add" : e.op == u"-" ? "ora_sub" : "ora_mul";
-    return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), ls, rs)};
+    const char *function = e.op == u"+" ? "ora_add"
+            : e.op == u"-"              ? "ora_sub"
+            : e.op == u"*"              ? "ora_mul"
+                                        : "ora_div";
+    return {QStringLiteral("%1(%2, %3%4)")
+                    .arg(QLatin1String(function), ls, rs,
+                         asText ? QStringLiteral(", 1") : QString())};
+}
+
+// Whether + - * / on e is SQLite's own arithmetic (dates, whole numbers, numbers of known places)
+// rather than the engine's decimal functions.
+bool QueryTranslator::nativeArithmetic(const Expr &e, const Scope *scope)
+{
+    const ExprType lt = m_types.infer(*e.left, leafTypes(scope));
+    const ExprType rt = m_types.infer(*e.right, leafTypes(scope));
+    const ExprType type = m_types.infer(e, leafTypes(scope));
+    constexpr int roundablePlaces = 12;
+    if (lt.isDate() || rt.isDate())
+        return true;
+    return e.op != u"/" && lt.isNumber() && rt.isNumber() && type.scale >= 0
+            && type.scale <= roundablePlaces;
+}
+
+// An operand of a function that reads numbers as exact text (the decimal functions, TO_CHAR,
+// ROUND, TRUNC, CAST, ||): arithmetic hands on every digit of its result.
+QueryTranslator::Emitted QueryTranslator::exactOperand(const Expr &x, const Scope *scope)
+{
+    if (!isArithmetic(x))
+        return expression(x, scope);
+    const Depth depth(*this, x.line, x.column);
+    const ExprType type = m_types.infer(x, leafTypes(scope));
+    Emitted v = arithmetic(x, scope, true, true);
+    v.type = type;
+    return v;
 }
 
 // a || b || c -> ora_concat(a, b, c); dates are written in the session's date format.
@@ -1128,7 +1225,7 @@ QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *sco
     }
     QStringList parts;
     for (const Expr *x : operands) {
-        const Emitted v = expression(*x, scope);
+        const Emitted v = exactOperand(*x, scope);
         parts << (v.type.isDate() ? converted(v, *x, ColumnType::Text) : v.sql);
     }
     // The store takes at most 127 arguments in one call: a long chain concatenates in groups.
@@ -1177,6 +1274,7 @@ QueryTranslator::Emitted QueryTranslator::inList(const Expr &e, const Scope *sco
     const QString negated = e.negated ? QStringLiteral("NOT ") : QString();
     if (e.select)
         return {QStringLiteral("(%1 %2IN %3)").arg(x.sql, negated, subquery(*e.select, scope))};
+    checkListLength(e);
     std::vector<Emitted> values;
     ColumnType to = ColumnType::Unknown;
     for (const auto &v : e.list) {
@@ -1190,6 +1288,15 @@ QueryTranslator::Emitted QueryTranslator::inList(const Expr &e, const Scope *sco
         texts << comparand(values[i], *e.list[i], to, x.type);
     return {QStringLiteral("(%1 %2IN (%3))")
                     .arg(comparand(x, *e.left, to, {}), negated, texts.join(QLatin1String(", ")))};
+}
+
+// A list of expressions holds at most 1000 of them, as on the server.
+void QueryTranslator::checkListLength(const Expr &e) const
+{
+    constexpr size_t maxListLength = 1000;
+    if (e.list.size() > maxListLength)
+        fail(*e.list[maxListLength], ErrorCode::TooManyListExpressions,
+             QStringLiteral("maximum number of expressions in a list is 1000"));
 }
 
 QueryTranslator::Emitted QueryTranslator::between(const Expr &e, const Scope *scope)
@@ -1212,6 +1319,7 @@ QueryTranslator::Emitted QueryTranslator::quantified(const Expr &e, const Scope 
     const bool all = e.text == u"ALL";
     const Emitted x = expression(*e.left, scope);
     if (!e.select) {
+        checkListLength(e);
         QStringList terms;
         for (const auto &v : e.list) {
             const Emitted value = expression(*v, scope);
@@ -1240,11 +1348,13 @@ QueryTranslator::Emitted QueryTranslator::quantified(const Expr &e, const Scope 
                          all ? QStringLiteral("1") : QStringLiteral("0"))};
 }
 
-std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, const Scope *scope)
+std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, const Scope *scope,
+                                                                 bool exactFirst)
 {
     std::vector<Emitted> args;
     for (const auto &a : e.list)
-        args.push_back(expression(*a, scope));
+        args.push_back(exactFirst && args.empty() ? exactOperand(*a, scope)
+                                                  : expression(*a, scope));
     return args;
 }
 
@@ -1314,12 +1424,17 @@ QueryTranslator::Emitted QueryTranslator::decode(const Expr &e, const Scope *sco
 
 QueryTranslator::Emitted QueryTranslator::cast(const Expr &e, const Scope *scope)
 {
-    const Emitted x = expression(*e.list[0], scope);
     const ExprType target = typeOf(e);
-    const QString value = converted(x, *e.list[0], target.type);
     static const QRegularExpression size(QStringLiteral("\\((\\d+|\\*)(?:,(-?\\d+))?\\)"));
     const auto m = size.match(e.text);
     const int length = m.hasMatch() && m.captured(1) != u"*" ? m.captured(1).toInt() : -1;
+    // A NUMBER of any precision is a plain number; a bounded one and text read every digit.
+    const bool plainNumber = target.isNumber()
+            && (length < 0 || e.text.startsWith(QLatin1String("FLOAT")))
+            && !e.text.startsWith(QLatin1String("INT"))
+            && !e.text.startsWith(QLatin1String("SMALLINT"));
+    const Emitted x = plainNumber ? expression(*e.list[0], scope) : exactOperand(*e.list[0], scope);
+    const QString value = converted(x, *e.list[0], target.type);
     if (target.isNumber()) {
         if (e.text.startsWith(QLatin1String("INT")) || e.text.startsWith(QLatin1String("SMALLINT")))
             return {QStringLiteral("ora_fit_number(%1, 38, 0)").arg(value)};
@@ -1375,7 +1490,7 @@ QueryTranslator::Emitted QueryTranslator::specialFunction(const Expr &e, const Q
     }
     if (name == u"TO_CHAR") {
         needArgs(1, 3);
-        const std::vector<Emitted> a = arguments(e, scope);
+        const std::vector<Emitted> a = arguments(e, scope, true);
         const char *kind = a[0].type.isDate() ? "D" : a[0].type.isNumber() ? "N" : "?";
         QString sql = QStringLiteral("ora_to_char(%1, '%2'").arg(a[0].sql, QLatin1String(kind));
         if (argc > 1)
@@ -1384,7 +1499,7 @@ QueryTranslator::Emitted QueryTranslator::specialFunction(const Expr &e, const Q
     }
     if (name == u"TRUNC" || name == u"ROUND") {
         needArgs(1, 2);
-        const std::vector<Emitted> a = arguments(e, scope);
+        const std::vector<Emitted> a = arguments(e, scope, true);
         const QString fn = name == u"TRUNC" ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round");
         if (argc == 1 && a[0].type.isDate())
             return {QStringLiteral("%1(%2, 'DD')").arg(fn, a[0].sql)};
@@ -1480,21 +1595,31 @@ QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *s
                 sql += window(*e.over, scope);
             return {sql};
         }
-        // A server function reached by a public synonym: the one registered routine of that name.
-        QString match;
-        int matches = 0;
-        for (const QString &candidate : ServerObjects::functionNames()) {
-            if (candidate.endsWith(u'.' + name)) {
-                match = candidate;
-                ++matches;
-            }
-        }
-        if (matches == 1)
-            return serverFunction(e, match, scope);
-    } else if (ServerObjects::function(name)) {
-        return serverFunction(e, name, scope);
     }
+    if (const QString registered = serverFunctionName(e); !registered.isEmpty())
+        return serverFunction(e, registered, scope);
     fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("\"%1\": invalid identifier").arg(name));
+}
+
+// The registered name of the server function e calls: its qualified name, or for a bare name the
+// one routine registered under it in some package (a public synonym); empty when there is none.
+QString QueryTranslator::serverFunctionName(const Expr &e) const
+{
+    QStringList parts;
+    for (const Identifier &id : e.name)
+        parts << id.normalized();
+    const QString name = parts.join(u'.').toUpper();
+    if (e.name.size() > 1)
+        return ServerObjects::function(name) ? name : QString();
+    QString match;
+    int matches = 0;
+    for (const QString &candidate : ServerObjects::functionNames()) {
+        if (candidate.endsWith(u'.' + name)) {
+            match = candidate;
+            ++matches;
+        }
+    }
+    return matches == 1 ? match : QString();
 }
 
 } // namespace talqo::engine

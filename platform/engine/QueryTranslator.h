@@ -124,7 +124,11 @@ private:
     QString withClause(const SelectStatement &s, const Scope *outer);
     const CommonTable *commonTable(const QualifiedName &name) const;
     QString compound(const SelectStatement &s, const Scope *outer, Query &q, const QStringList &forcedNames);
+    bool grouping(const SelectCore &c, const Scope &scope, QStringList &groupNames,
+                  std::vector<const OutputColumn *> &groupColumns) const;
     void checkGrouped(const SelectCore &c, const Scope &scope);
+    void checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
+                           const Scope &scope);
     QStringList groupingTerms(const SelectCore &c, const Scope &scope);
     bool isGrouped(const Expr &e, const QStringList &groupNames,
                    const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const;
@@ -139,11 +143,15 @@ private:
     Emitted decode(const Expr &e, const Scope *scope);
     Emitted cast(const Expr &e, const Scope *scope);
     Emitted serverFunction(const Expr &e, const QString &qualifiedName, const Scope *scope);
+    QString serverFunctionName(const Expr &e) const;
     Emitted binary(const Expr &e, const Scope *scope);
-    Emitted arithmetic(const Expr &e, const Scope *scope, bool roundResult);
+    Emitted arithmetic(const Expr &e, const Scope *scope, bool roundResult, bool asText);
+    Emitted exactOperand(const Expr &x, const Scope *scope);
+    bool nativeArithmetic(const Expr &e, const Scope *scope);
     Emitted concat(const Expr &e, const Scope *scope);
     Emitted inList(const Expr &e, const Scope *scope);
     Emitted between(const Expr &e, const Scope *scope);
+    void checkListLength(const Expr &e) const;
     Emitted quantified(const Expr &e, const Scope *scope);
     Emitted caseExpression(const Expr &e, const Scope *scope);
     // The type both sides of a comparison are brought to: a number where one is a number and the
@@ -152,7 +160,8 @@ private:
     // Operand text of a comparison, converted to `to`; a text literal compared with a CHAR(n)
     // value is blank-padded to n, as the server compares them.
     QString comparand(const Emitted &x, const Expr &source, ColumnType to, const ExprType &other) const;
-    std::vector<Emitted> arguments(const Expr &e, const Scope *scope);
+    // exactFirst: the first argument is read as exact text (exactOperand).
+    std::vector<Emitted> arguments(const Expr &e, const Scope *scope, bool exactFirst = false);
     Resolution resolve(const Expr &columnRef, const Scope *scope) const;
     QString subquery(const SelectStatement &s, const Scope *scope);
     const Query &subqueryQuery(const SelectStatement &s, const Scope *scope);

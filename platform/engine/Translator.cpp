@@ -230,9 +230,19 @@ void Translator::statement(const SqlStatement &s, Translation &t)
         if (!parameter.startsWith(QLatin1String("NLS_")) && parameter != u"CURRENT_SCHEMA"
             && parameter != u"TIME_ZONE")
             failAt(s, ErrorCode::InvalidAlterSessionOption, QStringLiteral("invalid option for ALTER SESSION"));
-        t.steps.push_back(actionStep([parameter, value](Connection &c) {
+        const DateLanguage *language = nullptr;
+        if (parameter == u"NLS_DATE_LANGUAGE" || parameter == u"NLS_LANGUAGE") {
+            language = DateLanguage::byName(value);
+            if (!language)
+                failAt(s, ErrorCode::InvalidNlsEnvironment,
+                       QStringLiteral(
+                               "Cannot access NLS data files or invalid environment specified"));
+        }
+        t.steps.push_back(actionStep([parameter, value, language](Connection &c) {
             SessionState &session = c.session();
-            if (parameter == u"NLS_DATE_FORMAT") {
+            if (language) {
+                session.dateLanguage = language;
+            } else if (parameter == u"NLS_DATE_FORMAT") {
                 session.nlsDateFormat = value;
             } else if (parameter == u"NLS_NUMERIC_CHARACTERS") {
                 session.nlsDecimal = value[0];

@@ -96,12 +96,25 @@ private Q_SLOTS:
                         + repeated(QStringLiteral("(SELECT 1 FROM DUAL WHERE 1 IN "), n)
                         + QStringLiteral("(1)") + repeated(QStringLiteral(")"), n)
                 << ErrorCode::ExpressionTooDeep;
-        QTest::newRow("20000-term sum") << QStringLiteral("SELECT 1")
-                        + repeated(QStringLiteral(" + 1"), n) + QStringLiteral(" FROM DUAL")
-                                        << ErrorCode::ExpressionTooDeep;
-        QTest::newRow("20000-term product") << QStringLiteral("SELECT 1")
-                        + repeated(QStringLiteral(" * 1"), n) + QStringLiteral(" FROM DUAL")
-                                            << ErrorCode::ExpressionTooDeep;
+        // + and || associate left to right together: such a chain keeps its order, and its depth.
+        QTest::newRow("20000-term chain of + and ||") << QStringLiteral("SELECT 1")
+                        + repeated(QStringLiteral(" + 1 || 1"), n / 2)
+                        + QStringLiteral(" FROM DUAL") << ErrorCode::ExpressionTooDeep;
+        // A chain with a division keeps its order (regrouped, it could overflow where the written
+        // order does not), and so its depth.
+        QTest::newRow("20000 factors and divisors") << QStringLiteral("SELECT 1")
+                        + repeated(QStringLiteral(" * 2 / 2"), n / 2) + QStringLiteral(" FROM DUAL")
+                                                    << ErrorCode::ExpressionTooDeep;
+        QTest::newRow("an IN list of 1001 expressions")
+                << QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (")
+                        + chain(QStringLiteral(","), 1001, [](int i) { return QString::number(i); })
+                        + u')'
+                << ErrorCode::TooManyListExpressions;
+        QTest::newRow("an ANY list of 1001 expressions")
+                << QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = ANY (")
+                        + chain(QStringLiteral(","), 1001, [](int i) { return QString::number(i); })
+                        + u')'
+                << ErrorCode::TooManyListExpressions;
         QTest::newRow("sums nested in first operands") << QStringLiteral("SELECT ")
                         + chainsInFirstOperands(60, 60)
                         + QStringLiteral(" FROM DUAL") << ErrorCode::ExpressionTooDeep;
@@ -135,6 +148,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
+        const int n = 20000;
         const auto equalsId = [](int i) { return QStringLiteral("ID = %1").arg(i + 4); };
         QTest::newRow("300-term OR chain") << QStringLiteral("SELECT COUNT(*) FROM TALQO.N WHERE ")
                         + chain(QStringLiteral("OR"), 300, equalsId)
@@ -165,6 +179,59 @@ private Q_SLOTS:
                                 [](int) { return QStringLiteral("'a'"); })
                         + QStringLiteral(" FROM DUAL")
                                                 << QString(150, u'a');
+        QTest::newRow("20000-term sum") << QStringLiteral("SELECT 1")
+                        + repeated(QStringLiteral(" + 1"), n) + QStringLiteral(" FROM DUAL")
+                                        << "20001";
+        QTest::newRow("20000-term product") << QStringLiteral("SELECT 1")
+                        + repeated(QStringLiteral(" * 1"), n) + QStringLiteral(" FROM DUAL")
+                                            << "1";
+        QTest::newRow("20000 decimals added and subtracted") << QStringLiteral("SELECT 0")
+                        + repeated(QStringLiteral(" + 0.5 - 0.25"), n / 2)
+                        + QStringLiteral(" FROM DUAL") << "2500";
+        QTest::newRow("20000 terms of unknown places added and subtracted")
+                << QStringLiteral("SELECT ID") + repeated(QStringLiteral(" - ID + ID"), n / 2)
+                        + QStringLiteral(" FROM TALQO.N WHERE ID = 7")
+                << "7";
+        QTest::newRow("a subtraction regrouped keeps its value") << QStringLiteral("SELECT ")
+                        + chain(QStringLiteral("-"), 100, [](int i) { return QString::number(i); })
+                        + QStringLiteral(" FROM DUAL") << QString::number(1 - (5050 - 1));
+        QTest::newRow("a product regrouped keeps every factor")
+                << QStringLiteral("SELECT ID") + repeated(QStringLiteral(" * 2 * 0.5"), 20)
+                        + QStringLiteral(" FROM TALQO.N WHERE ID = 7")
+                << "7";
+        QTest::newRow("20000-term concatenation") << QStringLiteral("SELECT 'a'")
+                        + repeated(QStringLiteral(" || ''"), n) + QStringLiteral(" FROM DUAL")
+                                                  << "a";
+        QTest::newRow("an IN list of 1000 expressions")
+                << QStringLiteral("SELECT COUNT(*) FROM TALQO.N WHERE ID IN (")
+                        + chain(QStringLiteral(","), 1000,
+                                [](int i) { return QString::number(i * 2); })
+                        + u')'
+                << "5";
+        QTest::newRow("a union of 1200 queries, ordered") << QStringLiteral("SELECT N FROM (")
+                        + chain(QStringLiteral("UNION"), 1200,
+                                [](int i) {
+                                    return QStringLiteral("SELECT %1 AS N FROM DUAL").arg(i % 7);
+                                })
+                        + QStringLiteral(" ORDER BY 1 DESC) WHERE ROWNUM <= 1")
+                                                          << "6";
+        QTest::newRow("a union all of 1200 queries counted")
+                << QStringLiteral("SELECT COUNT(*), SUM(N) FROM (")
+                        + chain(QStringLiteral("UNION ALL"), 1200,
+                                [](int i) {
+                                    return QStringLiteral("SELECT %1 AS N FROM DUAL").arg(i);
+                                })
+                        + u')'
+                << "1200|720600";
+        // Members associate from the left: the MINUS at the end takes from everything before it.
+        QTest::newRow("a compound of 900 members ending in MINUS")
+                << QStringLiteral("SELECT COUNT(*) FROM (")
+                        + chain(QStringLiteral("UNION"), 899,
+                                [](int i) {
+                                    return QStringLiteral("SELECT %1 AS N FROM DUAL").arg(i);
+                                })
+                        + QStringLiteral(" MINUS SELECT ID FROM TALQO.N)")
+                << "889";
         QTest::newRow("150 nested parentheses")
                 << QStringLiteral("SELECT ") + repeated(QStringLiteral("("), 150)
                         + QStringLiteral("ID") + repeated(QStringLiteral(")"), 150)

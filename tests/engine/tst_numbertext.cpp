@@ -42,10 +42,13 @@ private Q_SLOTS:
                                           << "123456789012346000";
         QTest::newRow("small") << 0.00001 << ".00001"
                                << "0.00001";
-        QTest::newRow("huge in scientific form") << 1e45 << "1E+45"
-                                                 << "1E+45";
-        QTest::newRow("tiny in scientific form") << -1.5e-45 << "-1.5E-45"
-                                                 << "-1.5E-45";
+        QTest::newRow("large positional up to 64 characters")
+                << 1e45 << "1000000000000000000000000000000000000000000000"
+                << "1000000000000000000000000000000000000000000000";
+        QTest::newRow("huge in scientific form") << 1e70 << "1E+70"
+                                                 << "1E+70";
+        QTest::newRow("tiny in scientific form") << -1.5e-70 << "-1.5E-70"
+                                                 << "-1.5E-70";
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Inf"
                                   << "Inf";
     }
@@ -67,7 +70,7 @@ private Q_SLOTS:
         auto reference = [](double value, QChar decimal, bool leadingZero) {
             const DecimalNumber number = DecimalNumber::fromDouble(value);
             const QString positional = number.toPositional(decimal, leadingZero);
-            return positional.size() <= 40 ? positional : number.toScientific(decimal);
+            return positional.size() <= 64 ? positional : number.toScientific(decimal);
         };
         for (int i = 0; i < 200000; ++i) {
             double value = 0;

@@ -111,7 +111,40 @@ private Q_SLOTS:
             {"3.3"});
         row("chains round once and exactly", "SELECT 1.1 + 2.2 - 3.3 + 0.1 * 3 FROM DUAL", {"0.3"});
         row("whole numbers stay whole", "SELECT 7 * 6 - 2, 2 - 5 FROM DUAL", {"40|-3"});
-        row("division is exact", "SELECT 1 / 4, 10 / 5 FROM DUAL", {"0.25|2"});
+        row("division is exact", "SELECT 1 / 4, 10 / 5, 10 / 4 FROM DUAL", {"0.25|2|2.5"});
+        // NUMBER keeps 20 base-100 digits: 40 significant digits when the first pair is full.
+        row("a third keeps forty digits", "SELECT TO_CHAR(1 / 3) FROM DUAL",
+            {".3333333333333333333333333333333333333333"});
+        row("a quotient above one keeps thirty-nine digits", "SELECT TO_CHAR(10 / 3) FROM DUAL",
+            {"3.33333333333333333333333333333333333333"});
+        row("the last digit of a quotient is rounded", "SELECT TO_CHAR(2 / 3) FROM DUAL",
+            {".6666666666666666666666666666666666666667"});
+        row("a third times three is forty nines", "SELECT TO_CHAR(1 / 3 * 3) FROM DUAL",
+            {".9999999999999999999999999999999999999999"});
+        row("a seventh times seven rounds to one", "SELECT TO_CHAR(1 / 7 * 7) FROM DUAL", {"1"});
+        row("a nineteenth times nineteen misses one by the last digit",
+            "SELECT TO_CHAR(1 / 19 * 19 - 1) FROM DUAL",
+            {"-.0000000000000000000000000000000000000006"});
+        row("dividing by a forty-digit quotient", "SELECT TO_CHAR(1 / (1 / 3)) FROM DUAL", {"3"});
+        row("forty-digit quotients subtracted", "SELECT TO_CHAR(2 / 3 - 1 / 3) FROM DUAL",
+            {".3333333333333333333333333333333333333334"});
+        row("forty-digit quotients multiplied", "SELECT TO_CHAR((1 / 3) * (1 / 3)) FROM DUAL",
+            {".1111111111111111111111111111111111111111"});
+        row("a quotient plus a hundred keeps thirty-nine digits",
+            "SELECT TO_CHAR(1 / 3 + 100) FROM DUAL", {"100.333333333333333333333333333333333333"});
+        row("a third times three is no longer one", "SELECT COUNT(*) FROM DUAL WHERE 1 / 3 * 3 = 1",
+            {"0"});
+        row("decimal operands divide exactly", "SELECT 0.3 / 0.1, ROUND(10.7 / 4, 2) FROM DUAL",
+            {"3|2.68"});
+        row("a column divided keeps forty digits",
+            "SELECT TO_CHAR(PRECO / 3) FROM TALQO.ITEM WHERE ID = 1",
+            {".3666666666666666666666666666666666666667"});
+        row("a quotient concatenated keeps its digits", "SELECT 'x' || 1 / 3 FROM DUAL",
+            {"x.3333333333333333333333333333333333333333"});
+        row("a quotient in the select list is the nearest double", "SELECT 1 / 3 FROM DUAL",
+            {"0.333333333333333"});
+        row("a quotient cast to places rounds exactly",
+            "SELECT CAST(2 / 3 AS NUMBER(5, 4)) FROM DUAL", {"0.6667"});
         row("bound numbers add exactly", "SELECT :a + :b FROM DUAL", {"0.3"},
             {{"A", Value::fromReal(0.1)}, {"B", Value::fromReal(0.2)}});
         row("date plus days", "SELECT DATA + 1.5 - DATA FROM TALQO.ITEM WHERE ID = 1", {"1.5"});
@@ -221,6 +254,15 @@ private Q_SLOTS:
             "TALQO.GRUPO "
             "GROUP BY ID ORDER BY ID",
             {"1|2,1", "2|3"});
+        row("groups ordered by an aggregate, an alias and a position",
+            "SELECT NOME, COUNT(*) N FROM TALQO.GRUPO GROUP BY NOME ORDER BY COUNT(*) DESC, N, 1",
+            {"Cortes|2", "Ossos|1"});
+        row("groups ordered by an expression of what is grouped",
+            "SELECT NOME FROM TALQO.GRUPO GROUP BY NOME ORDER BY LOWER(NOME) DESC",
+            {"Ossos", "Cortes"});
+        row("groups ordered by an alias that is also a column's name",
+            "SELECT NOME ID, COUNT(*) FROM TALQO.GRUPO GROUP BY NOME ORDER BY ID DESC",
+            {"Ossos|1", "Cortes|2"});
         row("next_day",
             "SELECT NEXT_DAY(DATE '2026-12-15', 'MONDAY'), NEXT_DAY(DATE '2026-12-14', 'mon') FROM "
             "DUAL",
@@ -267,12 +309,24 @@ private Q_SLOTS:
                 << 1427;
         QTest::newRow("number too large for its precision")
                 << QStringLiteral("INSERT INTO TALQO.ITEM (ID, QTD) VALUES (9, 1000)") << 1438;
+        QTest::newRow("division by zero") << QStringLiteral("SELECT 1 / 0 FROM DUAL") << 1476;
+        QTest::newRow("division of a decimal by zero")
+                << QStringLiteral("SELECT PRECO / (ID - 1) FROM TALQO.ITEM WHERE ID = 1") << 1476;
         QTest::newRow("cast beyond the precision")
                 << QStringLiteral("SELECT CAST(12345 AS NUMBER(3)) FROM DUAL") << 1438;
         QTest::newRow("column neither grouped nor aggregated")
                 << QStringLiteral("SELECT ID, COUNT(*) FROM TALQO.GRUPO GROUP BY NOME") << 979;
         QTest::newRow("aggregate beside a plain column")
                 << QStringLiteral("SELECT NOME, MAX(ID) FROM TALQO.GRUPO") << 979;
+        QTest::newRow("groups ordered by a column neither grouped nor aggregated")
+                << QStringLiteral(
+                           "SELECT NOME, COUNT(*) FROM TALQO.GRUPO GROUP BY NOME ORDER BY ID")
+                << 979;
+        QTest::newRow("an aggregate ordered by a plain column")
+                << QStringLiteral("SELECT COUNT(*) FROM TALQO.GRUPO ORDER BY NOME") << 979;
+        QTest::newRow("groups ordered by an expression of a column not grouped")
+                << QStringLiteral("SELECT NOME FROM TALQO.GRUPO GROUP BY NOME ORDER BY ID + 1")
+                << 979;
         QTest::newRow("quoted name of another case")
                 << QStringLiteral("SELECT \"id\" FROM TALQO.ITEM") << 904;
         QTest::newRow("concatenation past 4000 bytes")

@@ -188,6 +188,106 @@ private Q_SLOTS:
         QCOMPARE(rows(*m_c, query), QStringList{expected});
     }
 
+    // Month and day names follow NLS_DATE_LANGUAGE: TO_CHAR writes them, TO_DATE and NEXT_DAY
+    // read them, in full or abbreviated. 15/12/2026 is a Tuesday.
+    void dateLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        const QString american = QStringLiteral("AMERICAN");
+        const QString brazilian = QStringLiteral("'BRAZILIAN PORTUGUESE'");
+        const auto row = [](const char *name, const QString &language, const char *query,
+                            const char *expected) {
+            QTest::newRow(name) << language << QString::fromUtf8(query)
+                                << QString::fromUtf8(expected);
+        };
+        row("american names padded", american,
+            "SELECT '[' || TO_CHAR(DATE '2026-12-15', 'DAY MONTH DY MON') || ']' FROM DUAL",
+            "[TUESDAY   DECEMBER  TUE DEC]");
+        row("american next day by abbreviation", american,
+            "SELECT TO_CHAR(NEXT_DAY(DATE '2026-12-15', 'mon'), 'YYYY-MM-DD') FROM DUAL",
+            "2026-12-21");
+        row("english is american", QStringLiteral("ENGLISH"),
+            "SELECT TO_CHAR(DATE '2026-12-15', 'fmDay') FROM DUAL", "Tuesday");
+        row("portuguese names padded to the longest", brazilian,
+            "SELECT '[' || TO_CHAR(DATE '2026-12-15', 'DAY') || '|' || TO_CHAR(DATE '2026-03-02', "
+            "'Month') "
+            "|| ']' FROM DUAL",
+            "[TERÇA-FEIRA  |Março    ]");
+        row("portuguese names capitalized per word", brazilian,
+            "SELECT TO_CHAR(DATE '2026-12-15', 'fmDay, DD \"de\" month') FROM DUAL",
+            "Terça-Feira, 15 de dezembro");
+        row("portuguese abbreviations", brazilian,
+            "SELECT TO_CHAR(DATE '2026-12-19', 'DY MON') FROM DUAL", "SÁB DEZ");
+        row("portuguese month read by name", brazilian,
+            "SELECT TO_CHAR(TO_DATE('15 de dezembro de 2026', 'DD \"de\" MONTH \"de\" YYYY'), "
+            "'YYYY-MM-DD') FROM DUAL",
+            "2026-12-15");
+        row("portuguese month read by abbreviation", brazilian,
+            "SELECT TO_CHAR(TO_DATE('15-FEV-2026', 'DD-MON-YYYY'), 'YYYY-MM-DD') FROM DUAL",
+            "2026-02-15");
+        row("portuguese next day in full", brazilian,
+            "SELECT TO_CHAR(NEXT_DAY(DATE '2026-12-15', 'SEGUNDA-FEIRA'), 'YYYY-MM-DD') FROM DUAL",
+            "2026-12-21");
+        row("portuguese next day abbreviated", brazilian,
+            "SELECT TO_CHAR(NEXT_DAY(DATE '2026-12-15', 'sáb'), 'YYYY-MM-DD') FROM DUAL",
+            "2026-12-19");
+        row("portuguese next day of the same weekday is a week on", brazilian,
+            "SELECT TO_CHAR(NEXT_DAY(DATE '2026-12-15', 'Terça'), 'YYYY-MM-DD') FROM DUAL",
+            "2026-12-22");
+        row("nls_language sets the date language",
+            QStringLiteral("NLS_LANGUAGE:'BRAZILIAN PORTUGUESE'"),
+            "SELECT TO_CHAR(DATE '2026-12-15', 'DY') FROM DUAL", "TER");
+    }
+
+    void dateLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        const QString parameter = language.startsWith(QLatin1String("NLS_LANGUAGE:"))
+                ? QStringLiteral("NLS_LANGUAGE = ") + language.mid(13)
+                : QStringLiteral("NLS_DATE_LANGUAGE = ") + language;
+        m_c->execute(QStringLiteral("ALTER SESSION SET ") + parameter);
+        QCOMPARE(rows(*m_c, query), QStringList {expected});
+        m_c->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = AMERICAN"));
+    }
+
+    void dateLanguageRefusals_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+        QTest::newRow("unknown language")
+                << "AMERICAN"
+                << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'KLINGON'" << 12705;
+        QTest::newRow("english day in portuguese")
+                << "'BRAZILIAN PORTUGUESE'"
+                << "SELECT NEXT_DAY(DATE '2026-12-15', 'MONDAY') FROM DUAL" << 1846;
+        QTest::newRow("portuguese day in english")
+                << "AMERICAN"
+                << "SELECT NEXT_DAY(DATE '2026-12-15', 'SEG') FROM DUAL" << 1846;
+        QTest::newRow("english month in portuguese")
+                << "'BRAZILIAN PORTUGUESE'"
+                << "SELECT TO_DATE('15-DEC-2026', 'DD-MON-YYYY') FROM DUAL" << 1843;
+    }
+
+    void dateLanguageRefusals()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        m_c->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = ") + language);
+        try {
+            rows(*m_c, statement);
+            QFAIL("no error");
+        } catch (const EngineError &e) {
+            QVERIFY2(e.code() == code, qPrintable(e.text()));
+        }
+        m_c->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = AMERICAN"));
+    }
+
     void alterSessionRefusesOtherOptions()
     {
         QVERIFY_THROWS_EXCEPTION(EngineError, m_c->execute(QStringLiteral("ALTER SESSION SET SQL_TRACE = TRUE")));

@@ -130,6 +130,11 @@ private Q_SLOTS:
                 QVariant(QStringLiteral("03/03/2025")));
         QCOMPARE(plain(single(c, QStringLiteral("SELECT TO_NUMBER('12,5') FROM DUAL"))),
                  QVariant(12.5));
+        // The suite's sessions speak Brazilian Portuguese: month and day names too.
+        QCOMPARE(plain(single(c,
+                              QStringLiteral("SELECT TO_CHAR(TO_DATE('03/03/2025'), "
+                                             "'fmDay, DD \"de\" Month') FROM DUAL"))),
+                 QVariant(QStringLiteral("Segunda-Feira, 3 de Março")));
     }
 
     void currentCompany_data()

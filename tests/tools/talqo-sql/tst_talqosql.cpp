@@ -106,6 +106,42 @@ private Q_SLOTS:
                 << csv << "SELECT 1 / 0 x FROM DUAL;\n"
                 << ""
                 << "ORA-01476: divisor is equal to zero" << 1;
+        QTest::newRow("CSV: a quotient keeps the server's digits")
+                << csv << "SELECT TO_CHAR(1 / 3) t, 1 / 7 * 7 s, 10 / 4 q FROM DUAL;\n"
+                << "T,S,Q\n.3333333333333333333333333333333333333333,1,2.5\n\n"
+                << "" << 0;
+        QTest::newRow("CSV: a sum of 5000 terms")
+                << csv
+                << QStringLiteral("SELECT 0%1 s FROM DUAL;\n")
+                           .arg(QStringLiteral(" + 1").repeated(5000))
+                << "S\n5000\n\n"
+                << "" << 0;
+        QTest::newRow("CSV: a union of 600 queries")
+                << csv
+                << QStringLiteral("SELECT COUNT(*) c FROM (SELECT 1 n FROM DUAL%1);\n")
+                           .arg(QStringLiteral(" UNION ALL SELECT 1 n FROM DUAL").repeated(599))
+                << "C\n600\n\n"
+                << "" << 0;
+        QTest::newRow("an IN list of 1001 expressions fails")
+                << csv
+                << QStringLiteral("SELECT 1 a FROM DUAL WHERE 1 IN (0%1);\n")
+                           .arg(QStringLiteral(", 1").repeated(1000))
+                << ""
+                << "ORA-01795: maximum number of expressions in a list is 1000" << 1;
+        QTest::newRow("ordering groups by a column not grouped fails")
+                << csv
+                << "CREATE TABLE t (n NUMBER, s VARCHAR2(10));\nSELECT s, COUNT(*) c FROM t GROUP "
+                   "BY s ORDER BY n;\n"
+                << ""
+                << "ORA-00979: not a GROUP BY expression" << 1;
+        QTest::newRow("CSV: day names in the session's date language")
+                << csv
+                << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'BRAZILIAN PORTUGUESE';\n"
+                   "SELECT TO_CHAR(DATE '2026-12-15', 'fmDay') d, "
+                   "TO_CHAR(NEXT_DAY(DATE '2026-12-15', 'SEXTA-FEIRA'), 'DD/MM/YYYY') n FROM "
+                   "DUAL;\n"
+                << "D,N\nTerça-Feira,18/12/2026\n\n"
+                << "" << 0;
         QTest::newRow("table for people") << QStringList {} << "SELECT 1 a, 'x' b FROM DUAL;\n"
                                           << "A  B\n-  -\n1  x\n\n1 row selected.\n\n"
                                           << "" << 0;
