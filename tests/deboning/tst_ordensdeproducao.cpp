@@ -132,7 +132,8 @@ void whenLookupShown(std::function<void(lookup::TF_PesquisaGlobal5 &)> steps)
         timer->stop();
         timer->deleteLater();
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        // Offscreen, activation may not be reported; the steps drive the dialog either way.
+        (void)QTest::qWaitForWindowActive(dialog);
         steps(*dialog);
         if (dialog->isVisible())
             dialog->close();

@@ -310,8 +310,9 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     preview.resize(1100, 800);
     preview.ppViewer1->setReport(window.resultTab(1)->report);
     preview.show();
-    QTest::qWaitFor([&preview] { return preview.Executed; });
-    ok &= save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
+    // A preview that never finishes its first page is a failed picture, not a blank one.
+    ok &= QTest::qWaitFor([&preview] { return preview.Executed; })
+            && save(&preview, preview.NumEdit1, dir, QStringLiteral("TF_Preview"));
 }
 
 // The error handler's windows, each grabbed as the handler shows it: a database error worded by the
