@@ -5,7 +5,7 @@
 #include "Connection.h"
 #include "EngineError.h"
 #include "ServerRoutines.h"
-#include "Translator.h"
+#include "StatementCompiler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
             "CREATE TABLE TALQO.T (ID NUMBER(6), PESO NUMBER(12,3), PRECO NUMBER, NOME VARCHAR2(20))"));
     engine::Catalog catalog(connection->handle());
     catalog.refresh();
-    engine::Translator translator(catalog);
+    engine::StatementCompiler compiler(catalog);
 
     const Shape shapes[] = {
             {"nested NVL", [](int d) {
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
             QString failure;
             for (int i = 0; i < runs; ++i) {
                 try {
-                    translator.translate(text);
+                    compiler.compile(text);
                 } catch (const engine::EngineError &e) {
                     failure = e.text();
                 }

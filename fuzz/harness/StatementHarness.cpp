@@ -5,7 +5,7 @@
 #include "EngineError.h"
 #include "ServerObjects.h"
 #include "SqliteStmt.h"
-#include "Translator.h"
+#include "StatementCompiler.h"
 
 #include <QFile>
 #include <QStringList>
@@ -64,12 +64,12 @@ struct Engine
             connection->execute(ddl);
         catalog = std::make_unique<Catalog>(connection->handle());
         catalog->refresh();
-        translator = std::make_unique<Translator>(*catalog);
+        compiler = std::make_unique<StatementCompiler>(*catalog);
     }
 
     std::unique_ptr<Connection> connection;
     std::unique_ptr<Catalog> catalog;
-    std::unique_ptr<Translator> translator;
+    std::unique_ptr<StatementCompiler> compiler;
 };
 
 Engine &engine()
@@ -93,11 +93,11 @@ void StatementHarness::run(QByteArrayView input)
     Engine &e = engine();
     const QString text = QString::fromUtf8(input);
     parameterNames(text);
-    // The translator parses the text (tokenizer and parser) and walks the tree, without the
+    // The compiler parses the text (tokenizer and parser) and walks the tree, without the
     // connection's cache, so that every input is translated; nothing is tokenized or parsed twice.
     refused([&] {
-        const auto translation = e.translator->translate(text);
-        for (const Translation::Step &step : translation->steps) {
+        const auto translation = e.compiler->compile(text);
+        for (const StatementPlan::Step &step : translation->steps) {
             if (!step.sql.isEmpty())
                 refused([&] { SqliteStmt prepared(e.connection->handle(), step.sql); });
         }

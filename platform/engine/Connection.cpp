@@ -11,7 +11,7 @@
 #include "SqliteErrors.h"
 #include "SqliteStmt.h"
 #include "Tokenizer.h"
-#include "Translator.h"
+#include "StatementCompiler.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -23,22 +23,22 @@
 
 namespace talqo::engine {
 
-// What a connection keeps besides its handle and session: the catalog the translator reads, the
+// What a connection keeps besides its handle and session: the catalog the compiler reads, the
 // translations of the statement texts used most recently, and the sequences' CURRVAL of this session.
 class ConnectionPrivate
 {
 public:
     explicit ConnectionPrivate(sqlite3 *db, qsizetype cacheSize)
-        : catalog(db), translator(catalog), translations(cacheSize)
+        : catalog(db), compiler(catalog), translations(cacheSize)
     {
     }
 
     static void registerSequenceFunctions(Connection *c);
 
     Catalog catalog;
-    Translator translator;
+    StatementCompiler compiler;
     // Least recently used entries go first; a statement keeps its own translation when evicted.
-    QCache<QString, std::shared_ptr<const Translation>> translations;
+    QCache<QString, std::shared_ptr<const StatementPlan>> translations;
     QHash<QString, qint64> currentValues; // sequence -> CURRVAL
 
 private:
@@ -210,7 +210,7 @@ std::unique_ptr<Statement> Connection::prepare(const QString &oracleText)
     return std::make_unique<EngineStatement>(*this, translation(oracleText));
 }
 
-std::shared_ptr<const Translation> Connection::translation(const QString &oracleText,
+std::shared_ptr<const StatementPlan> Connection::translation(const QString &oracleText,
                                                            const QString &parameterTypes)
 {
     if (d->catalog.refresh())
@@ -219,9 +219,9 @@ std::shared_ptr<const Translation> Connection::translation(const QString &oracle
     const QString key = cacheKey(oracleText, parameterTypes);
     if (const auto *cached = d->translations.object(key))
         return *cached;
-    std::shared_ptr<const Translation> translation
-            = d->translator.translate(oracleText, parameterTypes);
-    d->translations.insert(key, new std::shared_ptr<const Translation>(translation));
+    std::shared_ptr<const StatementPlan> translation
+            = d->compiler.compile(oracleText, parameterTypes);
+    d->translations.insert(key, new std::shared_ptr<const StatementPlan>(translation));
     return translation;
 }
 

@@ -14,7 +14,7 @@ struct sqlite3;
 namespace talqo::engine {
 
 class Statement;
-struct Translation;
+struct StatementPlan;
 
 // Per-connection state of a database session: what USER returns, the NLS settings that implicit
 // conversions and TO_CHAR use, the enabled roles, and values that server routines keep for the
@@ -63,9 +63,9 @@ public:
     static constexpr int maxCachedTranslations = 1000;
 
     std::unique_ptr<Statement> prepare(const QString &oracleText); // throws EngineError
-    // The translation of a text for values bound of the given kinds (Translation::parameterTypes),
+    // The translation of a text for values bound of the given kinds (StatementPlan::parameterTypes),
     // from the connection's cache. Statements ask again when the kinds they are given change.
-    std::shared_ptr<const Translation> translation(const QString &oracleText,
+    std::shared_ptr<const StatementPlan> translation(const QString &oracleText,
                                                    const QString &parameterTypes = {});
     // Prepares and runs a statement that returns no rows, with no parameters.
     void execute(const QString &oracleText);

@@ -11,7 +11,7 @@
 
 namespace talqo::engine {
 
-EngineStatement::EngineStatement(Connection &connection, std::shared_ptr<const Translation> translation)
+EngineStatement::EngineStatement(Connection &connection, std::shared_ptr<const StatementPlan> translation)
     : m_connection(connection), m_translation(std::move(translation))
 {
     prepareQuery();
@@ -63,14 +63,14 @@ void EngineStatement::bindAll(SqliteStmt &stmt) const
     }
 }
 
-// The kinds of the values bound, as Translation::parameterTypes writes them.
+// The kinds of the values bound, as StatementPlan::parameterTypes writes them.
 QString EngineStatement::bindingKinds() const
 {
     QString kinds;
     bool known = false;
     for (const QString &name : m_translation->parameters) {
         const auto it = m_bindings.constFind(name);
-        const QChar kind = it == m_bindings.constEnd() ? QChar(u'?') : Translation::parameterKind(it.value());
+        const QChar kind = it == m_bindings.constEnd() ? QChar(u'?') : StatementPlan::parameterKind(it.value());
         known = known || kind != u'?';
         kinds += kind;
     }
@@ -119,8 +119,8 @@ void EngineStatement::execute()
         return;
     }
     // A block is atomic: a procedure that fails leaves nothing of what the statement changed.
-    const bool calls = std::any_of(steps.begin(), steps.end(), [](const Translation::Step &step) {
-        return step.kind == Translation::Step::Kind::Call;
+    const bool calls = std::any_of(steps.begin(), steps.end(), [](const StatementPlan::Step &step) {
+        return step.kind == StatementPlan::Step::Kind::Call;
     });
     if (steps.size() == 1 && !calls) {
         runStep(0);
@@ -141,9 +141,9 @@ void EngineStatement::execute()
 
 void EngineStatement::runStep(size_t index)
 {
-    const Translation::Step &step = m_translation->steps[index];
+    const StatementPlan::Step &step = m_translation->steps[index];
     switch (step.kind) {
-    case Translation::Step::Kind::Sql: {
+    case StatementPlan::Step::Kind::Sql: {
         if (!m_prepared[index])
             m_prepared[index] = std::make_unique<SqliteStmt>(m_connection.handle(), step.sql);
         SqliteStmt &stmt = *m_prepared[index];
@@ -154,10 +154,10 @@ void EngineStatement::runStep(size_t index)
         stmt.reset();
         return;
     }
-    case Translation::Step::Kind::Call:
+    case StatementPlan::Step::Kind::Call:
         callProcedure(index);
         return;
-    case Translation::Step::Kind::Action:
+    case StatementPlan::Step::Kind::Action:
         step.action(m_connection);
         return;
     }
@@ -165,7 +165,7 @@ void EngineStatement::runStep(size_t index)
 
 void EngineStatement::callProcedure(size_t index)
 {
-    const Translation::Step &step = m_translation->steps[index];
+    const StatementPlan::Step &step = m_translation->steps[index];
     QVector<Value> args;
     if (!step.sql.isEmpty()) {
         if (!m_prepared[index])

@@ -2,7 +2,7 @@
 
 #include "SqliteStmt.h"
 #include "Statement.h"
-#include "Translation.h"
+#include "StatementPlan.h"
 
 #include <QHash>
 #include <memory>
@@ -18,7 +18,7 @@ namespace talqo::engine {
 class EngineStatement : public Statement
 {
 public:
-    EngineStatement(Connection &connection, std::shared_ptr<const Translation> translation);
+    EngineStatement(Connection &connection, std::shared_ptr<const StatementPlan> translation);
 
     bool isQuery() const override { return m_translation->isQuery; }
     QStringList parameterNames() const override { return m_translation->parameters; }
@@ -44,7 +44,7 @@ private:
     void callProcedure(size_t index);
 
     Connection &m_connection;
-    std::shared_ptr<const Translation> m_translation;
+    std::shared_ptr<const StatementPlan> m_translation;
     QHash<QString, Value> m_bindings;
     std::vector<std::unique_ptr<SqliteStmt>> m_prepared; // by step, prepared on first use
     std::vector<ColumnType> m_columnTypes;

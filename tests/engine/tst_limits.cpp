@@ -3,7 +3,7 @@
 #include "Catalog.h"
 #include "EngineError.h"
 #include "Parser.h"
-#include "QueryTranslator.h"
+#include "SqliteQueryWriter.h"
 #include "ServerObjects.h"
 
 #include <QThread>
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     void translatorRefusesATreeTooDeepForIt()
     {
-        // A tree no parser built: the translator's own bound stops it.
+        // A tree no parser built: the writer's own bound stops it.
         auto root = std::make_unique<Expr>(ExprKind::Number);
         root->text = QStringLiteral("1");
         for (int i = 0; i < 5000; ++i) {
@@ -282,9 +282,9 @@ private Q_SLOTS:
         Catalog catalog(m_c->handle());
         const QString source;
         QStringList parameters;
-        QueryTranslator translator(catalog, source, parameters);
+        SqliteQueryWriter writer(catalog, source, parameters);
         try {
-            translator.expression(*root, nullptr);
+            writer.expression(*root, nullptr);
             QFAIL("translated");
         } catch (const EngineError &e) {
             QCOMPARE(e.code(), ErrorCode::ExpressionTooDeep);

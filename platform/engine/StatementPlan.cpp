@@ -1,8 +1,8 @@
-#include "Translation.h"
+#include "StatementPlan.h"
 
 namespace talqo::engine {
 
-QString Translation::sqlText() const
+QString StatementPlan::sqlText() const
 {
     QStringList parts;
     for (const Step &s : steps) {
@@ -12,7 +12,7 @@ QString Translation::sqlText() const
     return parts.join(QLatin1String(";\n"));
 }
 
-QChar Translation::parameterKind(const Value &value)
+QChar StatementPlan::parameterKind(const Value &value)
 {
     switch (value.kind) {
     case Value::Kind::Integer: return u'I';
@@ -24,7 +24,7 @@ QChar Translation::parameterKind(const Value &value)
     return u'?';
 }
 
-ExprType Translation::parameterType(QChar kind)
+ExprType StatementPlan::parameterType(QChar kind)
 {
     switch (kind.unicode()) {
     case 'I': return ExprType::number(0);

@@ -18,14 +18,14 @@ struct SelectCore;
 struct SelectStatement;
 struct TableRef;
 
-// Rewrites queries and expressions from the Oracle syntax tree into SQLite text, keeping Oracle's
+// Writes queries and expressions of the Oracle syntax tree as SQLite text, keeping Oracle's
 // semantics: names resolved against the catalog and the FROM scopes, (+) joins made LEFT JOINs,
 // Oracle functions mapped onto the engine's ora_* functions, NULL ordering made explicit, result
 // columns named as the server names them. Each expression is typed first (TypeInference); the
 // types decide the implicit conversions (text compared with a number is read as a number), exact
 // decimal arithmetic (only where the operands are not whole numbers) and the checks that cost a
 // function per row, which are emitted only where the types call for them.
-class QueryTranslator
+class SqliteQueryWriter
 {
 public:
     struct OutputColumn
@@ -74,7 +74,7 @@ public:
 
     // parameters: collects the :names met, upper-case, first occurrence first.
     // parameterTypes: the types of the values bound, where known (a DATE bound is a date).
-    QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters,
+    SqliteQueryWriter(Catalog &catalog, const QString &source, QStringList &parameters,
                     const QHash<QString, ExprType> &parameterTypes = {});
 
     // forcedNames: result-column names to use instead of the written ones (INSERT ... SELECT).

@@ -1,4 +1,4 @@
-#include "Translator.h"
+#include "StatementCompiler.h"
 
 #include "AlterSessionStatement.h"
 #include "BlockStatement.h"
@@ -17,7 +17,7 @@
 #include "GrantStatement.h"
 #include "InsertStatement.h"
 #include "Parser.h"
-#include "QueryTranslator.h"
+#include "SqliteQueryWriter.h"
 #include "Roles.h"
 #include "ServerObjects.h"
 #include "SetRoleStatement.h"
@@ -32,7 +32,7 @@ namespace talqo::engine {
 
 namespace {
 
-using Step = Translation::Step;
+using Step = StatementPlan::Step;
 
 QString quote(const QString &identifier)
 {
@@ -68,7 +68,7 @@ Step actionStep(std::function<void(Connection &)> action)
 // The value assigned to a column, converted as the server converts implicitly; a NUMBER(p, s)
 // column keeps s decimals, rounded, and refuses more than p digits (ORA-01438); a CHAR(n) column
 // pads with blanks.
-QString assignment(const QueryTranslator::Emitted &v, const Catalog::Column &column)
+QString assignment(const SqliteQueryWriter::Emitted &v, const Catalog::Column &column)
 {
     if (v.sql == u"NULL")
         return v.sql;
@@ -144,9 +144,9 @@ QStringList names(const std::vector<Identifier> &ids)
 
 } // namespace
 
-Translator::Translator(Catalog &catalog) : m_catalog(catalog) { }
+StatementCompiler::StatementCompiler(Catalog &catalog) : m_catalog(catalog) { }
 
-std::shared_ptr<const Translation> Translator::translate(const QString &oracleText,
+std::shared_ptr<const StatementPlan> StatementCompiler::compile(const QString &oracleText,
                                                          const QString &parameterTypes)
 {
     m_source = oracleText;
@@ -154,9 +154,9 @@ std::shared_ptr<const Translation> Translator::translate(const QString &oracleTe
     m_parameterTypes.clear();
     const QStringList names = parameterNames(oracleText);
     for (int i = 0; i < names.size() && i < parameterTypes.size(); ++i)
-        m_parameterTypes.insert(names[i], Translation::parameterType(parameterTypes[i]));
+        m_parameterTypes.insert(names[i], StatementPlan::parameterType(parameterTypes[i]));
     const std::unique_ptr<SqlStatement> tree = Parser::parse(oracleText);
-    auto t = std::make_shared<Translation>();
+    auto t = std::make_shared<StatementPlan>();
     t->source = oracleText;
     t->parameterTypes = parameterTypes;
     statement(*tree, *t);
@@ -164,7 +164,7 @@ std::shared_ptr<const Translation> Translator::translate(const QString &oracleTe
     return t;
 }
 
-QString Translator::existingTable(const SqlStatement &s, const QualifiedName &name)
+QString StatementCompiler::existingTable(const SqlStatement &s, const QualifiedName &name)
 {
     const auto table = m_catalog.resolveTable(name);
     if (!table)
@@ -172,13 +172,13 @@ QString Translator::existingTable(const SqlStatement &s, const QualifiedName &na
     return *table;
 }
 
-void Translator::statement(const SqlStatement &s, Translation &t)
+void StatementCompiler::statement(const SqlStatement &s, StatementPlan &t)
 {
     switch (s.kind) {
     case StatementKind::Select: {
-        QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
+        SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
         const auto &select = static_cast<const SelectStatement &>(s);
-        const QueryTranslator::Query query = q.select(select, nullptr);
+        const SqliteQueryWriter::Query query = q.select(select, nullptr);
         t.isQuery = true;
         t.steps.push_back(sqlStep(query.sql));
         t.lockForUpdate = select.forUpdate;
@@ -288,7 +288,7 @@ void Translator::statement(const SqlStatement &s, Translation &t)
     }
 }
 
-void Translator::insert(const InsertStatement &s, Translation &t)
+void StatementCompiler::insert(const InsertStatement &s, StatementPlan &t)
 {
     const QString table = existingTable(s, s.table);
     const std::vector<Catalog::Column> &columns = m_catalog.columns(table);
@@ -312,7 +312,7 @@ void Translator::insert(const InsertStatement &s, Translation &t)
     for (const Catalog::Column *c : targets)
         targetNames << quote(c->name);
 
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
     QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quote(table), targetNames.join(QLatin1String(", ")));
     if (!s.values.empty()) {
         if (s.values.size() < targets.size())
@@ -327,14 +327,14 @@ void Translator::insert(const InsertStatement &s, Translation &t)
         QStringList inner;
         for (size_t i = 0; i < targets.size(); ++i)
             inner << QStringLiteral("C%1").arg(i + 1);
-        const QueryTranslator::Query query = q.select(*s.select, nullptr, inner);
+        const SqliteQueryWriter::Query query = q.select(*s.select, nullptr, inner);
         if (query.columnsKnown && query.columns.size() != targets.size())
             failAt(s, query.columns.size() < targets.size() ? ErrorCode::NotEnoughValues : ErrorCode::TooManyValues,
                    query.columns.size() < targets.size() ? QStringLiteral("not enough values")
                                                          : QStringLiteral("too many values"));
         QStringList values;
         for (size_t i = 0; i < targets.size(); ++i) {
-            QueryTranslator::Emitted v;
+            SqliteQueryWriter::Emitted v;
             v.sql = quote(inner[int(i)]);
             v.type = i < query.columns.size() ? query.columns[i].type : ExprType{};
             values << assignment(v, *targets[i]);
@@ -344,11 +344,11 @@ void Translator::insert(const InsertStatement &s, Translation &t)
     t.steps.push_back(sqlStep(sql));
 }
 
-void Translator::update(const UpdateStatement &s, Translation &t)
+void StatementCompiler::update(const UpdateStatement &s, StatementPlan &t)
 {
     const QString table = existingTable(s, s.table);
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
-    const QueryTranslator::Scope scope = q.tableScope(table, s.table, s.alias);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    const SqliteQueryWriter::Scope scope = q.tableScope(table, s.table, s.alias);
     const std::vector<Catalog::Column> &columns = m_catalog.columns(table);
     QStringList sets;
     for (const UpdateStatement::Assignment &a : s.assignments) {
@@ -370,11 +370,11 @@ void Translator::update(const UpdateStatement &s, Translation &t)
     t.steps.push_back(sqlStep(sql));
 }
 
-void Translator::remove(const DeleteStatement &s, Translation &t)
+void StatementCompiler::remove(const DeleteStatement &s, StatementPlan &t)
 {
     const QString table = existingTable(s, s.table);
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
-    const QueryTranslator::Scope scope = q.tableScope(table, s.table, s.alias);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    const SqliteQueryWriter::Scope scope = q.tableScope(table, s.table, s.alias);
     QString sql = QStringLiteral("DELETE FROM %1").arg(quote(table));
     if (!s.alias.text.isEmpty())
         sql += QLatin1String(" AS ") + quote(s.alias.normalized());
@@ -383,12 +383,12 @@ void Translator::remove(const DeleteStatement &s, Translation &t)
     t.steps.push_back(sqlStep(sql));
 }
 
-void Translator::createTable(const CreateTableStatement &s, Translation &t)
+void StatementCompiler::createTable(const CreateTableStatement &s, StatementPlan &t)
 {
     const QString table = Catalog::sqliteName(s.table);
     if (m_catalog.exists(table))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
     QStringList primaryKey;
     for (const TableConstraint &c : s.constraints) {
         if (c.kind == TableConstraint::Kind::PrimaryKey) {
@@ -401,7 +401,7 @@ void Translator::createTable(const CreateTableStatement &s, Translation &t)
         const QString name = c.name.normalized();
         QString def = quote(name) + u' ' + declaredType(c);
         if (c.defaultValue) {
-            const QueryTranslator::Emitted v = q.expression(*c.defaultValue, nullptr);
+            const SqliteQueryWriter::Emitted v = q.expression(*c.defaultValue, nullptr);
             def += QStringLiteral(" DEFAULT (%1)").arg(v.sql);
         }
         // The server never keeps NULL in a key column.
@@ -445,7 +445,7 @@ void Translator::createTable(const CreateTableStatement &s, Translation &t)
     }
 }
 
-void Translator::createIndex(const CreateIndexStatement &s, Translation &t)
+void StatementCompiler::createIndex(const CreateIndexStatement &s, StatementPlan &t)
 {
     const QString table = existingTable(s, s.table);
     const QString index = Catalog::sqliteName(s.index);
@@ -468,13 +468,13 @@ void Translator::createIndex(const CreateIndexStatement &s, Translation &t)
     }
 }
 
-void Translator::createView(const CreateViewStatement &s, Translation &t)
+void StatementCompiler::createView(const CreateViewStatement &s, StatementPlan &t)
 {
     const QString view = Catalog::sqliteName(s.view);
     if (m_catalog.exists(view) && !(s.orReplace && m_catalog.isView(view)))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
-    const QueryTranslator::Query query = q.select(*s.select, nullptr);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    const SqliteQueryWriter::Query query = q.select(*s.select, nullptr);
     if (!parameterNames(m_source).isEmpty())
         failAt(s, ErrorCode::InvalidSql, QStringLiteral("a view cannot have bind variables"));
     if (!s.columns.empty() && query.columnsKnown && s.columns.size() != query.columns.size())
@@ -500,7 +500,7 @@ void Translator::createView(const CreateViewStatement &s, Translation &t)
     }));
 }
 
-void Translator::createSequence(const CreateSequenceStatement &s, Translation &t)
+void StatementCompiler::createSequence(const CreateSequenceStatement &s, StatementPlan &t)
 {
     const QString sequence = Catalog::sqliteName(s.sequence);
     const qint64 start = s.startWith;
@@ -517,7 +517,7 @@ void Translator::createSequence(const CreateSequenceStatement &s, Translation &t
     }));
 }
 
-void Translator::drop(const DropStatement &s, Translation &t)
+void StatementCompiler::drop(const DropStatement &s, StatementPlan &t)
 {
     switch (s.object) {
     case DropStatement::Object::Table:
@@ -563,13 +563,13 @@ void Translator::drop(const DropStatement &s, Translation &t)
     }
 }
 
-void Translator::block(const BlockStatement &s, Translation &t)
+void StatementCompiler::block(const BlockStatement &s, StatementPlan &t)
 {
     for (const auto &inner : s.statements)
         statement(*inner, t);
 }
 
-void Translator::call(const CallStatement &s, Translation &t)
+void StatementCompiler::call(const CallStatement &s, StatementPlan &t)
 {
     QStringList parts;
     for (const Identifier &id : s.procedure)
@@ -582,13 +582,13 @@ void Translator::call(const CallStatement &s, Translation &t)
                                   .arg(s.column)
                                   .arg(name));
     }
-    QueryTranslator q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
     Step step;
     step.kind = Step::Kind::Call;
     step.procedure = name;
     QStringList args;
     for (const auto &a : s.arguments) {
-        const QueryTranslator::Emitted v = q.expression(*a, nullptr);
+        const SqliteQueryWriter::Emitted v = q.expression(*a, nullptr);
         args << v.sql;
         step.argumentTypes.push_back(v.type.type);
     }

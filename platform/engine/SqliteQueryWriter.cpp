@@ -1,4 +1,4 @@
-#include "QueryTranslator.h"
+#include "SqliteQueryWriter.h"
 
 #include "Catalog.h"
 #include "DayCount.h"
@@ -24,7 +24,7 @@ bool isAggregateName(const QString &name)
             || name == u"LISTAGG";
 }
 
-QString joined(const std::vector<QueryTranslator::Emitted> &items, int from = 0)
+QString joined(const std::vector<SqliteQueryWriter::Emitted> &items, int from = 0)
 {
     QStringList parts;
     for (size_t i = size_t(from); i < items.size(); ++i)
@@ -147,9 +147,9 @@ ExprType columnType(const Catalog::Column &c)
     return t;
 }
 
-bool hasColumn(const QueryTranslator::Scope::Entry &entry, const QString &name)
+bool hasColumn(const SqliteQueryWriter::Scope::Entry &entry, const QString &name)
 {
-    for (const QueryTranslator::OutputColumn &c : entry.columns) {
+    for (const SqliteQueryWriter::OutputColumn &c : entry.columns) {
         if (c.name == name)
             return true;
     }
@@ -160,10 +160,10 @@ bool hasColumn(const QueryTranslator::Scope::Entry &entry, const QString &name)
 
 // One level of the translator's recursion; deeper than maxDepth fails with ORA-03095. The parser
 // builds no tree that deep; this keeps any other tree from exhausting the stack.
-class QueryTranslator::Depth
+class SqliteQueryWriter::Depth
 {
 public:
-    Depth(QueryTranslator &translator, int line, int column) : m_translator(translator)
+    Depth(SqliteQueryWriter &translator, int line, int column) : m_translator(translator)
     {
         if (m_translator.m_depth >= maxDepth)
             throw EngineError(ErrorCode::ExpressionTooDeep,
@@ -178,37 +178,37 @@ public:
     Depth &operator=(const Depth &) = delete;
 
 private:
-    QueryTranslator &m_translator;
+    SqliteQueryWriter &m_translator;
 };
 
-QueryTranslator::QueryTranslator(Catalog &catalog, const QString &source, QStringList &parameters,
+SqliteQueryWriter::SqliteQueryWriter(Catalog &catalog, const QString &source, QStringList &parameters,
                                  const QHash<QString, ExprType> &parameterTypes)
     : m_catalog(catalog), m_source(source), m_parameters(parameters), m_types(parameterTypes)
 {
 }
 
-QString QueryTranslator::quote(const QString &identifier)
+QString SqliteQueryWriter::quote(const QString &identifier)
 {
     return SqlText::name(identifier);
 }
 
-QString QueryTranslator::literal(const QString &text)
+QString SqliteQueryWriter::literal(const QString &text)
 {
     return SqlText::literal(text);
 }
 
-void QueryTranslator::fail(const Expr &at, int code, const QString &message) const
+void SqliteQueryWriter::fail(const Expr &at, int code, const QString &message) const
 {
     EngineError::raiseAt(code, message, at.line, at.column);
 }
 
-void QueryTranslator::addParameter(const QString &name)
+void SqliteQueryWriter::addParameter(const QString &name)
 {
     if (!m_parameters.contains(name))
         m_parameters.append(name);
 }
 
-QString QueryTranslator::expressionName(const Expr &e) const
+QString SqliteQueryWriter::expressionName(const Expr &e) const
 {
     const QString text = m_source.mid(e.begin, e.end - e.begin);
     const std::vector<Token> tokens = Tokenizer::tokenize(text);
@@ -220,7 +220,7 @@ QString QueryTranslator::expressionName(const Expr &e) const
 
 // --- queries ------------------------------------------------------------------------------------
 
-QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const Scope *outer,
+SqliteQueryWriter::Query SqliteQueryWriter::select(const SelectStatement &s, const Scope *outer,
                                                const QStringList &forcedNames)
 {
     const size_t commonTables = m_commonTables.size();
@@ -253,7 +253,7 @@ QueryTranslator::Query QueryTranslator::select(const SelectStatement &s, const S
     return q;
 }
 
-QString QueryTranslator::compound(const SelectStatement &s, const Scope *outer, Query &q,
+QString SqliteQueryWriter::compound(const SelectStatement &s, const Scope *outer, Query &q,
                                   const QStringList &forcedNames)
 {
     Scope first;
@@ -294,7 +294,7 @@ QString QueryTranslator::compound(const SelectStatement &s, const Scope *outer, 
 
 // WITH name [(columns)] AS (query), ...: each query sees the ones before it; all are in view of
 // the statement's own query until select() returns.
-QString QueryTranslator::withClause(const SelectStatement &s, const Scope *outer)
+QString SqliteQueryWriter::withClause(const SelectStatement &s, const Scope *outer)
 {
     if (s.with.empty())
         return {};
@@ -327,7 +327,7 @@ QString QueryTranslator::withClause(const SelectStatement &s, const Scope *outer
     return QLatin1String("WITH ") + parts.join(QLatin1String(", ")) + u' ';
 }
 
-const QueryTranslator::CommonTable *QueryTranslator::commonTable(const QualifiedName &name) const
+const SqliteQueryWriter::CommonTable *SqliteQueryWriter::commonTable(const QualifiedName &name) const
 {
     if (name.size() != 1)
         return nullptr;
@@ -340,7 +340,7 @@ const QueryTranslator::CommonTable *QueryTranslator::commonTable(const Qualified
 
 // Whether a query block is grouped (GROUP BY, aggregates or HAVING), and what it is grouped by:
 // the written text of each GROUP BY expression, and the columns among them.
-bool QueryTranslator::grouping(const SelectCore &c, const Scope &scope, QStringList &groupNames,
+bool SqliteQueryWriter::grouping(const SelectCore &c, const Scope &scope, QStringList &groupNames,
                                std::vector<const OutputColumn *> &groupColumns) const
 {
     bool aggregates = c.having != nullptr;
@@ -360,7 +360,7 @@ bool QueryTranslator::grouping(const SelectCore &c, const Scope &scope, QStringL
 
 // A query block with GROUP BY or aggregates shows only what is grouped: the grouped expressions,
 // aggregates, constants and what is built of them; anything else is ORA-00979.
-void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
+void SqliteQueryWriter::checkGrouped(const SelectCore &c, const Scope &scope)
 {
     QStringList groupNames;
     std::vector<const OutputColumn *> groupColumns;
@@ -376,7 +376,7 @@ void QueryTranslator::checkGrouped(const SelectCore &c, const Scope &scope)
 
 // The ordering of a grouped block sorts groups: by a position or an alias of the select list, or
 // by what the select list itself could show; anything else is ORA-00979.
-void QueryTranslator::checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
+void SqliteQueryWriter::checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
                                         const Scope &scope)
 {
     QStringList groupNames;
@@ -400,7 +400,7 @@ void QueryTranslator::checkGroupedOrder(const SelectCore &c, const std::vector<O
     }
 }
 
-bool QueryTranslator::isGrouped(const Expr &e, const QStringList &groupNames,
+bool SqliteQueryWriter::isGrouped(const Expr &e, const QStringList &groupNames,
                                 const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const
 {
     if (!groupNames.isEmpty() && groupNames.contains(expressionName(e)))
@@ -451,7 +451,7 @@ bool QueryTranslator::isGrouped(const Expr &e, const QStringList &groupNames,
     }
 }
 
-QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out,
+QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out,
                               bool &known, const QStringList &forcedNames, QString *limit)
 {
     std::vector<FromItem> items = buildScope(c.from, scope);
@@ -575,7 +575,7 @@ QString QueryTranslator::core(const SelectCore &c, Scope &scope, std::vector<Out
 // column still reads its one value, and the sort that makes the groups compares fewer and shorter
 // fields on every row (a product's code and description beside its number, a company's name beside
 // its code). Columns of the enclosing queries and every other expression stay as written.
-QStringList QueryTranslator::groupingTerms(const SelectCore &c, const Scope &scope)
+QStringList SqliteQueryWriter::groupingTerms(const SelectCore &c, const Scope &scope)
 {
     struct Term
     {
@@ -617,7 +617,7 @@ QStringList QueryTranslator::groupingTerms(const SelectCore &c, const Scope &sco
     return sql;
 }
 
-std::vector<QueryTranslator::FromItem> QueryTranslator::buildScope(const std::vector<TableRef> &from,
+std::vector<SqliteQueryWriter::FromItem> SqliteQueryWriter::buildScope(const std::vector<TableRef> &from,
                                                                    Scope &scope)
 {
     std::vector<FromItem> items;
@@ -672,7 +672,7 @@ std::vector<QueryTranslator::FromItem> QueryTranslator::buildScope(const std::ve
     return items;
 }
 
-QString QueryTranslator::fromClause(const SelectCore &c, Scope &scope, std::vector<FromItem> &items,
+QString SqliteQueryWriter::fromClause(const SelectCore &c, Scope &scope, std::vector<FromItem> &items,
                                     std::vector<const Expr *> &whereConjuncts)
 {
     bool ansi = false;
@@ -723,7 +723,7 @@ QString QueryTranslator::fromClause(const SelectCore &c, Scope &scope, std::vect
 
 // ON condition, or USING columns (NATURAL: every column both sides have); the USING columns are
 // marked so that a qualified reference to them fails and * shows them once.
-QString QueryTranslator::joinCondition(const TableRef &ref, Scope &scope, size_t index)
+QString SqliteQueryWriter::joinCondition(const TableRef &ref, Scope &scope, size_t index)
 {
     if (ref.on)
         return QLatin1String(" ON ") + expression(*ref.on, &scope).sql;
@@ -760,7 +760,7 @@ QString QueryTranslator::joinCondition(const TableRef &ref, Scope &scope, size_t
     return QStringLiteral(" USING (%1)").arg(quoted.join(QLatin1String(", ")));
 }
 
-QString QueryTranslator::orderBy(const std::vector<OrderItem> &items, const Scope *scope)
+QString SqliteQueryWriter::orderBy(const std::vector<OrderItem> &items, const Scope *scope)
 {
     QStringList parts;
     for (const OrderItem &item : items) {
@@ -778,7 +778,7 @@ QString QueryTranslator::orderBy(const std::vector<OrderItem> &items, const Scop
     return parts.join(QLatin1String(", "));
 }
 
-QString QueryTranslator::window(const WindowSpec &w, const Scope *scope)
+QString SqliteQueryWriter::window(const WindowSpec &w, const Scope *scope)
 {
     QStringList parts;
     if (!w.partitionBy.empty()) {
@@ -794,13 +794,13 @@ QString QueryTranslator::window(const WindowSpec &w, const Scope *scope)
     return QLatin1String(" OVER (") + parts.join(u' ') + u')';
 }
 
-QString QueryTranslator::subquery(const SelectStatement &s, const Scope *scope)
+QString SqliteQueryWriter::subquery(const SelectStatement &s, const Scope *scope)
 {
     return u'(' + select(s, scope).sql + u')';
 }
 
 // A scalar subquery, translated once: the type inference reads its column, the emission its text.
-const QueryTranslator::Query &QueryTranslator::subqueryQuery(const SelectStatement &s, const Scope *scope)
+const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectStatement &s, const Scope *scope)
 {
     auto it = m_subqueries.find(&s);
     if (it == m_subqueries.end()) {
@@ -810,7 +810,7 @@ const QueryTranslator::Query &QueryTranslator::subqueryQuery(const SelectStateme
     return it->second;
 }
 
-QueryTranslator::Scope QueryTranslator::tableScope(const QString &sqliteTable,
+SqliteQueryWriter::Scope SqliteQueryWriter::tableScope(const QString &sqliteTable,
                                                    const QualifiedName &writtenName,
                                                    const Identifier &alias)
 {
@@ -831,7 +831,7 @@ QueryTranslator::Scope QueryTranslator::tableScope(const QString &sqliteTable,
 
 // --- names --------------------------------------------------------------------------------------
 
-QueryTranslator::Resolution QueryTranslator::resolve(const Expr &ref, const Scope *scope) const
+SqliteQueryWriter::Resolution SqliteQueryWriter::resolve(const Expr &ref, const Scope *scope) const
 {
     Resolution r;
     const QualifiedName &name = ref.name;
@@ -878,7 +878,7 @@ QueryTranslator::Resolution QueryTranslator::resolve(const Expr &ref, const Scop
     return r;
 }
 
-QueryTranslator::Emitted QueryTranslator::column(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope *scope)
 {
     const QualifiedName &name = e.name;
     if (name.size() == 1 && !name[0].quoted) {
@@ -947,7 +947,7 @@ QueryTranslator::Emitted QueryTranslator::column(const Expr &e, const Scope *sco
 // --- expressions --------------------------------------------------------------------------------
 
 // Types the whole expression first (a pass of its own), then writes its text.
-QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::expression(const Expr &e, const Scope *scope)
 {
     const Depth depth(*this, e.line, e.column);
     const ExprType type = m_types.infer(e, leafTypes(scope));
@@ -956,7 +956,7 @@ QueryTranslator::Emitted QueryTranslator::expression(const Expr &e, const Scope 
     return x;
 }
 
-TypeInference::Leaf QueryTranslator::leafTypes(const Scope *scope)
+TypeInference::Leaf SqliteQueryWriter::leafTypes(const Scope *scope)
 {
     return [this, scope](const Expr &x) -> ExprType {
         if (x.kind == ExprKind::Subquery) {
@@ -971,7 +971,7 @@ TypeInference::Leaf QueryTranslator::leafTypes(const Scope *scope)
     };
 }
 
-QString QueryTranslator::converted(const Emitted &x, const Expr &source, ColumnType to) const
+QString SqliteQueryWriter::converted(const Emitted &x, const Expr &source, ColumnType to) const
 {
     const ColumnType from = x.type.type;
     if (from == to || from == ColumnType::Unknown || to == ColumnType::Unknown)
@@ -1005,7 +1005,7 @@ QString QueryTranslator::converted(const Emitted &x, const Expr &source, ColumnT
     return x.sql;
 }
 
-ColumnType QueryTranslator::comparisonType(const ExprType &a, const ExprType &b, const Expr &at) const
+ColumnType SqliteQueryWriter::comparisonType(const ExprType &a, const ExprType &b, const Expr &at) const
 {
     if (!a.isKnown() || !b.isKnown() || a.type == b.type)
         return ColumnType::Unknown;
@@ -1019,7 +1019,7 @@ ColumnType QueryTranslator::comparisonType(const ExprType &a, const ExprType &b,
     return ColumnType::Number;
 }
 
-QString QueryTranslator::comparand(const Emitted &x, const Expr &source, ColumnType to,
+QString SqliteQueryWriter::comparand(const Emitted &x, const Expr &source, ColumnType to,
                                    const ExprType &other) const
 {
     if (to != ColumnType::Unknown)
@@ -1029,7 +1029,7 @@ QString QueryTranslator::comparand(const Emitted &x, const Expr &source, ColumnT
     return x.sql;
 }
 
-QueryTranslator::Emitted QueryTranslator::written(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope *scope)
 {
     switch (e.kind) {
     case ExprKind::Number:
@@ -1109,7 +1109,7 @@ QueryTranslator::Emitted QueryTranslator::written(const Expr &e, const Scope *sc
     fail(e, ErrorCode::InvalidSql, QStringLiteral("unsupported expression"));
 }
 
-QueryTranslator::Emitted QueryTranslator::binary(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::binary(const Expr &e, const Scope *scope)
 {
     if (e.op == u"||")
         return concat(e, scope);
@@ -1140,7 +1140,7 @@ QueryTranslator::Emitted QueryTranslator::binary(const Expr &e, const Scope *sco
 // and every division, go through the engine's decimal functions, which hand each other their
 // results as exact text where a double would lose digits (asText), so that a chain keeps the
 // server's 40 digits. Text operands are read as numbers (ORA-01722).
-QueryTranslator::Emitted QueryTranslator::arithmetic(const Expr &e, const Scope *scope,
+SqliteQueryWriter::Emitted SqliteQueryWriter::arithmetic(const Expr &e, const Scope *scope,
                                                      bool roundResult, bool asText)
 {
     const ExprType lt = m_types.infer(*e.left, leafTypes(scope));
@@ -1183,7 +1183,7 @@ QueryTranslator::Emitted QueryTranslator::arithmetic(const Expr &e, const Scope 
 
 // Whether + - * / on e is SQLite's own arithmetic (dates, whole numbers, numbers of known places)
 // rather than the engine's decimal functions.
-bool QueryTranslator::nativeArithmetic(const Expr &e, const Scope *scope)
+bool SqliteQueryWriter::nativeArithmetic(const Expr &e, const Scope *scope)
 {
     const ExprType lt = m_types.infer(*e.left, leafTypes(scope));
     const ExprType rt = m_types.infer(*e.right, leafTypes(scope));
@@ -1197,7 +1197,7 @@ bool QueryTranslator::nativeArithmetic(const Expr &e, const Scope *scope)
 
 // An operand of a function that reads numbers as exact text (the decimal functions, TO_CHAR,
 // ROUND, TRUNC, CAST, ||): arithmetic hands on every digit of its result.
-QueryTranslator::Emitted QueryTranslator::exactOperand(const Expr &x, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::exactOperand(const Expr &x, const Scope *scope)
 {
     if (!isArithmetic(x))
         return expression(x, scope);
@@ -1209,7 +1209,7 @@ QueryTranslator::Emitted QueryTranslator::exactOperand(const Expr &x, const Scop
 }
 
 // a || b || c -> ora_concat(a, b, c); dates are written in the session's date format.
-QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::concat(const Expr &e, const Scope *scope)
 {
     std::vector<const Expr *> operands;
     std::vector<const Expr *> stack{&e};
@@ -1239,7 +1239,7 @@ QueryTranslator::Emitted QueryTranslator::concat(const Expr &e, const Scope *sco
     return {QStringLiteral("ora_concat(%1)").arg(parts.join(QLatin1String(", ")))};
 }
 
-QueryTranslator::Emitted QueryTranslator::caseExpression(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::caseExpression(const Expr &e, const Scope *scope)
 {
     QString sql = QStringLiteral("CASE");
     if (e.left) {
@@ -1268,7 +1268,7 @@ QueryTranslator::Emitted QueryTranslator::caseExpression(const Expr &e, const Sc
     return {sql + QLatin1String(" END")};
 }
 
-QueryTranslator::Emitted QueryTranslator::inList(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::inList(const Expr &e, const Scope *scope)
 {
     const Emitted x = expression(*e.left, scope);
     const QString negated = e.negated ? QStringLiteral("NOT ") : QString();
@@ -1291,7 +1291,7 @@ QueryTranslator::Emitted QueryTranslator::inList(const Expr &e, const Scope *sco
 }
 
 // A list of expressions holds at most 1000 of them, as on the server.
-void QueryTranslator::checkListLength(const Expr &e) const
+void SqliteQueryWriter::checkListLength(const Expr &e) const
 {
     constexpr size_t maxListLength = 1000;
     if (e.list.size() > maxListLength)
@@ -1299,7 +1299,7 @@ void QueryTranslator::checkListLength(const Expr &e) const
              QStringLiteral("maximum number of expressions in a list is 1000"));
 }
 
-QueryTranslator::Emitted QueryTranslator::between(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::between(const Expr &e, const Scope *scope)
 {
     const Emitted x = expression(*e.left, scope);
     const Emitted lo = expression(*e.right, scope);
@@ -1314,7 +1314,7 @@ QueryTranslator::Emitted QueryTranslator::between(const Expr &e, const Scope *sc
 
 // x op ANY (...) is true when one comparison is, x op ALL (...) when none is false; else NULL
 // where a comparison is NULL, FALSE otherwise (ALL of no rows is TRUE).
-QueryTranslator::Emitted QueryTranslator::quantified(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::quantified(const Expr &e, const Scope *scope)
 {
     const bool all = e.text == u"ALL";
     const Emitted x = expression(*e.left, scope);
@@ -1348,7 +1348,7 @@ QueryTranslator::Emitted QueryTranslator::quantified(const Expr &e, const Scope 
                          all ? QStringLiteral("1") : QStringLiteral("0"))};
 }
 
-std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, const Scope *scope,
+std::vector<SqliteQueryWriter::Emitted> SqliteQueryWriter::arguments(const Expr &e, const Scope *scope,
                                                                  bool exactFirst)
 {
     std::vector<Emitted> args;
@@ -1358,7 +1358,7 @@ std::vector<QueryTranslator::Emitted> QueryTranslator::arguments(const Expr &e, 
     return args;
 }
 
-QueryTranslator::Emitted QueryTranslator::serverFunction(const Expr &e, const QString &qualifiedName,
+SqliteQueryWriter::Emitted SqliteQueryWriter::serverFunction(const Expr &e, const QString &qualifiedName,
                                                          const Scope *scope)
 {
     const auto info = ServerObjects::function(qualifiedName);
@@ -1374,7 +1374,7 @@ QueryTranslator::Emitted QueryTranslator::serverFunction(const Expr &e, const QS
 
 // DECODE(x, s1, r1, ..., default): x and the searches compared as the first search's type, NULL
 // matching NULL; the results converted to the first result's type. x is evaluated once.
-QueryTranslator::Emitted QueryTranslator::decode(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::decode(const Expr &e, const Scope *scope)
 {
     const std::vector<Emitted> a = arguments(e, scope);
     const int argc = int(a.size());
@@ -1422,7 +1422,7 @@ QueryTranslator::Emitted QueryTranslator::decode(const Expr &e, const Scope *sco
     return {sql};
 }
 
-QueryTranslator::Emitted QueryTranslator::cast(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::cast(const Expr &e, const Scope *scope)
 {
     const ExprType target = typeOf(e);
     static const QRegularExpression size(QStringLiteral("\\((\\d+|\\*)(?:,(-?\\d+))?\\)"));
@@ -1451,7 +1451,7 @@ QueryTranslator::Emitted QueryTranslator::cast(const Expr &e, const Scope *scope
 }
 
 // Functions with a syntax or typing of their own; *handled is false for the others.
-QueryTranslator::Emitted QueryTranslator::specialFunction(const Expr &e, const QString &name,
+SqliteQueryWriter::Emitted SqliteQueryWriter::specialFunction(const Expr &e, const QString &name,
                                                           const Scope *scope, bool *handled)
 {
     *handled = true;
@@ -1565,7 +1565,7 @@ QueryTranslator::Emitted QueryTranslator::specialFunction(const Expr &e, const Q
     return {};
 }
 
-QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::function(const Expr &e, const Scope *scope)
 {
     QStringList parts;
     for (const Identifier &id : e.name)
@@ -1603,7 +1603,7 @@ QueryTranslator::Emitted QueryTranslator::function(const Expr &e, const Scope *s
 
 // The registered name of the server function e calls: its qualified name, or for a bare name the
 // one routine registered under it in some package (a public synonym); empty when there is none.
-QString QueryTranslator::serverFunctionName(const Expr &e) const
+QString SqliteQueryWriter::serverFunctionName(const Expr &e) const
 {
     QStringList parts;
     for (const Identifier &id : e.name)

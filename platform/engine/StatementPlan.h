@@ -12,10 +12,10 @@ namespace talqo::engine {
 
 class Connection;
 
-// What one Oracle statement became: the SQLite statements and engine actions that run it, in
-// order, with what the engine knows of its parameters and result columns. Cached per statement
-// text; holds nothing of a particular execution.
-struct Translation
+// What one Oracle statement became (StatementCompiler's result): the SQLite statements and engine
+// actions that run it, in order, with what the engine knows of its parameters and result columns.
+// Cached per statement text; holds nothing of a particular execution.
+struct StatementPlan
 {
     struct Step
     {
