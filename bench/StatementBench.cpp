@@ -7,8 +7,10 @@
 #include "DatabaseHandle.h"
 #include "DateTime.h"
 #include "Query.h"
+#include "SearchParameters.h"
 #include "Statement.h"
 #include "SuiteDatabase.h"
+#include "TFiltroDesossa.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,17 +27,6 @@ using namespace talqo;
 
 namespace {
 
-struct Filtro
-{
-    double empresa = 0;
-    QDate inicial;
-    QDate final_;
-    int local = 0;
-    double linha = 0;
-    double familia = 0;
-    QString formato = QStringLiteral("S");
-};
-
 struct Timing
 {
     double milliseconds = 0;
@@ -44,24 +35,14 @@ struct Timing
     double checksum = 0;
 };
 
-void bind(data::Query &query, const Filtro &f)
-{
-    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(f.empresa);
-    query.paramByName(QStringLiteral("data_inicial")).setAsDate(f.inicial);
-    query.paramByName(QStringLiteral("data_final")).setAsDate(f.final_);
-    query.paramByName(QStringLiteral("ID_LOCAL_PRODUCAO")).setAsInteger(f.local);
-    query.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(f.linha);
-    query.paramByName(QStringLiteral("CODIGO_FAMILIA")).setAsFloat(f.familia);
-    query.paramByName(QStringLiteral("formato")).setAsString(f.formato);
-}
-
-Timing throughDataLayer(const QStringList &sql, data::Query::AfterOpen afterOpen, const Filtro &f)
+Timing throughDataLayer(const QStringList &sql, data::Query::AfterOpen afterOpen,
+                        const deboning::TFiltroDesossa &f)
 {
     data::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setAfterOpen(std::move(afterOpen));
     query.setSql(sql);
-    bind(query, f);
+    deboning::SearchParameters::bind(query, f);
     QElapsedTimer timer;
     const double cpu = cpuMilliseconds();
     timer.start();
@@ -75,32 +56,32 @@ Timing throughDataLayer(const QStringList &sql, data::Query::AfterOpen afterOpen
 
 // Binds the values the data layer binds for the same filter: numbers as REAL, the location as an
 // integer, dates as REAL day counts, the format as text.
-void bindDirect(sqlite3_stmt *stmt, const Filtro &f)
+void bindDirect(sqlite3_stmt *stmt, const deboning::TFiltroDesossa &f)
 {
     const int n = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= n; ++i) {
         const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i) + 1).toUpper();
         if (name == QLatin1String("CODIGO_EMPRESA"))
-            sqlite3_bind_double(stmt, i, f.empresa);
+            sqlite3_bind_double(stmt, i, f.CODIGO_EMPRESA);
         else if (name == QLatin1String("DATA_INICIAL"))
-            sqlite3_bind_double(stmt, i, data::DateTime::fromDate(f.inicial).dayCount());
+            sqlite3_bind_double(stmt, i, data::DateTime::fromDate(f.DATA_INICIAL).dayCount());
         else if (name == QLatin1String("DATA_FINAL"))
-            sqlite3_bind_double(stmt, i, data::DateTime::fromDate(f.final_).dayCount());
+            sqlite3_bind_double(stmt, i, data::DateTime::fromDate(f.DATA_FINAL).dayCount());
         else if (name == QLatin1String("ID_LOCAL_PRODUCAO"))
-            sqlite3_bind_int64(stmt, i, f.local);
+            sqlite3_bind_int64(stmt, i, f.ID_LOCAL_PRODUCAO);
         else if (name == QLatin1String("ID_LINHA_PRODUCAO"))
-            sqlite3_bind_double(stmt, i, f.linha);
+            sqlite3_bind_double(stmt, i, f.ID_LINHA_PRODUCAO);
         else if (name == QLatin1String("CODIGO_FAMILIA"))
-            sqlite3_bind_double(stmt, i, f.familia);
+            sqlite3_bind_double(stmt, i, f.CODIGO_FAMILIA);
         else if (name == QLatin1String("FORMATO")) {
-            const QByteArray text = f.formato.toUtf8();
+            const QByteArray text = f.FORMATO.toUtf8();
             sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else
             qFatal("unexpected parameter %s", qPrintable(name));
     }
 }
 
-Timing directOnSqlite(sqlite3 *db, const QString &translated, const Filtro &f)
+Timing directOnSqlite(sqlite3 *db, const QString &translated, const deboning::TFiltroDesossa &f)
 {
     QElapsedTimer timer;
     const double cpu = cpuMilliseconds();
@@ -139,7 +120,8 @@ Timing directOnSqlite(sqlite3 *db, const QString &translated, const Filtro &f)
     return t;
 }
 
-void printPlan(QTextStream &out, sqlite3 *db, const QString &translated, const Filtro &f)
+void printPlan(QTextStream &out, sqlite3 *db, const QString &translated,
+               const deboning::TFiltroDesossa &f)
 {
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + translated).toUtf8();
@@ -176,15 +158,16 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
     const QString &file = session.file;
     const int runs = session.runs;
 
-    Filtro f;
-    f.empresa = session.empresa;
-    f.formato = parser.value(formatoOption);
-    f.inicial = session.from;
-    f.final_ = session.to;
+    deboning::TFiltroDesossa f;
+    f.CODIGO_EMPRESA = session.empresa;
+    f.FORMATO = parser.value(formatoOption);
+    f.DATA_INICIAL = session.from;
+    f.DATA_FINAL = session.to;
 
     out << "database " << file << ", user " << session.user << ", period "
-        << f.inicial.toString(Qt::ISODate) << " .. " << f.final_.toString(Qt::ISODate)
-        << ", company " << f.empresa << ", format " << f.formato << ", " << runs << " runs\n";
+        << f.DATA_INICIAL.toString(Qt::ISODate) << " .. " << f.DATA_FINAL.toString(Qt::ISODate)
+        << ", company " << f.CODIGO_EMPRESA << ", format " << f.FORMATO << ", " << runs
+        << " runs\n";
 
     out << "medians of " << runs
         << " runs in ms, wall clock and processor time; the engine's share is that of the data "

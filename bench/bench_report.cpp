@@ -19,8 +19,10 @@
 #include "ReportGenerator.h"
 #include "ReportPdfWriter.h"
 #include "ReportViewer.h"
+#include "SearchParameters.h"
 #include "Statement.h"
 #include "SuiteDatabase.h"
+#include "TFiltroDesossa.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,13 +73,12 @@ int main(int argc, char **argv)
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setAfterOpen(deboning::formatEntradaFields);
     query.setSql(deboning::entradaAnaliticoSql());
-    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(session.empresa);
-    query.paramByName(QStringLiteral("data_inicial")).setAsDate(inicial);
-    query.paramByName(QStringLiteral("data_final")).setAsDate(final_);
-    query.paramByName(QStringLiteral("ID_LOCAL_PRODUCAO")).setAsInteger(0);
-    query.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(0);
-    query.paramByName(QStringLiteral("CODIGO_FAMILIA")).setAsFloat(0);
-    query.paramByName(QStringLiteral("formato")).setAsString(QStringLiteral("A"));
+    deboning::TFiltroDesossa filtro;
+    filtro.CODIGO_EMPRESA = session.empresa;
+    filtro.DATA_INICIAL = inicial;
+    filtro.DATA_FINAL = final_;
+    filtro.FORMATO = QStringLiteral("A");
+    deboning::SearchParameters::bind(query, filtro);
     QElapsedTimer openTimer;
     openTimer.start();
     query.open();
