@@ -106,7 +106,7 @@ QWidget *tabSheet(QTabWidget *pages, const char *name, const QString &caption)
 }
 
 // A column of a result tab's table view; width -1 is the grid's default.
-struct ColumnSpec
+struct GridColumnLayout
 {
     const char *name;
     const char *caption;
@@ -117,14 +117,14 @@ struct ColumnSpec
 // The table view of a product result tab: centred headers, every column read-only but the date,
 // and a footer that sums the boxes and pieces as whole numbers and the weight with three decimals.
 ui::DataGridView *productTable(QWidget *tab, const char *name, data::DataSource *source,
-                               std::initializer_list<ColumnSpec> columns)
+                               std::initializer_list<GridColumnLayout> columns)
 {
     ui::DataGridView *view = gridView(tab, name, source);
     view->setFooterVisible(true);
-    for (const ColumnSpec &spec : columns) {
-        const QString field = QLatin1String(spec.field);
+    for (const GridColumnLayout &entry : columns) {
+        const QString field = QLatin1String(entry.field);
         ui::GridColumn *c
-                = column(view, spec.name, QString::fromUtf8(spec.caption), field, spec.width);
+                = column(view, entry.name, QString::fromUtf8(entry.caption), field, entry.width);
         if (field == QLatin1String("DATA"))
             c->setEditable(true);
         else if (field == QLatin1String("QUANTIDADE") || field == QLatin1String("QUANTIDADE_PECA"))

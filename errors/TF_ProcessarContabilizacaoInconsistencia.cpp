@@ -18,7 +18,7 @@
 namespace talqo::errors {
 
 namespace {
-struct ColumnSpec
+struct GridColumnLayout
 {
     const char *name;
     const char *caption;
@@ -26,7 +26,7 @@ struct ColumnSpec
 };
 
 // In display order; the widths are FixedWidths, the last column takes the rest.
-const ColumnSpec Columns[] = {
+const GridColumnLayout Columns[] = {
         {"cxGrid1DBTableView1CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA"},
         {"cxGrid1DBTableView1DATA", "Data", "DATA"},
         {"cxGrid1DBTableView1CHAVE", "Chave", "CHAVE"},
@@ -72,11 +72,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->addWidget(cxGrid1);
     cxGrid1->setDataSource(DS_Inconsistencia);
     int index = 0;
-    for (const ColumnSpec &spec : Columns) {
+    for (const GridColumnLayout &entry : Columns) {
         const int width = index < int(std::size(FixedWidths)) ? FixedWidths[index] : -1;
         ui::GridColumn *column
-                = cxGrid1->addColumn(QLatin1String(spec.name), QString::fromUtf8(spec.caption),
-                                     QLatin1String(spec.field), width);
+                = cxGrid1->addColumn(QLatin1String(entry.name), QString::fromUtf8(entry.caption),
+                                     QLatin1String(entry.field), width);
         column->setHeaderAlignment(Qt::AlignCenter);
         ++index;
     }

@@ -207,9 +207,9 @@ ExprType TypeInference::compute(const Expr &e, const Leaf &leaf)
 
 ExprType TypeInference::castTarget(const Expr &e) const
 {
-    static const QRegularExpression spec(
+    static const QRegularExpression castType(
             QStringLiteral("^([A-Z0-9_]+)(?:\\((\\d+|\\*)(?:,(-?\\d+))?\\))?$"));
-    const auto m = spec.match(e.text);
+    const auto m = castType.match(e.text);
     const QString base = m.captured(1);
     if (base == u"NUMBER" || base == u"NUMERIC" || base == u"DECIMAL")
         return ExprType::number(m.captured(3).isEmpty() ? (m.captured(2).isEmpty() ? -1 : 0)
