@@ -7,6 +7,7 @@
 #include "DatabaseHandle.h"
 #include "Field.h"
 #include "FormatSettings.h"
+#include "ParameterNames.h"
 #include "Query.h"
 #include "Session.h"
 #include "SuiteDatabase.h"
@@ -282,11 +283,7 @@ private Q_SLOTS:
         QCOMPARE(names, deboning::entradaColumnNames());
         QCOMPARE(names.size(), 24);
 
-        QStringList params;
-        for (int i = 0; i < run.query().paramCount(); ++i)
-            params << run.query().param(i).name().toUpper();
-        params.sort();
-        QCOMPARE(params,
+        QCOMPARE(parameterNames(run.query()),
                  QStringList({"CODIGO_EMPRESA", "CODIGO_FAMILIA", "DATA_FINAL", "DATA_INICIAL",
                               "FORMATO", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO"}));
         QCOMPARE(run.rows(), 1);

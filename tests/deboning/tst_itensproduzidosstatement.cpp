@@ -7,6 +7,7 @@
 #include "ItensProduzidosStatement.h"
 #include "OrdemProducaoLoad.h"
 #include "OrdensTestData.h"
+#include "ParameterNames.h"
 #include "Query.h"
 #include "SuiteDatabase.h"
 #include "TFiltroDesossa.h"
@@ -108,11 +109,7 @@ private Q_SLOTS:
             names << run.query().field(c)->name();
         QCOMPARE(names, deboning::itensProduzidosColumnNames());
 
-        QStringList params;
-        for (int i = 0; i < run.query().paramCount(); ++i)
-            params << run.query().param(i).name().toUpper();
-        params.sort();
-        QCOMPARE(params,
+        QCOMPARE(parameterNames(run.query()),
                  QStringList({"CODIGO_FAMILIA", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO",
                               "SEQUENCIAL"}));
     }

@@ -5,6 +5,7 @@
 
 #include "Field.h"
 #include "FormatSettings.h"
+#include "ParameterNames.h"
 #include "ProductionTestData.h"
 #include "ResultSetRun.h"
 #include "SuiteDatabase.h"
@@ -51,11 +52,7 @@ private Q_SLOTS:
         QVERIFY(deboning::producaoSql().first().startsWith(QLatin1String("SELECT /*PRG #6519*/ ")));
         ProducaoRun run({Lote().sql()});
         QCOMPARE(run.columnNames(), deboning::producaoColumnNames());
-        QStringList params;
-        for (int i = 0; i < run.query().paramCount(); ++i)
-            params << run.query().param(i).name().toUpper();
-        params.sort();
-        QCOMPARE(params,
+        QCOMPARE(parameterNames(run.query()),
                  QStringList({"CODIGO_EMPRESA", "CODIGO_FAMILIA", "DATA_FINAL", "DATA_INICIAL",
                               "FORMATO", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO"}));
         QCOMPARE(run.rows(), 1);
