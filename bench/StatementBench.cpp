@@ -170,8 +170,9 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
         << " runs\n";
 
     out << "medians of " << runs
-        << " runs in ms, wall clock and processor time; the engine's share is that of the data "
-           "layer's processor time not spent in SQLite itself\n";
+        << " runs in ms, wall clock and processor time; sqlite: the statement as SQLite alone "
+           "runs it (grouping included), read with its own API; the engine's share is that of the "
+           "data layer's processor time not spent there (negative: the engine's grouping saves more)\n";
     out << qSetFieldWidth(22) << Qt::left << "statement" << qSetFieldWidth(9) << Qt::right << "rows"
         << qSetFieldWidth(12) << "layer wall"
         << "layer cpu"
@@ -181,7 +182,11 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
     for (const BenchStatement &s : bench.statements) {
         data::Query probe;
         probe.setSql(s.sql);
+        // The direct run is SQLite alone: the text as SQLite groups it, without the engine's grouping.
+        handle.connection().setGroupInMemory(false);
         const QString translated = handle.connection().prepare(probe.sqlText())->translatedText();
+        handle.connection().setGroupInMemory(true);
+        const QString engineText = handle.connection().prepare(probe.sqlText())->translatedText();
 
         std::vector<double> layerWall, layerCpu, directWall, directCpu;
         int rows = -1;
@@ -205,8 +210,11 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
             << qSetFieldWidth(12) << ms(median(layerWall)) << ms(lc) << ms(median(directWall))
             << ms(dc) << QStringLiteral("%1 %").arg(100.0 * (lc - dc) / lc, 0, 'f', 0)
             << qSetFieldWidth(0) << (checksum < 0 ? " !" : "") << '\n';
-        if (parser.isSet(translatedOption))
+        if (parser.isSet(translatedOption)) {
             out << "  SQLite text of " << s.name << ":\n" << translated << '\n';
+            if (engineText != translated)
+                out << "  grouped in memory by the engine:\n" << engineText << '\n';
+        }
         if (parser.isSet(planOption)) {
             out << "  plan of " << s.name << ":\n";
             printPlan(out, db, translated, f);

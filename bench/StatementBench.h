@@ -10,7 +10,8 @@
 // through the data layer as the window runs it (Query open: translation, binding, fetching every
 // row into memory, display formats, the after-open handler), and as the engine's SQLite
 // translation run directly with the sqlite3 API on the same connection and the same values (every
-// column of every row read). The difference is the engine's and the data layer's own share.
+// column of every row read; as SQLite alone runs it, grouping by its own sort where the engine
+// would group in memory). The difference is the engine's and the data layer's own share.
 //
 //   PROGRAM DB [--user NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--empresa N]
 //              [--formato A|S] [--runs N] [--plan] [--translated]

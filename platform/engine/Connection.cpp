@@ -6,6 +6,7 @@
 #include "EngineSchema.h"
 #include "EngineStatement.h"
 #include "ExactAggregates.h"
+#include "GroupedRows.h"
 #include "ListAggregate.h"
 #include "OracleFunctions.h"
 #include "SqliteErrors.h"
@@ -172,7 +173,9 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
 
     std::unique_ptr<Connection> c(new Connection);
     c->m_file = options.file;
-    const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    // No mutex of SQLite's own per call: a connection is used by one thread at a time (see the
+    // class), and reading a result's columns would otherwise lock and unlock on every value.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(options.file.toUtf8().constData(), &c->m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(c->m_db));
         throw EngineError(ErrorCode::NotConnected,
@@ -199,6 +202,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     c->d = std::make_unique<ConnectionPrivate>(db, maxCachedTranslations);
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
+    registerGroupedRowsTable(db);
     registerListAggregate(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
     EngineSchema::createTemporaryTables(db);
@@ -223,6 +227,12 @@ std::shared_ptr<const StatementPlan> Connection::translation(const QString &orac
             = d->compiler.compile(oracleText, parameterTypes);
     d->translations.insert(key, new std::shared_ptr<const StatementPlan>(translation));
     return translation;
+}
+
+void Connection::setGroupInMemory(bool on)
+{
+    d->compiler.setGroupInMemory(on);
+    d->translations.clear();
 }
 
 bool Connection::isTranslationCached(const QString &oracleText) const

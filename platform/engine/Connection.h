@@ -70,6 +70,10 @@ public:
     // Prepares and runs a statement that returns no rows, with no parameters.
     void execute(const QString &oracleText);
 
+    // Whether queries group in memory where the engine can (GroupingSource), or always as SQLite
+    // groups them: on by default; off to compare the two (tests, benchmarks). Empties the cache.
+    void setGroupInMemory(bool on);
+
     // Whether the next prepare() of this text reuses a translation (tests, benchmarks).
     bool isTranslationCached(const QString &oracleText) const;
 

@@ -21,6 +21,10 @@ void EngineStatement::prepareQuery()
 {
     m_prepared.clear();
     m_prepared.resize(m_translation->steps.size());
+    m_sources.clear();
+    m_sources.resize(m_translation->groupingSources.size());
+    m_groups.clear();
+    m_groups.resize(m_translation->groupingSources.size());
     m_columnTypes.clear();
     if (!m_translation->isQuery)
         return;
@@ -54,6 +58,15 @@ void EngineStatement::bindAll(SqliteStmt &stmt) const
     const int n = sqlite3_bind_parameter_count(h);
     for (int i = 1; i <= n; ++i) {
         const char *raw = sqlite3_bind_parameter_name(h, i);
+        if (raw && raw[0] == '@') {
+            // @gN: the rows the engine grouped for grouping source N.
+            const int source = QByteArray(raw + 2).toInt();
+            if (source < 0 || size_t(source) >= m_groups.size())
+                throw EngineError(ErrorCode::Internal, QStringLiteral("no grouped rows for %1").arg(QLatin1String(raw)));
+            sqlite3_bind_pointer(h, i, const_cast<GroupedRows *>(&m_groups[size_t(source)]),
+                                 groupedRowsPointerType, nullptr);
+            continue;
+        }
         const QString name = QString::fromUtf8(raw ? raw + 1 : "");
         auto it = m_bindings.constFind(name);
         if (it == m_bindings.constEnd())
@@ -75,6 +88,20 @@ QString EngineStatement::bindingKinds() const
         kinds += kind;
     }
     return known ? kinds : QString();
+}
+
+// Runs the query's grouping sources in order, each grouping its rows for the statements after it.
+void EngineStatement::groupInMemory()
+{
+    const auto &sources = m_translation->groupingSources;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!m_sources[i])
+            m_sources[i] = std::make_unique<SqliteStmt>(m_connection.handle(), sources[i].sql);
+        SqliteStmt &source = *m_sources[i];
+        source.reset();
+        bindAll(source);
+        m_groups[i] = GroupedRows::group(source, sources[i]);
+    }
 }
 
 // FOR UPDATE: the write lock, held by a transaction that COMMIT or ROLLBACK ends.
@@ -114,6 +141,7 @@ void EngineStatement::execute()
             lockForUpdate();
         SqliteStmt &stmt = *m_prepared[0];
         stmt.reset();
+        groupInMemory();
         bindAll(stmt);
         m_pendingRow = stmt.step();
         return;

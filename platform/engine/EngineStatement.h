@@ -40,12 +40,15 @@ private:
     QString bindingKinds() const;
     void lockForUpdate();
     void bindAll(SqliteStmt &stmt) const;
+    void groupInMemory();
     void runStep(size_t index);
     void callProcedure(size_t index);
 
     Connection &m_connection;
     std::shared_ptr<const StatementPlan> m_translation;
     QHash<QString, Value> m_bindings;
+    std::vector<GroupedRows> m_groups; // by grouping source, of the last execution
+    std::vector<std::unique_ptr<SqliteStmt>> m_sources; // by grouping source, prepared on first use
     std::vector<std::unique_ptr<SqliteStmt>> m_prepared; // by step, prepared on first use
     std::vector<ColumnType> m_columnTypes;
     bool m_pendingRow = false;

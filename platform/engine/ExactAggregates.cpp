@@ -10,54 +10,16 @@ namespace talqo::engine {
 
 namespace {
 
-// Neumaier's variant of Kahan summation; removal (for sliding windows) adds the negation.
-// SQLite hands it out zero-filled, so every member's default is zero.
-struct Accumulator
-{
-    double sum = 0.0;
-    double compensation = 0.0;
-    sqlite3_int64 integerSum = 0;
-    sqlite3_int64 count = 0;
-    bool hasReal = false; // a real value or an integer overflow: the result is real
-
-    void add(double x)
-    {
-        const double t = sum + x;
-        if (std::fabs(sum) >= std::fabs(x))
-            compensation += (sum - t) + x;
-        else
-            compensation += (x - t) + sum;
-        sum = t;
-    }
-    double value() const { return sum + compensation; }
-};
-
 void step(sqlite3_context *context, sqlite3_value *argument, int direction)
 {
-    const int type = sqlite3_value_numeric_type(argument);
-    if (type == SQLITE_NULL)
+    if (sqlite3_value_numeric_type(argument) == SQLITE_NULL)
         return;
-    auto *a = static_cast<Accumulator *>(sqlite3_aggregate_context(context, sizeof(Accumulator)));
+    auto *a = static_cast<ExactSum *>(sqlite3_aggregate_context(context, sizeof(ExactSum)));
     if (!a) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    a->count += direction;
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_value_int64(argument);
-        sqlite3_int64 result = 0;
-        if (!a->hasReal
-            && __builtin_add_overflow(a->integerSum, direction > 0 ? v : -v, &result)) {
-            a->hasReal = true;
-        } else {
-            a->integerSum = result;
-        }
-        a->add(double(direction > 0 ? v : -v));
-    } else {
-        a->hasReal = true;
-        const double v = sqlite3_value_double(argument);
-        a->add(direction > 0 ? v : -v);
-    }
+    a->add(argument, direction);
 }
 
 void sumStep(sqlite3_context *c, int, sqlite3_value **argv) { step(c, argv[0], +1); }
@@ -65,7 +27,7 @@ void sumInverse(sqlite3_context *c, int, sqlite3_value **argv) { step(c, argv[0]
 
 void sumValue(sqlite3_context *context)
 {
-    auto *a = static_cast<Accumulator *>(sqlite3_aggregate_context(context, 0));
+    auto *a = static_cast<ExactSum *>(sqlite3_aggregate_context(context, 0));
     if (!a || a->count == 0)
         sqlite3_result_null(context);
     else if (!a->hasReal)
@@ -76,7 +38,7 @@ void sumValue(sqlite3_context *context)
 
 void avgValue(sqlite3_context *context)
 {
-    auto *a = static_cast<Accumulator *>(sqlite3_aggregate_context(context, 0));
+    auto *a = static_cast<ExactSum *>(sqlite3_aggregate_context(context, 0));
     if (!a || a->count == 0)
         sqlite3_result_null(context);
     else
@@ -96,6 +58,48 @@ void registerOne(sqlite3 *db, const char *name, void (*value)(sqlite3_context *)
 }
 
 } // namespace
+
+void ExactSum::accumulate(double x)
+{
+    const double t = sum + x;
+    if (std::fabs(sum) >= std::fabs(x))
+        compensation += (sum - t) + x;
+    else
+        compensation += (x - t) + sum;
+    sum = t;
+}
+
+void ExactSum::addReal(double v, int direction)
+{
+    count += direction;
+    hasReal = true;
+    accumulate(direction > 0 ? v : -v);
+}
+
+void ExactSum::addInteger(std::int64_t v, int direction)
+{
+    count += direction;
+    std::int64_t result = 0;
+    if (!hasReal && __builtin_add_overflow(integerSum, direction > 0 ? v : -v, &result))
+        hasReal = true;
+    else
+        integerSum = result;
+    accumulate(double(direction > 0 ? v : -v));
+}
+
+void ExactSum::add(sqlite3_value *value, int direction)
+{
+    switch (sqlite3_value_numeric_type(value)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        addInteger(sqlite3_value_int64(value), direction);
+        return;
+    default:
+        addReal(sqlite3_value_double(value), direction);
+        return;
+    }
+}
 
 void registerExactAggregates(sqlite3 *db)
 {

@@ -100,6 +100,39 @@ bool containsWindow(const Expr *e)
     return false;
 }
 
+// A subquery anywhere in the expression.
+bool containsQuery(const Expr *e)
+{
+    if (!e)
+        return false;
+    if (e->select)
+        return true;
+    if (containsQuery(e->left.get()) || containsQuery(e->right.get()) || containsQuery(e->third.get()))
+        return true;
+    for (const auto &x : e->list) {
+        if (containsQuery(x.get()))
+            return true;
+    }
+    return false;
+}
+
+// An unqualified name in the expression that is one of names: it may be a result column's alias.
+bool namesAny(const Expr *e, const QStringList &names)
+{
+    if (!e)
+        return false;
+    if (e->kind == ExprKind::Column && e->name.size() == 1
+        && names.contains(e->name[0].normalized(), Qt::CaseInsensitive))
+        return true;
+    if (namesAny(e->left.get(), names) || namesAny(e->right.get(), names) || namesAny(e->third.get(), names))
+        return true;
+    for (const auto &x : e->list) {
+        if (namesAny(x.get(), names))
+            return true;
+    }
+    return false;
+}
+
 // Cheap to repeat and free of effects: a column, a bound value or a literal.
 bool isSimpleOperand(const Expr &e)
 {
@@ -231,7 +264,7 @@ SqliteQueryWriter::Query SqliteQueryWriter::select(const SelectStatement &s, con
         QString limit;
         Scope scope;
         scope.outer = outer;
-        q.sql = core(s.core, scope, q.columns, q.columnsKnown, forcedNames, &limit);
+        q.sql = core(s.core, scope, q.columns, q.columnsKnown, forcedNames, &limit, &s.orderBy);
         if (!limit.isEmpty() && !s.orderBy.empty())
             fail(*s.orderBy.front().expr, ErrorCode::InvalidSql,
                  QStringLiteral("ROWNUM together with ORDER BY in one query block is not supported; "
@@ -241,6 +274,7 @@ SqliteQueryWriter::Query SqliteQueryWriter::select(const SelectStatement &s, con
             q.sql += QLatin1String(" ORDER BY ") + orderBy(s.orderBy, &scope);
         if (!limit.isEmpty())
             q.sql += QLatin1String(" LIMIT ") + limit;
+        m_groupedScopes.erase(&scope);
         bool aggregates = false;
         for (const SelectItem &item : s.core.items)
             aggregates = aggregates || containsAggregate(item.expr.get());
@@ -259,6 +293,7 @@ QString SqliteQueryWriter::compound(const SelectStatement &s, const Scope *outer
     Scope first;
     first.outer = outer;
     QString sql = core(s.core, first, q.columns, q.columnsKnown, forcedNames, nullptr);
+    m_groupedScopes.erase(&first);
     // SQLite joins at most 500 members in one compound; the server has no such limit. Members
     // associate from the left, so what came before becomes the first member of the next part.
     constexpr int membersPerPart = 400;
@@ -277,6 +312,7 @@ QString SqliteQueryWriter::compound(const SelectStatement &s, const Scope *outer
         std::vector<OutputColumn> columns;
         bool known = true;
         sql += core(c.core, scope, columns, known, {}, nullptr);
+        m_groupedScopes.erase(&scope);
         // A column's type is that of the first member that tells.
         for (size_t i = 0; i < q.columns.size() && i < columns.size(); ++i) {
             if (!q.columns[i].type.isKnown())
@@ -452,7 +488,8 @@ bool SqliteQueryWriter::isGrouped(const Expr &e, const QStringList &groupNames,
 }
 
 QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out,
-                              bool &known, const QStringList &forcedNames, QString *limit)
+                              bool &known, const QStringList &forcedNames, QString *limit,
+                              const std::vector<OrderItem> *order)
 {
     std::vector<FromItem> items = buildScope(c.from, scope);
     std::vector<const Expr *> where;
@@ -490,6 +527,7 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
     for (const Scope::Entry &entry : scope.entries)
         merged = merged || !entry.mergedColumns.isEmpty();
     QStringList selectList;
+    QStringList names; // of the items that are not a *
     for (size_t i = 0; i < c.items.size(); ++i) {
         const SelectItem &item = c.items[i];
         const Expr &e = *item.expr;
@@ -549,6 +587,7 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
         else
             name = expressionName(e);
         selectList << x.sql + QLatin1String(" AS ") + quote(name);
+        names << name;
         out.push_back(OutputColumn{name, x.type});
     }
 
@@ -557,16 +596,24 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
         sql += QLatin1String("DISTINCT ");
     sql += selectList.join(QLatin1String(", "));
     sql += QLatin1String(" FROM ") + from;
+    QString condition;
     if (!kept.empty()) {
         QStringList conditions;
         for (const Expr *w : kept)
             conditions << expression(*w, &scope).sql;
-        sql += QLatin1String(" WHERE ") + allOf(conditions);
+        condition = allOf(conditions);
+        sql += QLatin1String(" WHERE ") + condition;
     }
     if (!c.groupBy.empty())
         sql += QLatin1String(" GROUP BY ") + groupingTerms(c, scope).join(QLatin1String(", "));
     if (c.having)
         sql += QLatin1String(" HAVING ") + expression(*c.having, &scope).sql;
+    // Written as SQLite groups it first, so that parameters keep their order and every error is
+    // the one SQLite's form gives; then, where the engine can group it, in the form that it does.
+    if (m_groupInMemory && !c.groupBy.empty() && !scope.outer && m_commonTables.empty()) {
+        if (std::optional<QString> grouped = groupedCore(c, scope, from, condition, names, order))
+            sql = *grouped;
+    }
     return sql;
 }
 
@@ -575,28 +622,28 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
 // column still reads its one value, and the sort that makes the groups compares fewer and shorter
 // fields on every row (a product's code and description beside its number, a company's name beside
 // its code). Columns of the enclosing queries and every other expression stay as written.
-QStringList SqliteQueryWriter::groupingTerms(const SelectCore &c, const Scope &scope)
+std::vector<SqliteQueryWriter::GroupingTerm> SqliteQueryWriter::groupingTermList(const SelectCore &c,
+                                                                               const Scope &scope)
 {
-    struct Term
-    {
-        const Expr *expr = nullptr;
-        int entry = -1; // the FROM item of a plain column of this query's own tables
-        QString column;
-    };
-    std::vector<Term> terms;
+    std::vector<GroupingTerm> terms;
+    std::vector<int> entries; // the FROM item of each plain column of this query's own tables
     QHash<int, QSet<QString>> groupedColumns;
     for (const auto &g : c.groupBy) {
-        Term term;
+        GroupingTerm term;
         term.expr = g.get();
+        int entry = -1;
         if (g->kind == ExprKind::Column) {
             const Resolution r = resolve(*g, &scope);
-            if (r.entryIndex >= 0 && r.column && !r.entry->table.isEmpty()) {
-                term.entry = r.entryIndex;
-                term.column = r.column->name.toUpper();
-                groupedColumns[term.entry].insert(term.column);
+            if (r.entryIndex >= 0 && r.column) {
+                term.column = r.column;
+                if (!r.entry->table.isEmpty()) {
+                    entry = r.entryIndex;
+                    groupedColumns[entry].insert(r.column->name.toUpper());
+                }
             }
         }
-        terms.push_back(std::move(term));
+        terms.push_back(term);
+        entries.push_back(entry);
     }
     QHash<int, QSet<QString>> groupedKey;
     for (auto it = groupedColumns.cbegin(); it != groupedColumns.cend(); ++it) {
@@ -607,14 +654,159 @@ QStringList SqliteQueryWriter::groupingTerms(const SelectCore &c, const Scope &s
             }
         }
     }
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const auto key = groupedKey.constFind(entries[i]);
+        terms[i].decided = key != groupedKey.cend() && !key->contains(terms[i].column->name.toUpper());
+    }
+    return terms;
+}
+
+QStringList SqliteQueryWriter::groupingTerms(const SelectCore &c, const Scope &scope)
+{
     QStringList sql;
-    for (const Term &term : terms) {
-        const auto key = groupedKey.constFind(term.entry);
-        if (key != groupedKey.cend() && !key->contains(term.column))
-            continue;
-        sql << expression(*term.expr, &scope).sql;
+    for (const GroupingTerm &term : groupingTermList(c, scope)) {
+        if (!term.decided)
+            sql << expression(*term.expr, &scope).sql;
     }
     return sql;
+}
+
+// The block written to read the rows the engine grouped (GroupingSource): its source reads the
+// block's FROM and WHERE with the GROUP BY terms and the aggregates' arguments as columns; the block
+// itself then reads one row per group from ora_grouped(@gN), where each GROUP BY term and each
+// aggregate is a column. Nothing when a part of it cannot be written so: an aggregate other than
+// COUNT, SUM or AVG (or over DISTINCT), a term or argument holding a subquery or an aggregate, an
+// ORDER BY that may name an alias or hold a subquery, a column outside the terms.
+std::optional<QString> SqliteQueryWriter::groupedCore(const SelectCore &c, Scope &scope, const QString &from,
+                                                      const QString &where, const QStringList &names,
+                                                      const std::vector<OrderItem> *order)
+{
+    const auto unsuitable = [](const Expr *e) {
+        return containsAggregate(e) || containsWindow(e) || containsQuery(e);
+    };
+    for (const auto &g : c.groupBy) {
+        if (unsuitable(g.get()))
+            return std::nullopt;
+    }
+    if (order) {
+        for (const OrderItem &o : *order) {
+            if (containsQuery(o.expr.get()) || namesAny(o.expr.get(), names))
+                return std::nullopt;
+        }
+    }
+    const std::vector<GroupingTerm> terms = groupingTermList(c, scope);
+    const int index = int(m_groupingSources.size());
+    GroupedScope g;
+    g.alias = QStringLiteral("ora grouped %1").arg(index);
+    GroupingSource source;
+    QStringList columns; // of the source
+    for (const bool decided : {false, true}) {
+        for (const GroupingTerm &term : terms) {
+            if (term.decided != decided)
+                continue;
+            columns << expression(*term.expr, &scope).sql;
+            g.terms.push_back({expressionName(*term.expr), term.column,
+                               quote(g.alias) + QStringLiteral(".\"c%1\"").arg(g.terms.size())});
+            ++(decided ? source.decided : source.keys);
+        }
+    }
+
+    QStringList list;
+    QString having;
+    auto subqueries = std::move(m_subqueries); // written again, reading the grouped rows
+    m_subqueries.clear();
+    GroupedScope *grouped = &m_groupedScopes.emplace(&scope, std::move(g)).first->second;
+    try {
+        for (size_t i = 0; i < c.items.size(); ++i)
+            list << expression(*c.items[i].expr, &scope).sql + QLatin1String(" AS ") + quote(names[qsizetype(i)]);
+        if (c.having)
+            having = expression(*c.having, &scope).sql;
+        // The ORDER BY that select() writes next must find every aggregate it reads among the columns.
+        if (order) {
+            for (const OrderItem &o : *order)
+                expression(*o.expr, &scope);
+        }
+    } catch (const NotGroupable &) {
+        m_groupedScopes.erase(&scope);
+        m_subqueries = std::move(subqueries);
+        return std::nullopt;
+    }
+    m_subqueries = std::move(subqueries);
+    if (grouped->terms.size() + grouped->aggregates.size() > size_t(maxGroupedColumns)) {
+        m_groupedScopes.erase(&scope);
+        return std::nullopt;
+    }
+    // The aggregates' arguments, read from the block's own tables.
+    auto node = m_groupedScopes.extract(&scope);
+    for (const GroupedScope::Aggregate &a : node.mapped().aggregates) {
+        source.aggregates.push_back(a.kind);
+        if (a.argument)
+            columns << expression(*a.argument, &scope).sql;
+    }
+    grouped = &m_groupedScopes.insert(std::move(node)).position->second;
+
+    source.sql = QLatin1String("SELECT ") + (columns.isEmpty() ? QStringLiteral("NULL") : columns.join(QLatin1String(", ")))
+            + QLatin1String(" FROM ") + from;
+    if (!where.isEmpty())
+        source.sql += QLatin1String(" WHERE ") + where;
+    m_groupingSources.push_back(std::move(source));
+
+    QString sql = QStringLiteral("SELECT ");
+    if (c.distinct)
+        sql += QLatin1String("DISTINCT ");
+    sql += list.join(QLatin1String(", "));
+    sql += QStringLiteral(" FROM ora_grouped(@g%1) AS %2").arg(index).arg(quote(grouped->alias));
+    QStringList keys;
+    for (int i = 0; i < m_groupingSources.back().keys; ++i)
+        keys << grouped->terms[size_t(i)].sql;
+    sql += QLatin1String(" GROUP BY ") + keys.join(QLatin1String(", "));
+    if (!having.isEmpty())
+        sql += QLatin1String(" HAVING ") + having;
+    return sql;
+}
+
+SqliteQueryWriter::GroupedScope *SqliteQueryWriter::groupedScope(const Scope *scope)
+{
+    if (m_groupedScopes.empty() || !scope)
+        return nullptr;
+    const auto it = m_groupedScopes.find(scope);
+    return it == m_groupedScopes.end() ? nullptr : &it->second;
+}
+
+// An aggregate of a block grouped in memory: the column of the grouped rows that holds its value.
+SqliteQueryWriter::Emitted SqliteQueryWriter::groupedAggregate(const Expr &e, GroupedScope &g)
+{
+    if (e.distinct || e.withinGroup)
+        throw NotGroupable{};
+    const QString function = e.name[0].normalized();
+    GroupingSource::Aggregate kind;
+    if (function == u"COUNT") {
+        const bool rows = e.starArgument || (e.list.size() == 1 && e.list[0]->kind == ExprKind::Number);
+        kind = rows ? GroupingSource::Aggregate::CountRows : GroupingSource::Aggregate::Count;
+    } else if (function == u"SUM") {
+        kind = GroupingSource::Aggregate::Sum;
+    } else if (function == u"AVG") {
+        kind = GroupingSource::Aggregate::Avg;
+    } else {
+        throw NotGroupable{};
+    }
+    const Expr *argument = nullptr;
+    if (kind != GroupingSource::Aggregate::CountRows) {
+        if (e.list.size() != 1)
+            throw NotGroupable{};
+        argument = e.list[0].get();
+        if (containsAggregate(argument) || containsWindow(argument) || containsQuery(argument))
+            throw NotGroupable{};
+    }
+    const QString name = expressionName(e);
+    for (const GroupedScope::Aggregate &a : g.aggregates) {
+        if (a.name == name)
+            return {a.sql};
+    }
+    // One row per group: min() hands the value on as it is, inside an aggregate query.
+    const QString sql = QStringLiteral("min(%1.\"c%2\")").arg(quote(g.alias)).arg(g.terms.size() + g.aggregates.size());
+    g.aggregates.push_back({name, kind, argument, sql});
+    return {sql};
 }
 
 std::vector<SqliteQueryWriter::FromItem> SqliteQueryWriter::buildScope(const std::vector<TableRef> &from,
@@ -898,6 +1090,21 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
     if (r.entry && r.column && name.size() > 1 && r.entry->usingColumns.contains(r.column->name))
         fail(e, ErrorCode::UsingColumnQualified,
              QStringLiteral("column part of USING clause cannot have qualifier"));
+    if (r.entry && !m_groupedScopes.empty()) {
+        // A column of a block grouped in memory: the grouped rows' column of the term it is.
+        for (const Scope *s = scope; s; s = s->outer) {
+            if (s->entries.empty() || r.entry < &s->entries.front() || r.entry > &s->entries.back())
+                continue;
+            if (const auto it = m_groupedScopes.find(s); it != m_groupedScopes.end()) {
+                for (const GroupedScope::Term &term : it->second.terms) {
+                    if (r.column && term.column == r.column)
+                        return {term.sql, r.column->type, true};
+                }
+                throw NotGroupable{};
+            }
+            break;
+        }
+    }
     if (r.entry && (r.column || !r.entry->columnsKnown || name.size() == 1)) {
         const QString qualified = r.entry->exposed.isEmpty() || name.size() == 1
                 ? quote(r.column ? r.column->name : columnName)
@@ -963,8 +1170,15 @@ TypeInference::Leaf SqliteQueryWriter::leafTypes(const Scope *scope)
             const Query &q = subqueryQuery(*x.select, scope);
             return q.columns.empty() ? ExprType{} : q.columns.front().type;
         }
-        if (x.kind == ExprKind::Column)
-            return column(x, scope).type;
+        if (x.kind == ExprKind::Column) {
+            try {
+                return column(x, scope).type;
+            } catch (const NotGroupable &) {
+                // Inside an aggregate of a block grouped in memory: typed as the table has it.
+                const Resolution r = resolve(x, scope);
+                return r.column ? r.column->type : ExprType{};
+            }
+        }
         // Server functions: typed by their registration, without writing their calls.
         const QString name = serverFunctionName(x);
         return name.isEmpty() ? ExprType {} : ExprType {ServerObjects::function(name)->resultType};
@@ -1031,6 +1245,15 @@ QString SqliteQueryWriter::comparand(const Emitted &x, const Expr &source, Colum
 
 SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope *scope)
 {
+    if (GroupedScope *g = groupedScope(scope)) {
+        if (isAggregate(e))
+            return groupedAggregate(e, *g);
+        const QString name = expressionName(e);
+        for (const GroupedScope::Term &term : g->terms) {
+            if (term.name == name)
+                return {term.sql, {}, e.kind == ExprKind::Column};
+        }
+    }
     switch (e.kind) {
     case ExprKind::Number:
         return {e.text};

@@ -2,12 +2,14 @@
 
 #include "Expr.h"
 #include "ExprType.h"
+#include "GroupedRows.h"
 #include "TypeInference.h"
 #include "Value.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +89,12 @@ public:
     // The text of an expression as the server names a result column: upper-case, no blanks.
     QString expressionName(const Expr &e) const;
 
+    // Lets the query blocks of the FROM chain that group by something be grouped by the engine in
+    // memory (GroupingSource): for a query that EngineStatement runs, never for text that SQLite
+    // keeps (a view) or runs without the engine. What groupingSources() then lists must run first.
+    void setGroupInMemory(bool on) { m_groupInMemory = on; }
+    const std::vector<GroupingSource> &groupingSources() const { return m_groupingSources; }
+
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
 
@@ -108,7 +116,8 @@ private:
     };
 
     QString core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out, bool &known,
-                 const QStringList &forcedNames, QString *limit);
+                 const QStringList &forcedNames, QString *limit,
+                 const std::vector<OrderItem> *order = nullptr);
     std::vector<FromItem> buildScope(const std::vector<TableRef> &from, Scope &scope);
     QString fromClause(const SelectCore &c, Scope &scope, std::vector<FromItem> &items,
                        std::vector<const Expr *> &whereConjuncts);
@@ -129,7 +138,42 @@ private:
     void checkGrouped(const SelectCore &c, const Scope &scope);
     void checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
                            const Scope &scope);
+    struct GroupingTerm
+    {
+        const Expr *expr = nullptr;
+        const OutputColumn *column = nullptr; // a plain column of this block's own tables
+        bool decided = false; // a column of a table whose key is grouped by too
+    };
+    std::vector<GroupingTerm> groupingTermList(const SelectCore &c, const Scope &scope);
     QStringList groupingTerms(const SelectCore &c, const Scope &scope);
+
+    // A block grouped in memory: while its select list, HAVING and ORDER BY are written, what it
+    // groups by and its aggregates read the grouped rows' columns instead.
+    struct NotGroupable { }; // thrown while writing such a block: SQLite groups it after all
+    struct GroupedScope
+    {
+        struct Term
+        {
+            QString name;                         // expressionName of the GROUP BY term
+            const OutputColumn *column = nullptr; // the column it is, if a plain column
+            QString sql;                          // the grouped rows' column
+        };
+        struct Aggregate
+        {
+            QString name; // expressionName of the call
+            GroupingSource::Aggregate kind;
+            const Expr *argument = nullptr;
+            QString sql;
+        };
+        QString alias;
+        std::vector<Term> terms; // keys first, then the decided columns
+        std::vector<Aggregate> aggregates;
+    };
+    std::optional<QString> groupedCore(const SelectCore &c, Scope &scope, const QString &from,
+                                       const QString &where, const QStringList &names,
+                                       const std::vector<OrderItem> *order);
+    GroupedScope *groupedScope(const Scope *scope);
+    Emitted groupedAggregate(const Expr &e, GroupedScope &g);
     bool isGrouped(const Expr &e, const QStringList &groupNames,
                    const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const;
     QString joinCondition(const TableRef &ref, Scope &scope, size_t index);
@@ -179,6 +223,9 @@ private:
     TypeInference m_types;
     std::vector<CommonTable> m_commonTables; // WITH tables in view, innermost last
     std::unordered_map<const SelectStatement *, Query> m_subqueries; // scalar subqueries translated
+    bool m_groupInMemory = false;
+    std::unordered_map<const Scope *, GroupedScope> m_groupedScopes; // blocks being written grouped
+    std::vector<GroupingSource> m_groupingSources;
     int m_depth = 0;
 };
 

@@ -178,8 +178,10 @@ void StatementCompiler::statement(const SqlStatement &s, StatementPlan &t)
     case StatementKind::Select: {
         SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
         const auto &select = static_cast<const SelectStatement &>(s);
+        q.setGroupInMemory(m_groupInMemory && !select.forUpdate);
         const SqliteQueryWriter::Query query = q.select(select, nullptr);
         t.isQuery = true;
+        t.groupingSources = q.groupingSources();
         t.steps.push_back(sqlStep(query.sql));
         t.lockForUpdate = select.forUpdate;
         t.lockWait = select.lockWait;

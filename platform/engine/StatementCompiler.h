@@ -35,6 +35,9 @@ public:
     std::shared_ptr<const StatementPlan> compile(const QString &oracleText,
                                                  const QString &parameterTypes = {});
 
+    // Whether queries may have blocks grouped by the engine in memory (on by default).
+    void setGroupInMemory(bool on) { m_groupInMemory = on; }
+
 private:
     void statement(const SqlStatement &s, StatementPlan &t);
     void insert(const InsertStatement &s, StatementPlan &t);
@@ -55,6 +58,7 @@ private:
     QString m_source;
     QStringList m_parameters;
     QHash<QString, ExprType> m_parameterTypes;
+    bool m_groupInMemory = true;
 };
 
 } // namespace talqo::engine

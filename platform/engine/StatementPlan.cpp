@@ -5,6 +5,8 @@ namespace talqo::engine {
 QString StatementPlan::sqlText() const
 {
     QStringList parts;
+    for (const GroupingSource &g : groupingSources)
+        parts << g.sql;
     for (const Step &s : steps) {
         if (s.kind == Step::Kind::Sql)
             parts << s.sql;

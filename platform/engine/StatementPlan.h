@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExprType.h"
+#include "GroupedRows.h"
 #include "Value.h"
 
 #include <QString>
@@ -38,8 +39,11 @@ struct StatementPlan
     QStringList parameters;             // upper-case, distinct, first-occurrence order
     std::vector<Step> steps;            // a query has exactly one Sql step
     std::vector<ColumnType> columnTypes; // of a query's result, by position, where known
+    // A query's blocks that the engine groups itself, in the order they run: each one's rows are
+    // bound to @g<index> of the statements after it (GroupingSource).
+    std::vector<GroupingSource> groupingSources;
 
-    QString sqlText() const; // the Sql steps joined by ";\n" (tests, benchmarks)
+    QString sqlText() const; // the grouping sources and the Sql steps joined by ";\n" (tests, benchmarks)
 
     // The signature character of a bound value, and the type it stands for.
     static QChar parameterKind(const Value &value);

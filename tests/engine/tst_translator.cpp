@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include <QScopeGuard>
+
 #include "EngineError.h"
 #include "ServerObjects.h"
 
@@ -283,8 +285,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EngineError, s->execute()); // not all variables bound
     }
 
-    // A column of a table whose key is grouped by too is left out of what SQLite sorts to make
-    // the groups; the groups and their values stay the same.
+    // Where SQLite groups, a column of a table whose key is grouped by too is left out of what it
+    // sorts to make the groups; the groups and their values stay the same.
     void groupingLeavesOutColumnsTheirKeyDecides_data()
     {
         QTest::addColumn<QString>("sql");
@@ -324,6 +326,10 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QStringList, expected);
         QFETCH(QString, groupedBy);
+        QCOMPARE(rows(*m_c, sql), expected); // grouped by the engine in memory
+        // As SQLite groups it.
+        m_c->setGroupInMemory(false);
+        const auto restore = qScopeGuard([this] { m_c->setGroupInMemory(true); });
         QCOMPARE(rows(*m_c, sql), expected);
         const QString text = m_c->prepare(sql)->translatedText();
         const qsizetype start = text.indexOf(QLatin1String(" GROUP BY ")) + 10;
