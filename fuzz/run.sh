@@ -5,6 +5,7 @@
 #   fuzz/run.sh                       every target for 60 s (what CI runs)
 #   fuzz/run.sh --seconds 3600 format one target for an hour
 #   fuzz/run.sh --runs 10000000       every target for ten million inputs
+#   --rss-limit MB                    the memory a target may reach (default 2048)
 # Seeds: the engine's test corpus (tests/engine/corpus), fuzz/seeds/<target>/ and every input that
 # ever crashed a target (fuzz/regressions/<target>/, also replayed by tests/fuzz). What a run
 # learns stays in build-fuzz/corpus/<target>/ for the next run on this machine.
@@ -14,14 +15,16 @@ cd "$(dirname "$0")/.."
 seconds=60
 runs=-1
 timeout=10
+rss_limit=2048
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; seconds=0; shift 2 ;;
     --timeout) timeout="$2"; shift 2 ;;
+    --rss-limit) rss_limit="$2"; shift 2 ;;
     statement|format|numedit) targets+=("$1"); shift ;;
-    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [statement] [format] [numedit]" >&2; exit 1 ;;
+    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [statement] [format] [numedit]" >&2; exit 1 ;;
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(statement format numedit)
@@ -68,7 +71,7 @@ for target in "${targets[@]}"; do
   [ -d "fuzz/regressions/$target" ] && cp fuzz/regressions/"$target"/* "$seeds"/ 2>/dev/null || true
   echo "fuzz_$target: $(ls "$seeds" | wc -l) seeds, $(ls "$corpus" | wc -l) inputs kept from earlier runs"
   log="$build/fuzz_$target.log"
-  if "$build/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout="$timeout" -rss_limit_mb=2048 \
+  if "$build/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout="$timeout" -rss_limit_mb="$rss_limit" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1; then
     runs_done=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     rate=$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)

@@ -97,6 +97,8 @@ void StatementHarness::run(QByteArrayView input)
     // connection's cache, so that every input is translated; nothing is tokenized or parsed twice.
     refused([&] {
         const auto translation = e.compiler->compile(text);
+        for (const GroupingSource &source : translation->groupingSources)
+            refused([&] { SqliteStmt prepared(e.connection->handle(), source.sql); });
         for (const StatementPlan::Step &step : translation->steps) {
             if (!step.sql.isEmpty())
                 refused([&] { SqliteStmt prepared(e.connection->handle(), step.sql); });

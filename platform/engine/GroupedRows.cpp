@@ -103,13 +103,13 @@ std::uint64_t hashOf(const KeyValue &v)
     }
 }
 
-bool sameBytes(const GroupedRows::Cell &cell, const KeyValue &v)
+bool sameBytes(const GroupedRows::Cell &cell, const KeyValue &v, const std::string &arena)
 {
-    return cell.bytes.size() == size_t(v.size)
-            && (v.size == 0 || std::memcmp(cell.bytes.data(), v.bytes, size_t(v.size)) == 0);
+    return cell.size == std::uint32_t(v.size)
+            && (v.size == 0 || std::memcmp(arena.data() + cell.offset, v.bytes, size_t(v.size)) == 0);
 }
 
-bool equals(const GroupedRows::Cell &cell, const KeyValue &v)
+bool equals(const GroupedRows::Cell &cell, const KeyValue &v, const std::string &arena)
 {
     std::int64_t whole = 0;
     switch (v.type) {
@@ -122,20 +122,34 @@ bool equals(const GroupedRows::Cell &cell, const KeyValue &v)
         return (cell.type == SQLITE_FLOAT && cell.real == v.real)
                 || (cell.type == SQLITE_INTEGER && wholeValue(v.real, &whole) && whole == cell.integer);
     case SQLITE_TEXT:
-        return cell.type == SQLITE_TEXT && sameBytes(cell, v);
+        return cell.type == SQLITE_TEXT && sameBytes(cell, v, arena);
     default:
-        return cell.type == SQLITE_BLOB && sameBytes(cell, v);
+        return cell.type == SQLITE_BLOB && sameBytes(cell, v, arena);
     }
 }
 
-GroupedRows::Cell cellOf(const KeyValue &v)
+// A cell with v's value; its bytes, if any, appended to the arena.
+GroupedRows::Cell cellOf(const KeyValue &v, std::string &arena)
 {
     GroupedRows::Cell cell;
     cell.type = v.type;
-    cell.integer = v.integer;
-    cell.real = v.real;
-    if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
-        cell.bytes.assign(v.size ? static_cast<const char *>(v.bytes) : "", size_t(v.size));
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        cell.integer = v.integer;
+        break;
+    case SQLITE_FLOAT:
+        cell.real = v.real;
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        cell.offset = arena.size();
+        cell.size = std::uint32_t(v.size);
+        if (v.size > 0)
+            arena.append(static_cast<const char *>(v.bytes), size_t(v.size));
+        break;
+    default:
+        break;
+    }
     return cell;
 }
 
@@ -206,6 +220,7 @@ GroupedRows GroupedRows::group(SqliteStmt &source, const GroupingSource &layout)
     for (const GroupingSource::Aggregate a : layout.aggregates)
         argument.push_back(a == GroupingSource::Aggregate::CountRows ? -1 : next++);
 
+    GroupedRows rows;
     std::vector<Cell> firstRows;        // kept cells, group by group
     std::vector<ExactSum> accumulators; // aggregates, group by group
     std::vector<std::uint64_t> hashes;  // by group
@@ -228,9 +243,9 @@ GroupedRows GroupedRows::group(SqliteStmt &source, const GroupingSource &layout)
                 g = groups++;
                 hashes.push_back(h);
                 for (int c = 0; c < keys; ++c)
-                    firstRows.push_back(cellOf(row[size_t(c)]));
+                    firstRows.push_back(cellOf(row[size_t(c)], rows.m_bytes));
                 for (int c = keys; c < kept; ++c)
-                    firstRows.push_back(cellOf(keyValue(s, c)));
+                    firstRows.push_back(cellOf(keyValue(s, c), rows.m_bytes));
                 accumulators.resize(accumulators.size() + aggregates);
                 buckets[i] = std::uint32_t(g + 1);
                 if (groups * 2 > buckets.size()) {
@@ -250,7 +265,7 @@ GroupedRows GroupedRows::group(SqliteStmt &source, const GroupingSource &layout)
             if (hashes[g] == h) {
                 bool equal = true;
                 for (int k = 0; k < keys && equal; ++k)
-                    equal = equals(firstRows[g * size_t(kept) + size_t(k)], row[size_t(k)]);
+                    equal = equals(firstRows[g * size_t(kept) + size_t(k)], row[size_t(k)], rows.m_bytes);
                 if (equal)
                     break;
             }
@@ -275,18 +290,13 @@ GroupedRows GroupedRows::group(SqliteStmt &source, const GroupingSource &layout)
     }
     source.reset();
 
-    GroupedRows rows;
-    rows.m_width = kept + int(aggregates);
-    if (rows.m_width == 0)
-        rows.m_width = 1; // no columns at all: a row per group still counts
+    rows.m_width = kept + int(aggregates); // a GROUP BY has a term: never 0
     rows.m_cells.reserve(groups * size_t(rows.m_width));
     for (size_t g = 0; g < groups; ++g) {
         for (int c = 0; c < kept; ++c)
-            rows.m_cells.push_back(std::move(firstRows[g * size_t(kept) + size_t(c)]));
+            rows.m_cells.push_back(firstRows[g * size_t(kept) + size_t(c)]);
         for (size_t j = 0; j < aggregates; ++j)
             rows.m_cells.push_back(resultOf(layout.aggregates[j], accumulators[g * aggregates + j]));
-        if (kept + aggregates == 0)
-            rows.m_cells.emplace_back();
     }
     return rows;
 }
@@ -388,10 +398,10 @@ int columnValue(sqlite3_vtab_cursor *base, sqlite3_context *context, int i)
         sqlite3_result_double(context, cell.real);
         break;
     case SQLITE_TEXT:
-        sqlite3_result_text(context, cell.bytes.data(), int(cell.bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(context, cursor->rows->bytes(cell), int(cell.size), SQLITE_TRANSIENT);
         break;
     case SQLITE_BLOB:
-        sqlite3_result_blob(context, cell.bytes.data(), int(cell.bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_result_blob(context, cursor->rows->bytes(cell), int(cell.size), SQLITE_TRANSIENT);
         break;
     default:
         sqlite3_result_null(context);

@@ -34,10 +34,13 @@ class GroupedRows
 public:
     struct Cell
     {
-        int type = 5; // SQLITE_NULL
-        std::int64_t integer = 0;
-        double real = 0.0;
-        std::string bytes; // TEXT (UTF-8) or BLOB
+        int type = 5;           // SQLITE_NULL
+        std::uint32_t size = 0; // TEXT (UTF-8) and BLOB: the length of its bytes
+        union {
+            std::int64_t integer = 0;
+            double real;
+            std::uint64_t offset; // TEXT and BLOB: where its bytes start in bytes()
+        };
     };
 
     // Steps source (bound, freshly reset) to its end. Keys are equal as SQLite's GROUP BY finds
@@ -48,10 +51,12 @@ public:
     size_t rowCount() const { return m_width ? m_cells.size() / size_t(m_width) : 0; }
     int width() const { return m_width; }
     const Cell &cell(size_t row, int column) const { return m_cells[row * size_t(m_width) + size_t(column)]; }
+    const char *bytes(const Cell &cell) const { return m_bytes.data() + cell.offset; }
 
 private:
     int m_width = 0;
     std::vector<Cell> m_cells; // row by row
+    std::string m_bytes;       // of every TEXT and BLOB cell, one after the other
 };
 
 // The pointer type under which EngineStatement binds a GroupedRows to @gN.
