@@ -68,69 +68,42 @@ bool isAggregate(const Expr &e)
             && isAggregateName(e.name[0].normalized());
 }
 
-// An aggregate outside subqueries, window functions' own aggregation aside.
-bool containsAggregate(const Expr *e)
+// Whether test holds for a node of the expression: the node itself or its operands and
+// arguments, never the inside of a subquery (a subquery's own node counts).
+template<typename Test> bool anyNode(const Expr *e, const Test &test)
 {
     if (!e)
         return false;
-    if (isAggregate(*e))
+    if (test(*e))
         return true;
-    if (containsAggregate(e->left.get()) || containsAggregate(e->right.get())
-        || containsAggregate(e->third.get()))
+    if (anyNode(e->left.get(), test) || anyNode(e->right.get(), test) || anyNode(e->third.get(), test))
         return true;
-    for (const auto &x : e->list) {
-        if (containsAggregate(x.get()))
-            return true;
-    }
-    return false;
+    return std::any_of(e->list.begin(), e->list.end(), [&](const ExprPtr &x) { return anyNode(x.get(), test); });
+}
+
+// An aggregate outside subqueries, window functions' own aggregation aside.
+bool containsAggregate(const Expr *e)
+{
+    return anyNode(e, [](const Expr &x) { return isAggregate(x); });
 }
 
 bool containsWindow(const Expr *e)
 {
-    if (!e)
-        return false;
-    if (e->over)
-        return true;
-    if (containsWindow(e->left.get()) || containsWindow(e->right.get()) || containsWindow(e->third.get()))
-        return true;
-    for (const auto &x : e->list) {
-        if (containsWindow(x.get()))
-            return true;
-    }
-    return false;
+    return anyNode(e, [](const Expr &x) { return x.over != nullptr; });
 }
 
-// A subquery anywhere in the expression.
 bool containsQuery(const Expr *e)
 {
-    if (!e)
-        return false;
-    if (e->select)
-        return true;
-    if (containsQuery(e->left.get()) || containsQuery(e->right.get()) || containsQuery(e->third.get()))
-        return true;
-    for (const auto &x : e->list) {
-        if (containsQuery(x.get()))
-            return true;
-    }
-    return false;
+    return anyNode(e, [](const Expr &x) { return x.select != nullptr; });
 }
 
 // An unqualified name in the expression that is one of names: it may be a result column's alias.
 bool namesAny(const Expr *e, const QStringList &names)
 {
-    if (!e)
-        return false;
-    if (e->kind == ExprKind::Column && e->name.size() == 1
-        && names.contains(e->name[0].normalized(), Qt::CaseInsensitive))
-        return true;
-    if (namesAny(e->left.get(), names) || namesAny(e->right.get(), names) || namesAny(e->third.get(), names))
-        return true;
-    for (const auto &x : e->list) {
-        if (namesAny(x.get(), names))
-            return true;
-    }
-    return false;
+    return anyNode(e, [&](const Expr &x) {
+        return x.kind == ExprKind::Column && x.name.size() == 1
+                && names.contains(x.name[0].normalized(), Qt::CaseInsensitive);
+    });
 }
 
 // Cheap to repeat and free of effects: a column, a bound value or a literal.
