@@ -100,6 +100,19 @@ private Q_SLOTS:
                 << "SELECT W.K, COUNT(*) FROM W GROUP BY W.K UNION ALL SELECT P.SEQ, COUNT(*) FROM P "
                    "GROUP BY P.SEQ ORDER BY 1, 2"
                 << QStringList{"1|1", "1|2", "2|1", "2|2", "3|1", "3|1", "NULL|2"} << true;
+        QTest::newRow("outer joins, ANSI and (+)")
+                << "SELECT P.DESCRICAO, COUNT(*), SUM(W.X) FROM W LEFT JOIN P ON P.SEQ = W.K "
+                   "GROUP BY P.DESCRICAO ORDER BY P.DESCRICAO"
+                << QStringList{"Alcatra|2|0.3", "Músculo|1|NULL", "Picanha|2|51.03", "NULL|2|30.03"} << true;
+        QTest::newRow("an old-style outer join")
+                << "SELECT P.SEQ, COUNT(W.ID) FROM P, W WHERE P.SEQ = W.K (+) AND W.X (+) > 1 "
+                   "GROUP BY P.SEQ ORDER BY P.SEQ"
+                << QStringList{"1|0", "2|1", "3|0"} << true;
+        QTest::newRow("a CASE grouped by, written again in the list")
+                << "SELECT CASE WHEN W.X > 1 THEN 'pesado' ELSE 'leve' END, COUNT(*) FROM W "
+                   "GROUP BY CASE WHEN W.X > 1 THEN 'pesado' ELSE 'leve' END "
+                   "ORDER BY CASE WHEN W.X > 1 THEN 'pesado' ELSE 'leve' END"
+                << QStringList{"leve|4", "pesado|3"} << true;
         QTest::newRow("no rows, no groups")
                 << "SELECT W.K, SUM(W.X) FROM W WHERE W.ID < 0 GROUP BY W.K" << QStringList{} << true;
         // What the engine leaves to SQLite.
