@@ -10,10 +10,9 @@ namespace talqo::engine {
 
 namespace {
 
+// A NULL argument leaves the sum as it is (ExactSum::add skips it); no value at all gives NULL.
 void step(sqlite3_context *context, sqlite3_value *argument, int direction)
 {
-    if (sqlite3_value_numeric_type(argument) == SQLITE_NULL)
-        return;
     auto *a = static_cast<ExactSum *>(sqlite3_aggregate_context(context, sizeof(ExactSum)));
     if (!a) {
         sqlite3_result_error_nomem(context);
