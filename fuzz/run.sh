@@ -6,6 +6,8 @@
 #   fuzz/run.sh --seconds 3600 format one target for an hour
 #   fuzz/run.sh --runs 10000000       every target for ten million inputs
 #   --rss-limit MB                    the memory a target may reach (default 2048)
+#   --jobs N                          N processes per target sharing its corpus, the runs split
+#                                     between them (a long run on every core)
 # Seeds: the engine's test corpus (tests/engine/corpus), fuzz/seeds/<target>/ and every input that
 # ever crashed a target (fuzz/regressions/<target>/, also replayed by tests/fuzz). What a run
 # learns stays in build-fuzz/corpus/<target>/ for the next run on this machine.
@@ -16,6 +18,7 @@ seconds=60
 runs=-1
 timeout=10
 rss_limit=2048
+jobs=1
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,8 +26,9 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; seconds=0; shift 2 ;;
     --timeout) timeout="$2"; shift 2 ;;
     --rss-limit) rss_limit="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
     statement|format|numedit) targets+=("$1"); shift ;;
-    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [statement] [format] [numedit]" >&2; exit 1 ;;
+    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [--jobs N] [statement] [format] [numedit]" >&2; exit 1 ;;
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(statement format numedit)
@@ -70,16 +74,37 @@ for target in "${targets[@]}"; do
   [ -d "fuzz/seeds/$target" ] && cp fuzz/seeds/"$target"/* "$seeds"/ 2>/dev/null || true
   [ -d "fuzz/regressions/$target" ] && cp fuzz/regressions/"$target"/* "$seeds"/ 2>/dev/null || true
   echo "fuzz_$target: $(ls "$seeds" | wc -l) seeds, $(ls "$corpus" | wc -l) inputs kept from earlier runs"
-  log="$build/fuzz_$target.log"
-  if "$build/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout="$timeout" -rss_limit_mb="$rss_limit" \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1; then
-    runs_done=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    rate=$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  # Each job has its own log; the jobs read what the others add to the corpus as they go.
+  job_runs=$runs
+  [ "$runs" -lt 0 ] || job_runs=$(( (runs + jobs - 1) / jobs ))
+  pids=(); logs=()
+  for ((job = 1; job <= jobs; job++)); do
+    log="$build/fuzz_$target.log"
+    [ "$jobs" -eq 1 ] || log="$build/fuzz_$target.$job.log"
+    logs+=("$log")
+    "$build/fuzz_$target" -max_total_time="$seconds" -runs="$job_runs" -timeout="$timeout" -rss_limit_mb="$rss_limit" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1 &
+    pids+=($!)
+  done
+  failed=()
+  for ((job = 1; job <= jobs; job++)); do
+    wait "${pids[job - 1]}" || failed+=("$job")
+  done
+  if [ ${#failed[@]} -eq 0 ]; then
+    runs_done=0; rate=0
+    for log in "${logs[@]}"; do
+      n=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+      r=$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+      runs_done=$((runs_done + n)); rate=$((rate + r))
+    done
     echo "fuzz_$target: passed, $runs_done inputs run, $rate inputs/s"
   else
     status=1
-    echo "fuzz_$target: FAILED (log: $log)"
-    grep -E 'ERROR: |SUMMARY: |runtime error|Test unit written|interrupted' "$log" | head -20
+    for job in "${failed[@]}"; do
+      log="${logs[job - 1]}"
+      echo "fuzz_$target: FAILED (log: $log)"
+      grep -E 'ERROR: |SUMMARY: |runtime error|Test unit written|interrupted' "$log" | head -20
+    done
   fi
 done
 exit $status
