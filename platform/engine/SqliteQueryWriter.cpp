@@ -802,6 +802,8 @@ std::vector<SqliteQueryWriter::FromItem> SqliteQueryWriter::buildScope(const std
                 item.sql += QLatin1String(" AS ") + quote(alias);
             }
         } else if (const CommonTable *common = commonTable(ref.name)) {
+            if (m_capture && size_t(common - m_commonTables.data()) < m_capture->commonTables)
+                m_capture->cacheable = false;
             entry.columns = common->columns;
             item.sql = quote(common->name);
             entry.exposed = alias.isEmpty() ? common->name : alias;
@@ -965,14 +967,89 @@ QString SqliteQueryWriter::subquery(const SelectStatement &s, const Scope *scope
 }
 
 // A scalar subquery, translated once: the type inference reads its column, the emission its text.
+// One that reads columns of the blocks around it is cached where it can be (SubqueryCache): it is
+// written as a statement of its own with those columns as @v parameters. It cannot be when it
+// aggregates a column from outside (that aggregate belongs to the block outside), reads a WITH
+// table of the statement around it or a name left to SQLite, or calls what may change or write
+// (a clock, a sequence, a server routine); it is then written again as SQLite runs it.
 const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectStatement &s, const Scope *scope)
 {
     auto it = m_subqueries.find(&s);
-    if (it == m_subqueries.end()) {
-        Query q = select(s, scope);
-        it = m_subqueries.emplace(&s, std::move(q)).first;
+    if (it != m_subqueries.end())
+        return it->second;
+    Query q;
+    if (m_cacheSubqueries && !m_capture && scope) {
+        const size_t groupingSources = m_groupingSources.size();
+        const qsizetype cached = m_cachedSubqueries.size();
+        Capture capture;
+        capture.boundary = scope;
+        capture.commonTables = m_commonTables.size();
+        m_capture = &capture;
+        const int aggregateArguments = std::exchange(m_aggregateArguments, 0);
+        try {
+            q = select(s, scope);
+        } catch (...) {
+            m_capture = nullptr;
+            m_aggregateArguments = aggregateArguments;
+            throw;
+        }
+        m_capture = nullptr;
+        m_aggregateArguments = aggregateArguments;
+        static const QRegularExpression changing(QStringLiteral("\\b(ora_server|ora_sysdate|eng_nextval|eng_currval)\\("));
+        if (!capture.outside.isEmpty()) {
+            if (capture.cacheable && !q.sql.contains(changing)) {
+                q.cachedCall = QStringLiteral("ora_subquery(@q%1, %2)")
+                                       .arg(m_cachedSubqueries.size())
+                                       .arg(capture.outside.join(QLatin1String(", ")));
+                m_cachedSubqueries << QLatin1String("SELECT ") + scalarText(q);
+            } else {
+                // Written again without the @v parameters; what the first writing added goes.
+                m_groupingSources.resize(groupingSources);
+                m_cachedSubqueries.resize(cached);
+                q = select(s, scope);
+            }
+        }
+    } else {
+        q = select(s, scope);
     }
-    return it->second;
+    return m_subqueries.emplace(&s, std::move(q)).first->second;
+}
+
+// The text of a scalar subquery's value: more than one row fails, as on the server.
+QString SqliteQueryWriter::scalarText(const Query &q)
+{
+    if (q.singleRow || !q.columnsKnown || q.columns.empty())
+        return u'(' + q.sql + u')';
+    // Read at most two rows.
+    return QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ora_raise(%1, 'single-row subquery "
+                          "returns more than one row') ELSE min(%2) END FROM (SELECT * FROM (%3) LIMIT 2))")
+            .arg(ErrorCode::SingleRowSubquery)
+            .arg(quote(q.columns.front().name), q.sql);
+}
+
+// A column that a subquery being cached reads from outside: @v<n> in its text.
+SqliteQueryWriter::Emitted SqliteQueryWriter::captured(Emitted x, const Resolution &r, const Scope *scope)
+{
+    if (!m_capture || !r.entry)
+        return x;
+    const Scope *holder = nullptr;
+    for (const Scope *s = scope; s && !holder; s = s->outer) {
+        if (!s->entries.empty() && r.entry >= &s->entries.front() && r.entry <= &s->entries.back())
+            holder = s;
+    }
+    for (const Scope *s = m_capture->boundary; s; s = s->outer) {
+        if (s != holder)
+            continue;
+        if (m_aggregateArguments > 0)
+            m_capture->cacheable = false;
+        qsizetype index = m_capture->outside.indexOf(x.sql);
+        if (index < 0) {
+            index = m_capture->outside.size();
+            m_capture->outside << x.sql;
+        }
+        return {QStringLiteral("@v%1").arg(index), x.type, x.plainColumn};
+    }
+    return x;
 }
 
 SqliteQueryWriter::Scope SqliteQueryWriter::tableScope(const QString &sqliteTable,
@@ -1071,7 +1148,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
             if (const auto it = m_groupedScopes.find(s); it != m_groupedScopes.end()) {
                 for (const GroupedScope::Term &term : it->second.terms) {
                     if (r.column && term.column == r.column)
-                        return {term.sql, r.column->type, true};
+                        return captured({term.sql, r.column->type, true}, r, scope);
                 }
                 throw NotGroupable{};
             }
@@ -1082,12 +1159,13 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
         const QString qualified = r.entry->exposed.isEmpty() || name.size() == 1
                 ? quote(r.column ? r.column->name : columnName)
                 : quote(r.entry->exposed) + u'.' + quote(r.column ? r.column->name : columnName);
-        return {qualified, r.column ? r.column->type : ExprType{}, true};
+        return captured({qualified, r.column ? r.column->type : ExprType{}, true}, r, scope);
     }
     if (r.entry && name.size() > 1 && name.back().normalized().toUpper() == u"ROWID" && !name.back().quoted)
-        return {r.entry->exposed.isEmpty() ? QStringLiteral("rowid")
-                                            : quote(r.entry->exposed) + QLatin1String(".rowid"),
-                {}, true};
+        return captured({r.entry->exposed.isEmpty() ? QStringLiteral("rowid")
+                                                     : quote(r.entry->exposed) + QLatin1String(".rowid"),
+                         {}, true},
+                        r, scope);
 
     // Not a column: a server function without arguments, or a sequence's NEXTVAL / CURRVAL.
     QStringList parts;
@@ -1117,6 +1195,8 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
             }
         }
         // Unknown bare names are left to SQLite: they may be result-column aliases (ORDER BY).
+        if (m_capture)
+            m_capture->cacheable = false;
         return {quote(columnName), {}, true};
     }
     fail(e, ErrorCode::InvalidIdentifier,
@@ -1218,6 +1298,14 @@ QString SqliteQueryWriter::comparand(const Emitted &x, const Expr &source, Colum
 
 SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope *scope)
 {
+    // Columns read by an aggregate's arguments: a subquery cannot cache one from outside.
+    struct AggregateArguments
+    {
+        int &count;
+        const bool counted;
+        AggregateArguments(int &c, bool aggregate) : count(c), counted(aggregate) { count += counted; }
+        ~AggregateArguments() { count -= counted; }
+    } aggregateArguments{m_aggregateArguments, isAggregate(e)};
     if (GroupedScope *g = groupedScope(scope)) {
         if (isAggregate(e))
             return groupedAggregate(e, *g);
@@ -1287,13 +1375,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope
         const Query &q = subqueryQuery(*e.select, scope);
         if (q.columnsKnown && q.columns.size() > 1)
             fail(e, ErrorCode::TooManyValues, QStringLiteral("too many values"));
-        if (q.singleRow || !q.columnsKnown || q.columns.empty())
-            return {u'(' + q.sql + u')'};
-        // More than one row fails, as on the server: read at most two.
-        return {QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ora_raise(%1, 'single-row subquery "
-                               "returns more than one row') ELSE min(%2) END FROM (SELECT * FROM (%3) LIMIT 2))")
-                        .arg(ErrorCode::SingleRowSubquery)
-                        .arg(quote(q.columns.front().name), q.sql)};
+        return {q.cachedCall.isEmpty() ? scalarText(q) : q.cachedCall};
     }
     case ExprKind::Row: {
         QStringList values;
