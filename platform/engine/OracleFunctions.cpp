@@ -685,6 +685,22 @@ void arithmetic(Call &c, char op)
                 return c.resultInteger(r);
         }
     }
+    if (op == '/' && !asText && c.type(0) == SQLITE_FLOAT
+        && ((c.type(1) == SQLITE_INTEGER && c.integer(1) == 1) || (c.type(1) == SQLITE_FLOAT && c.number(1) == 1.0))) {
+        // A number over one (an average over a count of one, on every weighing of a month) is
+        // the number itself: what the exact path below gives, without its decimal text. Its
+        // shortest decimal reads back as the same double, and a whole one below 2^53 is its own
+        // shortest decimal, an integer there; larger whole ones (whose shortest decimal is
+        // another integer) and values near the limits of NUMBER take the exact path.
+        const double x = c.number(0);
+        const double magnitude = std::fabs(x);
+        constexpr double exactWhole = 9007199254740992.0; // 2^53
+        const bool whole = x == std::trunc(x);
+        if (whole && magnitude < exactWhole)
+            return c.resultInteger(qint64(x));
+        if (!whole && magnitude > 1e-125 && magnitude < 1e125)
+            return sqlite3_result_double(c.context(), x);
+    }
     const bool leftDate = c.isDate(0);
     const bool rightDate = c.isDate(1);
     if ((op == '+' && (leftDate || rightDate)) || (op == '-' && leftDate)) {

@@ -152,6 +152,46 @@ private Q_SLOTS:
     }
     void arithmetic() { check(); }
 
+    // A number divided by one is exactly what it is multiplied by one: the same kind of value,
+    // the same double to the last bit, the same errors near the limits of NUMBER.
+    void dividingByOne_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::newRow("decimal weight") << 10.05;
+        QTest::newRow("whole weight kept as a double") << 12.0;
+        QTest::newRow("negative") << -3.25;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("seventeen digits") << 0.1 + 0.2;
+        QTest::newRow("whole past 64 bits") << 1e19;
+        QTest::newRow("whole, just below 2^53") << 9007199254740991.0;
+        QTest::newRow("whole, past 2^53: its shortest decimal") << 999999999999999872.0;
+        QTest::newRow("tiny") << 1e-120;
+        QTest::newRow("below NUMBER's smallest") << 1e-140;
+        QTest::newRow("above NUMBER's largest") << 1e130;
+    }
+    void dividingByOne()
+    {
+        QFETCH(double, x);
+        const auto outcome = [this, x](const char *sql) {
+            try {
+                auto s = m_c->prepare(QString::fromLatin1(sql));
+                s->bind(QStringLiteral("X"), Value::fromReal(x));
+                s->execute();
+                if (!s->next())
+                    return QStringLiteral("no row");
+                const Value v = s->value(0);
+                return v.kind == Value::Kind::Integer ? QStringLiteral("integer %1").arg(v.integer)
+                                                      : QStringLiteral("%1 %2").arg(int(v.kind)).arg(v.real, 0, 'g', 17);
+            } catch (const EngineError &e) {
+                return QStringLiteral("ORA-%1").arg(e.code());
+            }
+        };
+        const QString divided = outcome("SELECT :X / 1 FROM DUAL");
+        QCOMPARE(outcome("SELECT :X / 1.0 FROM DUAL"), divided);
+        QCOMPARE(outcome("SELECT :X * 1 FROM DUAL"), divided);
+    }
+
     void conditionalTypes_data()
     {
         addColumns();
