@@ -92,6 +92,25 @@ bool containsWindow(const Expr *e)
     return anyNode(e, [](const Expr &x) { return x.over != nullptr; });
 }
 
+// Whether written text calls what may give another value when run again, or write: the clock, a
+// sequence, a server routine. Such text runs once per row where the query has it, never more.
+bool callsWhatChanges(const QString &sql)
+{
+    static const QRegularExpression changing(QStringLiteral("\\b(ora_server|ora_sysdate|eng_nextval|eng_currval)\\("));
+    return sql.contains(changing);
+}
+
+// COUNT, SUM or AVG of all the rows of its block: OVER () with nothing inside.
+bool isWindowTotal(const Expr &e)
+{
+    if (e.kind != ExprKind::Function || !e.over || e.name.size() != 1 || e.distinct || e.withinGroup
+        || !e.over->partitionBy.empty() || !e.over->orderBy.empty() || !e.over->frame.isEmpty())
+        return false;
+    const QString name = e.name[0].normalized();
+    return (name == u"COUNT" && (e.starArgument || e.list.size() == 1))
+            || ((name == u"SUM" || name == u"AVG") && e.list.size() == 1);
+}
+
 bool containsQuery(const Expr *e)
 {
     return anyNode(e, [](const Expr &x) { return x.select != nullptr; });
@@ -587,7 +606,76 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
         if (std::optional<QString> grouped = groupedCore(c, scope, from, condition, names, order))
             sql = *grouped;
     }
+    // Likewise the totals over all its rows of a block that neither groups nor is limited.
+    if (m_groupInMemory && c.groupBy.empty() && !c.having && !scope.outer && m_commonTables.empty()
+        && !(limit && !limit->isEmpty())) {
+        if (std::optional<QString> totals = windowTotalsCore(c, scope, from, condition, names))
+            sql = *totals;
+    }
     return sql;
+}
+
+std::optional<QString> SqliteQueryWriter::windowTotalsCore(const SelectCore &c, Scope &scope, const QString &from,
+                                                         const QString &where, const QStringList &names)
+{
+    bool totalsShown = false;
+    for (const SelectItem &item : c.items) {
+        // Over the rows of an aggregate block (one row) they are no totals of its rows.
+        if (item.expr->kind == ExprKind::Star || containsAggregate(item.expr.get()))
+            return std::nullopt;
+        totalsShown = totalsShown || anyNode(item.expr.get(), [](const Expr &x) { return isWindowTotal(x); });
+    }
+    // The rows are read twice, for the totals and for the block: only rows that read the same.
+    if (!totalsShown || callsWhatChanges(from) || callsWhatChanges(where))
+        return std::nullopt;
+    WindowTotals totals;
+    totals.scope = &scope;
+    totals.source = int(m_groupingSources.size());
+    m_windowTotals = &totals;
+    QStringList list;
+    try {
+        for (size_t i = 0; i < c.items.size(); ++i)
+            list << expression(*c.items[i].expr, &scope).sql + QLatin1String(" AS ") + quote(names[qsizetype(i)]);
+    } catch (...) {
+        m_windowTotals = nullptr;
+        throw;
+    }
+    m_windowTotals = nullptr;
+    if (totals.totals.empty() || m_groupingSources.size() != size_t(totals.source))
+        return std::nullopt;
+
+    GroupingSource source;
+    QStringList columns;
+    for (const WindowTotals::Total &t : totals.totals) {
+        source.aggregates.push_back(t.kind);
+        if (!t.argument.isEmpty())
+            columns << t.argument;
+    }
+    QString rest = QLatin1String(" FROM ") + from;
+    if (!where.isEmpty())
+        rest += QLatin1String(" WHERE ") + where;
+    source.sql = QLatin1String("SELECT ") + (columns.isEmpty() ? QStringLiteral("NULL") : columns.join(QLatin1String(", ")))
+            + rest;
+    m_groupingSources.push_back(std::move(source));
+    return QLatin1String(c.distinct ? "SELECT DISTINCT " : "SELECT ") + list.join(QLatin1String(", ")) + rest;
+}
+
+// A total over all the rows of the block whose list is being written: its column in the row of totals.
+SqliteQueryWriter::Emitted SqliteQueryWriter::windowTotal(const Expr &e, const Scope *scope)
+{
+    WindowTotals &w = *m_windowTotals;
+    const QString name = e.name[0].normalized();
+    WindowTotals::Total total;
+    if (name == u"COUNT") {
+        const bool rows = e.starArgument || e.list[0]->kind == ExprKind::Number;
+        total.kind = rows ? GroupingSource::Aggregate::CountRows : GroupingSource::Aggregate::Count;
+    } else {
+        total.kind = name == u"SUM" ? GroupingSource::Aggregate::Sum : GroupingSource::Aggregate::Avg;
+    }
+    if (total.kind != GroupingSource::Aggregate::CountRows)
+        total.argument = expression(*e.list[0], scope).sql;
+    w.totals.push_back(total);
+    return {QStringLiteral("(SELECT \"c%1\" FROM ora_grouped(@g%2))").arg(w.totals.size() - 1).arg(w.source)};
 }
 
 // What SQLite groups by. A column of a table whose key (Catalog::keys) is grouped by as well has
@@ -995,9 +1083,8 @@ const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectSta
         }
         m_capture = nullptr;
         m_aggregateArguments = aggregateArguments;
-        static const QRegularExpression changing(QStringLiteral("\\b(ora_server|ora_sysdate|eng_nextval|eng_currval)\\("));
         if (!capture.outside.isEmpty()) {
-            if (capture.cacheable && !q.sql.contains(changing)) {
+            if (capture.cacheable && !callsWhatChanges(q.sql)) {
                 q.cachedCall = QStringLiteral("ora_subquery(@q%1, %2)")
                                        .arg(m_cachedSubqueries.size())
                                        .arg(capture.outside.join(QLatin1String(", ")));
@@ -1306,6 +1393,8 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope
         AggregateArguments(int &c, bool aggregate) : count(c), counted(aggregate) { count += counted; }
         ~AggregateArguments() { count -= counted; }
     } aggregateArguments{m_aggregateArguments, isAggregate(e)};
+    if (m_windowTotals && m_windowTotals->scope == scope && isWindowTotal(e))
+        return windowTotal(e, scope);
     if (GroupedScope *g = groupedScope(scope)) {
         if (isAggregate(e))
             return groupedAggregate(e, *g);

@@ -229,6 +229,24 @@ private:
         bool cacheable = true;
     };
     Emitted captured(Emitted x, const Resolution &r, const Scope *scope);
+
+    // A block whose select list shows COUNT, SUM or AVG over all its rows (OVER ()): SQLite keeps
+    // every row of the block aside to compute them; the engine computes them in a pass of their
+    // own (a GroupingSource without keys) and the block reads the one row of totals.
+    struct WindowTotals
+    {
+        struct Total
+        {
+            GroupingSource::Aggregate kind;
+            QString argument; // written; empty for a count of rows
+        };
+        const Scope *scope = nullptr;
+        int source = 0; // its index among the grouping sources
+        std::vector<Total> totals;
+    };
+    std::optional<QString> windowTotalsCore(const SelectCore &c, Scope &scope, const QString &from,
+                                            const QString &where, const QStringList &names);
+    Emitted windowTotal(const Expr &e, const Scope *scope);
     void addParameter(const QString &name);
 
     [[noreturn]] void fail(const Expr &at, int code, const QString &message) const;
@@ -249,6 +267,7 @@ private:
     bool m_cacheSubqueries = false;
     QStringList m_cachedSubqueries;
     Capture *m_capture = nullptr;
+    WindowTotals *m_windowTotals = nullptr; // the block whose select list is being written so
     int m_aggregateArguments = 0; // aggregates being written (their arguments)
     int m_depth = 0;
 };
