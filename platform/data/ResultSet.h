@@ -57,6 +57,7 @@ private:
         std::vector<bool> nulls;
         std::vector<double> reals; // Float, DateTime
         std::vector<qint32> codes; // Integer values; String: index into m_strings
+        qint32 lastCode = -1;      // String: the code stored last, for a run of the same text
     };
 
     static bool holdsReals(FieldType type)

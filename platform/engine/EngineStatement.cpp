@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace talqo::engine {
 
@@ -43,6 +44,7 @@ void EngineStatement::prepareQuery()
             type = Catalog::typeOfDeclaration(stmt.declaredType(i));
         m_columnTypes.push_back(type);
     }
+    m_lastTexts.assign(m_columnTypes.size(), LastText{});
 }
 
 void EngineStatement::bind(const QString &name, const Value &value)
@@ -251,6 +253,18 @@ Value EngineStatement::value(int column) const
 {
     if (!m_onRow || column < 0 || column >= int(m_columnTypes.size()))
         return Value::null();
+    sqlite3_stmt *h = m_prepared[0]->handle();
+    if (sqlite3_column_type(h, column) == SQLITE_TEXT) {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(h, column));
+        const int size = sqlite3_column_bytes(h, column);
+        LastText &last = m_lastTexts[size_t(column)];
+        if (last.bytes.size() != size || std::memcmp(last.bytes.constData(), data, size_t(size)) != 0) {
+            last.bytes.resize(size);
+            std::memcpy(last.bytes.data(), data, size_t(size));
+            last.text = QString::fromUtf8(data, size);
+        }
+        return Value::fromText(last.text);
+    }
     Value v = m_prepared[0]->value(column);
     if (m_columnTypes[size_t(column)] == ColumnType::Date && v.isNumber())
         return Value::fromDate(v.toDouble());

@@ -54,6 +54,14 @@ private:
     std::vector<std::unique_ptr<SubqueryCache>> m_caches;
     std::vector<std::unique_ptr<SqliteStmt>> m_prepared; // by step, prepared on first use
     std::vector<ColumnType> m_columnTypes;
+    // By column, the last text read and its bytes: the same bytes on the next row give the same
+    // (shared) text without decoding it again.
+    struct LastText
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastTexts;
     bool m_pendingRow = false;
     bool m_onRow = false;
     qint64 m_rowsAffected = 0;

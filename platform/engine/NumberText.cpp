@@ -2,6 +2,7 @@
 
 #include "DecimalNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,10 +20,22 @@ constexpr int significantDigits = 15;
 int positionalText(double value, char decimal, bool leadingZero, char *out)
 {
     char scientific[40];
-    const auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                         std::chars_format::scientific, significantDigits - 1);
+    // The shortest digits that read back as the value are its 15 significant digits whenever
+    // they are no more than 15: the value lies within half a unit of its last binary place of
+    // them, far less than half a unit of the 15th decimal place. Writing them is the cheaper
+    // conversion; longer ones are rounded to 15 digits by the one that rounds.
+    auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     if (ec != std::errc())
         return -1;
+    const char *exponentMark = std::find(scientific, end, 'e');
+    const long mantissa = exponentMark - scientific - (value < 0) - (exponentMark - scientific > 1 + (value < 0));
+    if (mantissa > significantDigits) {
+        const auto rounded = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                           std::chars_format::scientific, significantDigits - 1);
+        if (rounded.ec != std::errc())
+            return -1;
+        end = rounded.ptr;
+    }
     const char *p = scientific;
     const bool negative = *p == '-';
     if (negative)
