@@ -3,8 +3,11 @@
 #include "DecimalNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace talqo::engine {
 
@@ -124,7 +127,22 @@ QString oracleNumberText(double value, QChar decimal)
 
 QString plainNumberText(double value)
 {
-    return numberText(value, QLatin1Char('.'), true);
+    // A file of weighings writes the same values again and again (a total on every row, a
+    // product's cost, the tares): the texts of the last values met, by their bits.
+    struct Entry
+    {
+        std::uint64_t bits = 0;
+        QString text; // null: empty entry
+    };
+    thread_local std::array<Entry, 512> recent;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry &entry = recent[size_t(((bits ^ (bits >> 31)) * 0x9e3779b97f4a7c15ULL) >> 55)];
+    if (entry.bits != bits || entry.text.isNull()) {
+        entry.bits = bits;
+        entry.text = numberText(value, QLatin1Char('.'), true);
+    }
+    return entry.text;
 }
 
 } // namespace talqo::engine

@@ -272,6 +272,9 @@ private Q_SLOTS:
             "TRIM('0' FROM '00100'), '[' || TRIM('  b  ') || ']' FROM DUAL",
             {"10|a|a|1|[b]"});
         row("concat of two", "SELECT CONCAT('a', 1), CONCAT(NULL, 'b') FROM DUAL", {"a1|b"});
+        row("texts with accents, negative whole numbers and NULLs joined",
+            "SELECT 'Ação' || -12 || NULL || ' - ' || 'Músculo', NULL || NULL, '' || 7 FROM DUAL",
+            {"Ação-12 - Músculo|NULL|7"});
         row("initcap with accented letters", "SELECT INITCAP('ÉRICA DA silva-ÂNGELO') FROM DUAL",
             {"Érica Da Silva-Ângelo"});
         row("translate replaces and removes", "SELECT TRANSLATE('a-b_c', '-_c', '+') FROM DUAL",
@@ -371,6 +374,8 @@ private Q_SLOTS:
                 << QStringLiteral("SELECT \"id\" FROM TALQO.ITEM") << 904;
         QTest::newRow("concatenation past 4000 bytes")
                 << QStringLiteral("SELECT LPAD('x', 4000) || 'y' FROM DUAL") << 1489;
+        QTest::newRow("concatenation past 4000 bytes, not characters")
+                << QStringLiteral("SELECT RPAD('ç', 2000, 'ç') || 'a' FROM DUAL") << 1489;
         QTest::newRow("case branches of two types")
                 << QStringLiteral("SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM TALQO.ITEM")
                 << 932;
