@@ -1127,7 +1127,8 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::captured(Emitted x, const Resoluti
     for (const Scope *s = m_capture->boundary; s; s = s->outer) {
         if (s != holder)
             continue;
-        if (m_aggregateArguments > 0)
+        // A value of unknown type would lose the affinity SQLite compares its column with.
+        if (m_aggregateArguments > 0 || x.type.type == ColumnType::Unknown)
             m_capture->cacheable = false;
         qsizetype index = m_capture->outside.indexOf(x.sql);
         if (index < 0) {

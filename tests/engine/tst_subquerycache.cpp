@@ -138,6 +138,10 @@ private Q_SLOTS:
                    "WHERE T.SEQ = W.K) "
                    "FROM W WHERE W.ID < 3 ORDER BY W.ID"
                 << QStringList {"1|119.3", "2|20"} << false;
+        QTest::newRow("reads a column of unknown type")
+                << "SELECT V.ID, (SELECT COUNT(*) FROM P WHERE P.SEQ = V.K) FROM "
+                   "(SELECT W.ID, NULL K FROM W WHERE W.ID < 3) V ORDER BY V.ID"
+                << QStringList{"1|0", "2|0"} << false;
         QTest::newRow("its own WITH table") << "SELECT W.ID, (WITH T AS (SELECT C.SEQ, C.V FROM C) "
                                                "SELECT SUM(T.V) FROM T WHERE T.SEQ = W.K) "
                                                "FROM W WHERE W.ID < 3 ORDER BY W.ID"
