@@ -17,4 +17,8 @@ QString csvField(const Value &value);
 // holds a comma, a double quote or a line break, or begins or ends with a blank.
 QString csvLine(const QStringList &fields);
 
+// Appends a value to a line of UTF-8 as csvLine writes csvField's text of it (quoted when it must
+// be), without a separator: an export of a month of weighings writes millions of fields.
+void appendCsvField(QByteArray &line, const Value &value);
+
 } // namespace talqo::engine

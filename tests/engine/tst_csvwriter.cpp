@@ -43,6 +43,33 @@ private Q_SLOTS:
         QCOMPARE(csvField(value), expected);
     }
 
+    // Fields appended to a UTF-8 line read as csvLine writes csvField's texts.
+    void fieldsAppendedAsTheLineWritesThem()
+    {
+        const QList<Value> values{
+                Value::null(),
+                Value::fromInteger(-9000000000000000000),
+                Value::fromReal(10.05),
+                Value::fromReal(0.1 + 0.2),
+                Value::fromReal(-1e-7),
+                Value::fromDate(toDayCount(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)))),
+                Value::fromDate(toDayCount(QDateTime(QDate(812, 1, 2), QTime(3, 4, 5)))),
+                Value::fromText(QStringLiteral("Músculo")),
+                Value::fromText(QStringLiteral("Frigorífico, \"A\"")),
+                Value::fromText(QStringLiteral(" 05")),
+                Value::fromText(QStringLiteral("a\nb")),
+        };
+        QStringList fields;
+        QByteArray line;
+        for (const Value &v : values) {
+            fields << csvField(v);
+            if (!line.isEmpty() || fields.size() > 1)
+                line += ',';
+            appendCsvField(line, v);
+        }
+        QCOMPARE(QString::fromUtf8(line), csvLine(fields));
+    }
+
     void line_data()
     {
         QTest::addColumn<QStringList>("fields");

@@ -185,7 +185,7 @@ void setFilters(WindowDriver &driver, const ReportOptions &options)
 
 // The tab's result set as CSV: a header of its column names, then its rows. A result set left
 // closed (an order that does not exist) writes `closedHeader` and no rows.
-void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHeader = {})
+void writeCsv(data::Query &query, QIODevice &out, const QStringList &closedHeader = {})
 {
     QStringList header;
     for (int column = 0; column < query.fieldCount(); ++column)
@@ -193,16 +193,19 @@ void writeCsv(data::Query &query, QTextStream &out, const QStringList &closedHea
     if (!query.isActive())
         header = closedHeader;
     if (!header.isEmpty())
-        out << engine::csvLine(header) << '\n';
+        out.write(engine::csvLine(header).toUtf8() + '\n');
     data::Param value(QStringLiteral("value")); // the data layer's own typing of a value
-    QStringList fields;
+    QByteArray line; // UTF-8, written row by row; keeps its room for the next row
     for (int row = 0; row < query.recordCount(); ++row) {
-        fields.clear(); // keeps its room for the next row
+        line.resize(0);
         for (int column = 0; column < query.fieldCount(); ++column) {
+            if (column > 0)
+                line += ',';
             value.setValue(query.value(row, column));
-            fields << engine::csvField(value.toEngineValue());
+            engine::appendCsvField(line, value.toEngineValue());
         }
-        out << engine::csvLine(fields) << '\n';
+        line += '\n';
+        out.write(line);
     }
 }
 
@@ -280,9 +283,8 @@ int run(QApplication &app, const ReportOptions &options)
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
             }
-            QTextStream out(&file);
-            writeCsv(*screen, out, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
-            out.flush();
+            writeCsv(*screen, file, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
+            file.flush();
         }
         window->close();
     } catch (const Failure &error) {
