@@ -42,6 +42,32 @@ inline QStringList rows(Connection &c, const QString &sql,
     return out;
 }
 
+// Runs a query with one of the engine's own ways of running it on (setGroupInMemory,
+// setCacheSubqueries) and then off, on the same rows; gives its rows when both agree.
+// engineText: a call the translated text has when the engine's way applies; *applies tells.
+inline QStringList bothWays(Connection &c, void (Connection::*turn)(bool), const QString &engineText,
+                            const QString &sql, bool *applies = nullptr,
+                            const QList<QPair<QString, Value>> &bindings = {})
+{
+    const QStringList engineWay = rows(c, sql, bindings);
+    if (applies)
+        *applies = c.prepare(sql)->translatedText().contains(engineText);
+    (c.*turn)(false);
+    QStringList sqliteWay;
+    try {
+        sqliteWay = rows(c, sql, bindings);
+    } catch (...) {
+        (c.*turn)(true);
+        throw;
+    }
+    (c.*turn)(true);
+    if (engineWay != sqliteWay) {
+        qWarning().noquote() << "engine:" << engineWay << "\nSQLite:" << sqliteWay;
+        return {QStringLiteral("the two ways differ")};
+    }
+    return engineWay;
+}
+
 // A fresh suite database in a temporary folder.
 struct Database
 {

@@ -2,7 +2,6 @@
 
 #include "EngineError.h"
 
-#include <QScopeGuard>
 
 using namespace talqo::engine;
 using namespace talqo::engine::test;
@@ -16,20 +15,9 @@ private:
     Database m_db;
     std::unique_ptr<Connection> m_c;
 
-    QStringList bothWays(const QString &sql, bool *inMemory = nullptr,
-                         const QList<QPair<QString, Value>> &bindings = {})
+    QStringList bothWays(const QString &sql, bool *inMemory = nullptr)
     {
-        const QStringList grouped = rows(*m_c, sql, bindings);
-        if (inMemory)
-            *inMemory = m_c->prepare(sql)->translatedText().contains(QLatin1String("ora_grouped("));
-        m_c->setGroupInMemory(false);
-        const auto restore = qScopeGuard([this] { m_c->setGroupInMemory(true); });
-        const QStringList sorted = rows(*m_c, sql, bindings);
-        if (grouped != sorted) {
-            qWarning().noquote() << "in memory:" << grouped << "\nSQLite:   " << sorted;
-            return {QStringLiteral("the two ways differ")};
-        }
-        return grouped;
+        return test::bothWays(*m_c, &Connection::setGroupInMemory, QStringLiteral("ora_grouped("), sql, inMemory);
     }
 
 private Q_SLOTS:
@@ -136,14 +124,8 @@ private Q_SLOTS:
                 << "WITH A AS (SELECT W.K FROM W), G AS (SELECT A.K, COUNT(*) C FROM A GROUP BY A.K) "
                    "SELECT G.C FROM G ORDER BY G.C"
                 << QStringList{"1", "2", "2", "2"} << false;
-    }
-    // Totals over all the rows of a block that does not group (OVER ()): computed in a pass of
-    // their own, read by the block from one row.
-    void windowTotals_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<bool>("inMemory");
+        // Totals over all the rows of a block that does not group (OVER ()): computed in a pass
+        // of their own, read by the block from one row.
         QTest::newRow("count of rows and of values, sum and average")
                 << "SELECT W.ID, COUNT(1) OVER (), COUNT(W.N) OVER (), SUM(W.X) OVER (), AVG(W.N) OVER () "
                    "FROM W WHERE W.ID <= 3 ORDER BY W.ID"
@@ -159,23 +141,13 @@ private Q_SLOTS:
                 << "SELECT W.ID, SUM(W.BIG) OVER () FROM W WHERE W.ID IN (1, 2, 3) ORDER BY W.ID"
                 << QStringList{"1|1.8e+19", "2|1.8e+19", "3|1.8e+19"} << true;
         QTest::newRow("no rows") << "SELECT W.ID, COUNT(*) OVER () FROM W WHERE W.ID < 0" << QStringList{} << true;
-        // What the engine leaves to SQLite.
+        // Totals the engine leaves to SQLite.
         QTest::newRow("a window with a partition")
                 << "SELECT W.ID, SUM(W.X) OVER (PARTITION BY W.K) FROM W WHERE W.ID <= 2 ORDER BY W.ID"
                 << QStringList{"1|0.3", "2|0.3"} << false;
         QTest::newRow("over the one row of an aggregate block")
                 << "SELECT SUM(W.X), SUM(SUM(W.X)) OVER () FROM W" << QStringList{"81.36|81.36"} << false;
     }
-    void windowTotals()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, expected);
-        QFETCH(bool, inMemory);
-        bool grouped = false;
-        QCOMPARE(bothWays(sql, &grouped), expected);
-        QCOMPARE(grouped, inMemory);
-    }
-
     void sameAnswerEitherWay()
     {
         QFETCH(QString, sql);

@@ -21,20 +21,9 @@ private:
         return s.translatedText().contains(QLatin1String("ora_subquery("));
     }
 
-    QStringList bothWays(const QString &sql, bool *isCached = nullptr,
-                         const QList<QPair<QString, Value>> &bindings = {})
+    QStringList bothWays(const QString &sql, bool *isCached = nullptr)
     {
-        const QStringList fromCache = rows(*m_c, sql, bindings);
-        if (isCached)
-            *isCached = cached(*m_c->prepare(sql));
-        m_c->setCacheSubqueries(false);
-        const auto restore = qScopeGuard([this] { m_c->setCacheSubqueries(true); });
-        const QStringList everyRow = rows(*m_c, sql, bindings);
-        if (fromCache != everyRow) {
-            qWarning().noquote() << "cached:   " << fromCache << "\nevery row:" << everyRow;
-            return {QStringLiteral("the two ways differ")};
-        }
-        return fromCache;
+        return test::bothWays(*m_c, &Connection::setCacheSubqueries, QStringLiteral("ora_subquery("), sql, isCached);
     }
 
     // The error code a query fails with, or 0.
