@@ -1069,6 +1069,7 @@ const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectSta
     if (m_cacheSubqueries && !m_capture && scope) {
         const size_t groupingSources = m_groupingSources.size();
         const qsizetype cached = m_cachedSubqueries.size();
+        auto subqueries = m_subqueries; // the ones inside it are written with @v parameters
         Capture capture;
         capture.boundary = scope;
         capture.commonTables = m_commonTables.size();
@@ -1093,6 +1094,7 @@ const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectSta
                 // Written again without the @v parameters; what the first writing added goes.
                 m_groupingSources.resize(groupingSources);
                 m_cachedSubqueries.resize(cached);
+                m_subqueries = std::move(subqueries);
                 q = select(s, scope);
             }
         }

@@ -122,6 +122,10 @@ private Q_SLOTS:
                                             "W.K AND C.D < SYSDATE) FROM W "
                                             "WHERE W.ID < 3 ORDER BY W.ID"
                                          << QStringList {"1|3", "2|1"} << false;
+        QTest::newRow("reads the clock; the subquery inside it that reads the outermost query is cached")
+                << "SELECT W.ID, (SELECT COUNT(*) FROM C WHERE C.D < SYSDATE AND C.V > "
+                   "(SELECT MAX(P.SEQ) FROM P WHERE P.SEQ = W.K)) FROM W WHERE W.ID < 3 ORDER BY W.ID"
+                << QStringList{"1|5", "2|4"} << true;
         QTest::newRow("reads a WITH table of the statement around it")
                 << "WITH T AS (SELECT C.SEQ, C.V FROM C) SELECT W.ID, (SELECT SUM(T.V) FROM T "
                    "WHERE T.SEQ = W.K) "
