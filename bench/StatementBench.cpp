@@ -171,8 +171,9 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
 
     out << "medians of " << runs
         << " runs in ms, wall clock and processor time; sqlite: the statement as SQLite alone "
-           "runs it (grouping included), read with its own API; the engine's share is that of the "
-           "data layer's processor time not spent there (negative: the engine's grouping saves more)\n";
+           "runs it (grouping and subqueries included), read with its own API; the engine's share is "
+           "that of the data layer's processor time not spent there (negative: the engine's grouping "
+           "and cached subqueries save more)\n";
     out << qSetFieldWidth(22) << Qt::left << "statement" << qSetFieldWidth(9) << Qt::right << "rows"
         << qSetFieldWidth(12) << "layer wall"
         << "layer cpu"
@@ -182,10 +183,13 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
     for (const BenchStatement &s : bench.statements) {
         data::Query probe;
         probe.setSql(s.sql);
-        // The direct run is SQLite alone: the text as SQLite groups it, without the engine's grouping.
+        // The direct run is SQLite alone: the text as SQLite groups it and runs its subqueries,
+        // without the engine's grouping and cached subqueries.
         handle.connection().setGroupInMemory(false);
+        handle.connection().setCacheSubqueries(false);
         const QString translated = handle.connection().prepare(probe.sqlText())->translatedText();
         handle.connection().setGroupInMemory(true);
+        handle.connection().setCacheSubqueries(true);
         const QString engineText = handle.connection().prepare(probe.sqlText())->translatedText();
 
         std::vector<double> layerWall, layerCpu, directWall, directCpu;
@@ -213,7 +217,7 @@ int runStatementBench(int argc, char **argv, const StatementBench &bench)
         if (parser.isSet(translatedOption)) {
             out << "  SQLite text of " << s.name << ":\n" << translated << '\n';
             if (engineText != translated)
-                out << "  grouped in memory by the engine:\n" << engineText << '\n';
+                out << "  as the engine runs it (grouped in memory, subqueries cached):\n" << engineText << '\n';
         }
         if (parser.isSet(planOption)) {
             out << "  plan of " << s.name << ":\n";

@@ -99,6 +99,8 @@ void StatementHarness::run(QByteArrayView input)
         const auto translation = e.compiler->compile(text);
         for (const GroupingSource &source : translation->groupingSources)
             refused([&] { SqliteStmt prepared(e.connection->handle(), source.sql); });
+        for (const QString &subquery : translation->cachedSubqueries)
+            refused([&] { SqliteStmt prepared(e.connection->handle(), subquery); });
         for (const StatementPlan::Step &step : translation->steps) {
             if (!step.sql.isEmpty())
                 refused([&] { SqliteStmt prepared(e.connection->handle(), step.sql); });

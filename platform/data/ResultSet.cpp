@@ -66,9 +66,20 @@ void ResultSet::store(Column &column, size_t row, const Variant &value)
     case FieldType::Integer:
         column.codes[row] = value.toInteger();
         break;
-    case FieldType::String:
-        column.codes[row] = intern(value.toString());
+    case FieldType::String: {
+        // A text that shares its characters with the one stored last is that one: a column of a
+        // month of weighings repeats the same few texts row after row, handed over shared.
+        const QString text = value.toString();
+        if (column.lastCode >= 0) {
+            const QString &last = m_strings.at(column.lastCode);
+            if (last.constData() == text.constData() && last.size() == text.size()) {
+                column.codes[row] = column.lastCode;
+                break;
+            }
+        }
+        column.codes[row] = column.lastCode = intern(text);
         break;
+    }
     case FieldType::Unknown:
         break;
     }

@@ -51,12 +51,53 @@ public:
     qint64 memoryUsed() const;
 
 private:
+    // Values of one column in blocks of 16,384: a result of hundreds of thousands of rows grows
+    // without copying what it holds into ever larger buffers (and touching their memory twice);
+    // the first block grows as a vector does, so a small result stays small.
+    template<typename T> class Blocks
+    {
+    public:
+        static constexpr size_t shift = 14;
+        static constexpr size_t blockSize = size_t(1) << shift;
+
+        void push_back(T value)
+        {
+            if (m_blocks.empty() || m_blocks.back().size() == blockSize) {
+                m_blocks.emplace_back();
+                if (m_blocks.size() > 1)
+                    m_blocks.back().reserve(blockSize);
+            }
+            m_blocks.back().push_back(value);
+            ++m_size;
+        }
+        void resize(size_t size)
+        {
+            while (m_size < size)
+                push_back(T{});
+        }
+        T &operator[](size_t i) { return m_blocks[i >> shift][i & (blockSize - 1)]; }
+        const T &operator[](size_t i) const { return m_blocks[i >> shift][i & (blockSize - 1)]; }
+        size_t size() const { return m_size; }
+        size_t capacity() const
+        {
+            size_t total = 0;
+            for (const std::vector<T> &block : m_blocks)
+                total += block.capacity();
+            return total;
+        }
+
+    private:
+        std::vector<std::vector<T>> m_blocks;
+        size_t m_size = 0;
+    };
+
     struct Column
     {
         FieldType type = FieldType::Unknown;
         std::vector<bool> nulls;
-        std::vector<double> reals; // Float, DateTime
-        std::vector<qint32> codes; // Integer values; String: index into m_strings
+        Blocks<double> reals; // Float, DateTime
+        Blocks<qint32> codes; // Integer values; String: index into m_strings
+        qint32 lastCode = -1;      // String: the code stored last, for a run of the same text
     };
 
     static bool holdsReals(FieldType type)

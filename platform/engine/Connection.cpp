@@ -11,6 +11,7 @@
 #include "OracleFunctions.h"
 #include "SqliteErrors.h"
 #include "SqliteStmt.h"
+#include "SubqueryCache.h"
 #include "Tokenizer.h"
 #include "StatementCompiler.h"
 
@@ -203,6 +204,7 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     registerOracleFunctions(db, &c->m_session, c.get());
     registerExactAggregates(db);
     registerGroupedRowsTable(db);
+    registerSubqueryCacheFunction(db);
     registerListAggregate(db);
     ConnectionPrivate::registerSequenceFunctions(c.get());
     EngineSchema::createTemporaryTables(db);
@@ -232,6 +234,12 @@ std::shared_ptr<const StatementPlan> Connection::translation(const QString &orac
 void Connection::setGroupInMemory(bool on)
 {
     d->compiler.setGroupInMemory(on);
+    d->translations.clear();
+}
+
+void Connection::setCacheSubqueries(bool on)
+{
+    d->compiler.setCacheSubqueries(on);
     d->translations.clear();
 }
 

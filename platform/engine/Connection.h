@@ -73,6 +73,10 @@ public:
     // Whether queries group in memory where the engine can (GroupingSource), or always as SQLite
     // groups them: on by default; off to compare the two (tests, benchmarks). Empties the cache.
     void setGroupInMemory(bool on);
+    // Whether a query's correlated scalar subqueries are answered once per distinct list of the
+    // values they read (SubqueryCache), or run by SQLite for every row: on by default; off to
+    // compare the two. Empties the cache.
+    void setCacheSubqueries(bool on);
 
     // Whether the next prepare() of this text reuses a translation (tests, benchmarks).
     bool isTranslationCached(const QString &oracleText) const;

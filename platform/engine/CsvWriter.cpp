@@ -45,11 +45,32 @@ QString csvField(const Value &value)
     case Value::Kind::Date: {
         const CalendarTime t = splitDayCount(value.real);
         const int seconds = t.msecs / 1000;
-        return t.date.toString(QStringLiteral("yyyy-MM-dd"))
-                + QStringLiteral(" %1:%2:%3")
-                          .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                          .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        const int year = t.date.year();
+        if (year < 1 || year > 9999) {
+            return t.date.toString(QStringLiteral("yyyy-MM-dd"))
+                    + QStringLiteral(" %1:%2:%3")
+                              .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        }
+        // yyyy-MM-dd hh:mm:ss written digit by digit: a file of weighings has one on every row.
+        char text[19];
+        const auto put = [&text](int at, int number, int digits) {
+            for (int i = digits - 1; i >= 0; --i, number /= 10)
+                text[at + i] = char('0' + number % 10);
+        };
+        put(0, year, 4);
+        text[4] = '-';
+        put(5, t.date.month(), 2);
+        text[7] = '-';
+        put(8, t.date.day(), 2);
+        text[10] = ' ';
+        put(11, seconds / 3600, 2);
+        text[13] = ':';
+        put(14, seconds / 60 % 60, 2);
+        text[16] = ':';
+        put(17, seconds % 60, 2);
+        return QString::fromLatin1(text, sizeof text);
     }
     case Value::Kind::Text:
         return value.text;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace talqo::engine {
 
@@ -25,6 +26,10 @@ void EngineStatement::prepareQuery()
     m_sources.resize(m_translation->groupingSources.size());
     m_groups.clear();
     m_groups.resize(m_translation->groupingSources.size());
+    m_caches.clear();
+    for (const QString &sql : m_translation->cachedSubqueries)
+        m_caches.push_back(std::make_unique<SubqueryCache>(m_connection.handle(), sql,
+                                                           [this](SqliteStmt &stmt) { bindAll(stmt); }));
     m_columnTypes.clear();
     if (!m_translation->isQuery)
         return;
@@ -39,6 +44,7 @@ void EngineStatement::prepareQuery()
             type = Catalog::typeOfDeclaration(stmt.declaredType(i));
         m_columnTypes.push_back(type);
     }
+    m_lastTexts.assign(m_columnTypes.size(), LastText{});
 }
 
 void EngineStatement::bind(const QString &name, const Value &value)
@@ -59,11 +65,20 @@ void EngineStatement::bindAll(SqliteStmt &stmt) const
     for (int i = 1; i <= n; ++i) {
         const char *raw = sqlite3_bind_parameter_name(h, i);
         if (raw && raw[0] == '@') {
-            // @gN: the rows the engine grouped for grouping source N.
-            const int source = QByteArray(raw + 2).toInt();
-            if (source < 0 || size_t(source) >= m_groups.size())
+            // @gN: the rows the engine grouped for grouping source N; @qN: the cache of subquery N;
+            // @vN: a value a cached subquery reads from outside, bound by its cache.
+            const int index = QByteArray(raw + 2).toInt();
+            if (raw[1] == 'v')
+                continue;
+            if (raw[1] == 'q') {
+                if (index < 0 || size_t(index) >= m_caches.size())
+                    throw EngineError(ErrorCode::Internal, QStringLiteral("no cache for %1").arg(QLatin1String(raw)));
+                sqlite3_bind_pointer(h, i, m_caches[size_t(index)].get(), subqueryCachePointerType, nullptr);
+                continue;
+            }
+            if (index < 0 || size_t(index) >= m_groups.size())
                 throw EngineError(ErrorCode::Internal, QStringLiteral("no grouped rows for %1").arg(QLatin1String(raw)));
-            sqlite3_bind_pointer(h, i, const_cast<GroupedRows *>(&m_groups[size_t(source)]),
+            sqlite3_bind_pointer(h, i, const_cast<GroupedRows *>(&m_groups[size_t(index)]),
                                  groupedRowsPointerType, nullptr);
             continue;
         }
@@ -141,6 +156,8 @@ void EngineStatement::execute()
             lockForUpdate();
         SqliteStmt &stmt = *m_prepared[0];
         stmt.reset();
+        for (const auto &cache : m_caches)
+            cache->clear(); // the data or the values bound may have changed since the last run
         groupInMemory();
         bindAll(stmt);
         m_pendingRow = stmt.step();
@@ -236,6 +253,18 @@ Value EngineStatement::value(int column) const
 {
     if (!m_onRow || column < 0 || column >= int(m_columnTypes.size()))
         return Value::null();
+    sqlite3_stmt *h = m_prepared[0]->handle();
+    if (sqlite3_column_type(h, column) == SQLITE_TEXT) {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(h, column));
+        const int size = sqlite3_column_bytes(h, column);
+        LastText &last = m_lastTexts[size_t(column)];
+        if (last.bytes.size() != size || std::memcmp(last.bytes.constData(), data, size_t(size)) != 0) {
+            last.bytes.resize(size);
+            std::memcpy(last.bytes.data(), data, size_t(size));
+            last.text = QString::fromUtf8(data, size);
+        }
+        return Value::fromText(last.text);
+    }
     Value v = m_prepared[0]->value(column);
     if (m_columnTypes[size_t(column)] == ColumnType::Date && v.isNumber())
         return Value::fromDate(v.toDouble());

@@ -3,6 +3,7 @@
 #include "SqliteStmt.h"
 #include "Statement.h"
 #include "StatementPlan.h"
+#include "SubqueryCache.h"
 
 #include <QHash>
 #include <memory>
@@ -49,8 +50,18 @@ private:
     QHash<QString, Value> m_bindings;
     std::vector<GroupedRows> m_groups; // by grouping source, of the last execution
     std::vector<std::unique_ptr<SqliteStmt>> m_sources; // by grouping source, prepared on first use
+    // By cached subquery; before m_prepared, so that no statement outlives the cache bound to it.
+    std::vector<std::unique_ptr<SubqueryCache>> m_caches;
     std::vector<std::unique_ptr<SqliteStmt>> m_prepared; // by step, prepared on first use
     std::vector<ColumnType> m_columnTypes;
+    // By column, the last text read and its bytes: the same bytes on the next row give the same
+    // (shared) text without decoding it again.
+    struct LastText
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastTexts;
     bool m_pendingRow = false;
     bool m_onRow = false;
     qint64 m_rowsAffected = 0;

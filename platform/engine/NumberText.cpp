@@ -2,8 +2,12 @@
 
 #include "DecimalNumber.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace talqo::engine {
 
@@ -19,10 +23,22 @@ constexpr int significantDigits = 15;
 int positionalText(double value, char decimal, bool leadingZero, char *out)
 {
     char scientific[40];
-    const auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                         std::chars_format::scientific, significantDigits - 1);
+    // The shortest digits that read back as the value are its 15 significant digits whenever
+    // they are no more than 15: the value lies within half a unit of its last binary place of
+    // them, far less than half a unit of the 15th decimal place. Writing them is the cheaper
+    // conversion; longer ones are rounded to 15 digits by the one that rounds.
+    auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     if (ec != std::errc())
         return -1;
+    const char *exponentMark = std::find(scientific, end, 'e');
+    const long mantissa = exponentMark - scientific - (value < 0) - (exponentMark - scientific > 1 + (value < 0));
+    if (mantissa > significantDigits) {
+        const auto rounded = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                           std::chars_format::scientific, significantDigits - 1);
+        if (rounded.ec != std::errc())
+            return -1;
+        end = rounded.ptr;
+    }
     const char *p = scientific;
     const bool negative = *p == '-';
     if (negative)
@@ -111,7 +127,22 @@ QString oracleNumberText(double value, QChar decimal)
 
 QString plainNumberText(double value)
 {
-    return numberText(value, QLatin1Char('.'), true);
+    // A file of weighings writes the same values again and again (a total on every row, a
+    // product's cost, the tares): the texts of the last values met, by their bits.
+    struct Entry
+    {
+        std::uint64_t bits = 0;
+        QString text; // null: empty entry
+    };
+    thread_local std::array<Entry, 512> recent;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry &entry = recent[size_t(((bits ^ (bits >> 31)) * 0x9e3779b97f4a7c15ULL) >> 55)];
+    if (entry.bits != bits || entry.text.isNull()) {
+        entry.bits = bits;
+        entry.text = numberText(value, QLatin1Char('.'), true);
+    }
+    return entry.text;
 }
 
 } // namespace talqo::engine

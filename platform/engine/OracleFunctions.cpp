@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -53,6 +54,7 @@ public:
 
     int count() const { return m_argc; }
     sqlite3_context *context() const { return m_context; }
+    sqlite3_value **arguments() const { return m_argv; }
     SessionState &session() const { return *m_state->session; }
     Connection *connection() const { return m_state->connection; }
 
@@ -272,8 +274,82 @@ bool exceedsTextLimit(const QString &text)
     return text.size() > maxTextBytes || (text.size() * 3 > maxTextBytes && text.toUtf8().size() > maxTextBytes);
 }
 
+// Whether bytes are well-formed UTF-8: the text reads back as the same bytes.
+bool isWellFormedUtf8(const unsigned char *p, int size)
+{
+    for (int i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned int code = 0;
+        unsigned int least = 0;
+        if ((b & 0xE0) == 0xC0) {
+            length = 2, code = b & 0x1F, least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3, code = b & 0x0F, least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4, code = b & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// || of texts, whole numbers and NULLs, byte by byte: a label built on every row of a month
+// ("12 - Desossa") need not go through UTF-16 and back. false: some argument needs the general way.
+bool concatenatedBytes(Call &c, sqlite3_context *context, sqlite3_value **argv)
+{
+    std::string out;
+    for (int i = 0; i < c.count(); ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(argv[i]));
+            out.append(digits, size_t(end - digits));
+            break;
+        }
+        case SQLITE_TEXT: {
+            const unsigned char *text = sqlite3_value_text(argv[i]);
+            const int size = sqlite3_value_bytes(argv[i]);
+            if (!isWellFormedUtf8(text, size))
+                return false;
+            out.append(reinterpret_cast<const char *>(text), size_t(size));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    // UTF-8 never has fewer bytes than UTF-16 has units: the byte count decides the limit alone.
+    if (out.size() > size_t(maxTextBytes))
+        throw EngineError(ErrorCode::ConcatenationTooLong, QStringLiteral("result of string concatenation is too long"));
+    if (out.empty())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    return true;
+}
+
 void concatFunction(Call &c)
 {
+    if (concatenatedBytes(c, c.context(), c.arguments()))
+        return;
     QString out;
     for (int i = 0; i < c.count(); ++i) {
         out += c.charValue(i);
@@ -684,6 +760,22 @@ void arithmetic(Call &c, char op)
             if (!overflow)
                 return c.resultInteger(r);
         }
+    }
+    if (op == '/' && !asText && c.type(0) == SQLITE_FLOAT
+        && ((c.type(1) == SQLITE_INTEGER && c.integer(1) == 1) || (c.type(1) == SQLITE_FLOAT && c.number(1) == 1.0))) {
+        // A number over one (an average over a count of one, on every weighing of a month) is
+        // the number itself: what the exact path below gives, without its decimal text. Its
+        // shortest decimal reads back as the same double, and a whole one below 2^53 is its own
+        // shortest decimal, an integer there; larger whole ones (whose shortest decimal is
+        // another integer) and values near the limits of NUMBER take the exact path.
+        const double x = c.number(0);
+        const double magnitude = std::fabs(x);
+        constexpr double exactWhole = 9007199254740992.0; // 2^53
+        const bool whole = x == std::trunc(x);
+        if (whole && magnitude < exactWhole)
+            return c.resultInteger(qint64(x));
+        if (!whole && magnitude > 1e-125 && magnitude < 1e125)
+            return sqlite3_result_double(c.context(), x);
     }
     const bool leftDate = c.isDate(0);
     const bool rightDate = c.isDate(1);

@@ -92,6 +92,25 @@ bool containsWindow(const Expr *e)
     return anyNode(e, [](const Expr &x) { return x.over != nullptr; });
 }
 
+// Whether written text calls what may give another value when run again, or write: the clock, a
+// sequence, a server routine. Such text runs once per row where the query has it, never more.
+bool callsWhatChanges(const QString &sql)
+{
+    static const QRegularExpression changing(QStringLiteral("\\b(ora_server|ora_sysdate|eng_nextval|eng_currval)\\("));
+    return sql.contains(changing);
+}
+
+// COUNT, SUM or AVG of all the rows of its block: OVER () with nothing inside.
+bool isWindowTotal(const Expr &e)
+{
+    if (e.kind != ExprKind::Function || !e.over || e.name.size() != 1 || e.distinct || e.withinGroup
+        || !e.over->partitionBy.empty() || !e.over->orderBy.empty() || !e.over->frame.isEmpty())
+        return false;
+    const QString name = e.name[0].normalized();
+    return (name == u"COUNT" && (e.starArgument || e.list.size() == 1))
+            || ((name == u"SUM" || name == u"AVG") && e.list.size() == 1);
+}
+
 bool containsQuery(const Expr *e)
 {
     return anyNode(e, [](const Expr &x) { return x.select != nullptr; });
@@ -587,7 +606,76 @@ QString SqliteQueryWriter::core(const SelectCore &c, Scope &scope, std::vector<O
         if (std::optional<QString> grouped = groupedCore(c, scope, from, condition, names, order))
             sql = *grouped;
     }
+    // Likewise the totals over all its rows of a block that neither groups nor is limited.
+    if (m_groupInMemory && c.groupBy.empty() && !c.having && !scope.outer && m_commonTables.empty()
+        && !(limit && !limit->isEmpty())) {
+        if (std::optional<QString> totals = windowTotalsCore(c, scope, from, condition, names))
+            sql = *totals;
+    }
     return sql;
+}
+
+std::optional<QString> SqliteQueryWriter::windowTotalsCore(const SelectCore &c, Scope &scope, const QString &from,
+                                                         const QString &where, const QStringList &names)
+{
+    bool totalsShown = false;
+    for (const SelectItem &item : c.items) {
+        // Over the rows of an aggregate block (one row) they are no totals of its rows.
+        if (item.expr->kind == ExprKind::Star || containsAggregate(item.expr.get()))
+            return std::nullopt;
+        totalsShown = totalsShown || anyNode(item.expr.get(), [](const Expr &x) { return isWindowTotal(x); });
+    }
+    // The rows are read twice, for the totals and for the block: only rows that read the same.
+    if (!totalsShown || callsWhatChanges(from) || callsWhatChanges(where))
+        return std::nullopt;
+    WindowTotals totals;
+    totals.scope = &scope;
+    totals.source = int(m_groupingSources.size());
+    m_windowTotals = &totals;
+    QStringList list;
+    try {
+        for (size_t i = 0; i < c.items.size(); ++i)
+            list << expression(*c.items[i].expr, &scope).sql + QLatin1String(" AS ") + quote(names[qsizetype(i)]);
+    } catch (...) {
+        m_windowTotals = nullptr;
+        throw;
+    }
+    m_windowTotals = nullptr;
+    if (totals.totals.empty() || m_groupingSources.size() != size_t(totals.source))
+        return std::nullopt;
+
+    GroupingSource source;
+    QStringList columns;
+    for (const WindowTotals::Total &t : totals.totals) {
+        source.aggregates.push_back(t.kind);
+        if (!t.argument.isEmpty())
+            columns << t.argument;
+    }
+    QString rest = QLatin1String(" FROM ") + from;
+    if (!where.isEmpty())
+        rest += QLatin1String(" WHERE ") + where;
+    source.sql = QLatin1String("SELECT ") + (columns.isEmpty() ? QStringLiteral("NULL") : columns.join(QLatin1String(", ")))
+            + rest;
+    m_groupingSources.push_back(std::move(source));
+    return QLatin1String(c.distinct ? "SELECT DISTINCT " : "SELECT ") + list.join(QLatin1String(", ")) + rest;
+}
+
+// A total over all the rows of the block whose list is being written: its column in the row of totals.
+SqliteQueryWriter::Emitted SqliteQueryWriter::windowTotal(const Expr &e, const Scope *scope)
+{
+    WindowTotals &w = *m_windowTotals;
+    const QString name = e.name[0].normalized();
+    WindowTotals::Total total;
+    if (name == u"COUNT") {
+        const bool rows = e.starArgument || e.list[0]->kind == ExprKind::Number;
+        total.kind = rows ? GroupingSource::Aggregate::CountRows : GroupingSource::Aggregate::Count;
+    } else {
+        total.kind = name == u"SUM" ? GroupingSource::Aggregate::Sum : GroupingSource::Aggregate::Avg;
+    }
+    if (total.kind != GroupingSource::Aggregate::CountRows)
+        total.argument = expression(*e.list[0], scope).sql;
+    w.totals.push_back(total);
+    return {QStringLiteral("(SELECT \"c%1\" FROM ora_grouped(@g%2))").arg(w.totals.size() - 1).arg(w.source)};
 }
 
 // What SQLite groups by. A column of a table whose key (Catalog::keys) is grouped by as well has
@@ -802,6 +890,8 @@ std::vector<SqliteQueryWriter::FromItem> SqliteQueryWriter::buildScope(const std
                 item.sql += QLatin1String(" AS ") + quote(alias);
             }
         } else if (const CommonTable *common = commonTable(ref.name)) {
+            if (m_capture && size_t(common - m_commonTables.data()) < m_capture->commonTables)
+                m_capture->cacheable = false;
             entry.columns = common->columns;
             item.sql = quote(common->name);
             entry.exposed = alias.isEmpty() ? common->name : alias;
@@ -965,14 +1055,89 @@ QString SqliteQueryWriter::subquery(const SelectStatement &s, const Scope *scope
 }
 
 // A scalar subquery, translated once: the type inference reads its column, the emission its text.
+// One that reads columns of the blocks around it is cached where it can be (SubqueryCache): it is
+// written as a statement of its own with those columns as @v parameters. It cannot be when it
+// aggregates a column from outside (that aggregate belongs to the block outside), reads a WITH
+// table of the statement around it or a name left to SQLite, or calls what may change or write
+// (a clock, a sequence, a server routine); it is then written again as SQLite runs it.
 const SqliteQueryWriter::Query &SqliteQueryWriter::subqueryQuery(const SelectStatement &s, const Scope *scope)
 {
     auto it = m_subqueries.find(&s);
-    if (it == m_subqueries.end()) {
-        Query q = select(s, scope);
-        it = m_subqueries.emplace(&s, std::move(q)).first;
+    if (it != m_subqueries.end())
+        return it->second;
+    Query q;
+    if (m_cacheSubqueries && !m_capture && scope) {
+        const size_t groupingSources = m_groupingSources.size();
+        const qsizetype cached = m_cachedSubqueries.size();
+        Capture capture;
+        capture.boundary = scope;
+        capture.commonTables = m_commonTables.size();
+        m_capture = &capture;
+        const int aggregateArguments = std::exchange(m_aggregateArguments, 0);
+        try {
+            q = select(s, scope);
+        } catch (...) {
+            m_capture = nullptr;
+            m_aggregateArguments = aggregateArguments;
+            throw;
+        }
+        m_capture = nullptr;
+        m_aggregateArguments = aggregateArguments;
+        if (!capture.outside.isEmpty()) {
+            if (capture.cacheable && !callsWhatChanges(q.sql)) {
+                q.cachedCall = QStringLiteral("ora_subquery(@q%1, %2)")
+                                       .arg(m_cachedSubqueries.size())
+                                       .arg(capture.outside.join(QLatin1String(", ")));
+                m_cachedSubqueries << QLatin1String("SELECT ") + scalarText(q);
+            } else {
+                // Written again without the @v parameters; what the first writing added goes.
+                m_groupingSources.resize(groupingSources);
+                m_cachedSubqueries.resize(cached);
+                q = select(s, scope);
+            }
+        }
+    } else {
+        q = select(s, scope);
     }
-    return it->second;
+    return m_subqueries.emplace(&s, std::move(q)).first->second;
+}
+
+// The text of a scalar subquery's value: more than one row fails, as on the server.
+QString SqliteQueryWriter::scalarText(const Query &q)
+{
+    if (q.singleRow || !q.columnsKnown || q.columns.empty())
+        return u'(' + q.sql + u')';
+    // Read at most two rows.
+    return QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ora_raise(%1, 'single-row subquery "
+                          "returns more than one row') ELSE min(%2) END FROM (SELECT * FROM (%3) LIMIT 2))")
+            .arg(ErrorCode::SingleRowSubquery)
+            .arg(quote(q.columns.front().name), q.sql);
+}
+
+// A column that a subquery being cached reads from outside: @v<n> in its text.
+SqliteQueryWriter::Emitted SqliteQueryWriter::captured(Emitted x, const Resolution &r, const Scope *scope)
+{
+    if (!m_capture || !r.entry)
+        return x;
+    const Scope *holder = nullptr;
+    for (const Scope *s = scope; s && !holder; s = s->outer) {
+        if (!s->entries.empty() && r.entry >= &s->entries.front() && r.entry <= &s->entries.back())
+            holder = s;
+    }
+    for (const Scope *s = m_capture->boundary; s; s = s->outer) {
+        if (s != holder)
+            continue;
+        // A value of unknown type would lose the affinity SQLite compares its column with.
+        if (m_aggregateArguments > 0 || x.type.type == ColumnType::Unknown)
+            m_capture->cacheable = false;
+        qsizetype index = m_capture->outside.indexOf(x.sql);
+        if (index < 0) {
+            index = m_capture->outside.size();
+            m_capture->outside << x.sql;
+        }
+        return {QStringLiteral("@v%1").arg(index), x.type, x.plainColumn};
+    }
+    return x;
 }
 
 SqliteQueryWriter::Scope SqliteQueryWriter::tableScope(const QString &sqliteTable,
@@ -1071,7 +1236,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
             if (const auto it = m_groupedScopes.find(s); it != m_groupedScopes.end()) {
                 for (const GroupedScope::Term &term : it->second.terms) {
                     if (r.column && term.column == r.column)
-                        return {term.sql, r.column->type, true};
+                        return captured({term.sql, r.column->type, true}, r, scope);
                 }
                 throw NotGroupable{};
             }
@@ -1082,12 +1247,13 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
         const QString qualified = r.entry->exposed.isEmpty() || name.size() == 1
                 ? quote(r.column ? r.column->name : columnName)
                 : quote(r.entry->exposed) + u'.' + quote(r.column ? r.column->name : columnName);
-        return {qualified, r.column ? r.column->type : ExprType{}, true};
+        return captured({qualified, r.column ? r.column->type : ExprType{}, true}, r, scope);
     }
     if (r.entry && name.size() > 1 && name.back().normalized().toUpper() == u"ROWID" && !name.back().quoted)
-        return {r.entry->exposed.isEmpty() ? QStringLiteral("rowid")
-                                            : quote(r.entry->exposed) + QLatin1String(".rowid"),
-                {}, true};
+        return captured({r.entry->exposed.isEmpty() ? QStringLiteral("rowid")
+                                                     : quote(r.entry->exposed) + QLatin1String(".rowid"),
+                         {}, true},
+                        r, scope);
 
     // Not a column: a server function without arguments, or a sequence's NEXTVAL / CURRVAL.
     QStringList parts;
@@ -1117,6 +1283,8 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
             }
         }
         // Unknown bare names are left to SQLite: they may be result-column aliases (ORDER BY).
+        if (m_capture)
+            m_capture->cacheable = false;
         return {quote(columnName), {}, true};
     }
     fail(e, ErrorCode::InvalidIdentifier,
@@ -1218,6 +1386,16 @@ QString SqliteQueryWriter::comparand(const Emitted &x, const Expr &source, Colum
 
 SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope *scope)
 {
+    // Columns read by an aggregate's arguments: a subquery cannot cache one from outside.
+    struct AggregateArguments
+    {
+        int &count;
+        const bool counted;
+        AggregateArguments(int &c, bool aggregate) : count(c), counted(aggregate) { count += counted; }
+        ~AggregateArguments() { count -= counted; }
+    } aggregateArguments{m_aggregateArguments, isAggregate(e)};
+    if (m_windowTotals && m_windowTotals->scope == scope && isWindowTotal(e))
+        return windowTotal(e, scope);
     if (GroupedScope *g = groupedScope(scope)) {
         if (isAggregate(e))
             return groupedAggregate(e, *g);
@@ -1287,13 +1465,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope
         const Query &q = subqueryQuery(*e.select, scope);
         if (q.columnsKnown && q.columns.size() > 1)
             fail(e, ErrorCode::TooManyValues, QStringLiteral("too many values"));
-        if (q.singleRow || !q.columnsKnown || q.columns.empty())
-            return {u'(' + q.sql + u')'};
-        // More than one row fails, as on the server: read at most two.
-        return {QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ora_raise(%1, 'single-row subquery "
-                               "returns more than one row') ELSE min(%2) END FROM (SELECT * FROM (%3) LIMIT 2))")
-                        .arg(ErrorCode::SingleRowSubquery)
-                        .arg(quote(q.columns.front().name), q.sql)};
+        return {q.cachedCall.isEmpty() ? scalarText(q) : q.cachedCall};
     }
     case ExprKind::Row: {
         QStringList values;

@@ -59,6 +59,8 @@ public:
         std::vector<OutputColumn> columns;
         bool columnsKnown = true; // false when a * could not be expanded
         bool singleRow = false;   // an aggregate without GROUP BY, or limited to one row
+        // A scalar subquery answered from a cache: the call that stands for it; else empty.
+        QString cachedCall;
     };
 
     struct Emitted
@@ -94,6 +96,12 @@ public:
     // keeps (a view) or runs without the engine. What groupingSources() then lists must run first.
     void setGroupInMemory(bool on) { m_groupInMemory = on; }
     const std::vector<GroupingSource> &groupingSources() const { return m_groupingSources; }
+
+    // Lets scalar subqueries that read columns of the blocks around them be answered from a cache
+    // (SubqueryCache), under the same terms as setGroupInMemory. What cachedSubqueries() then
+    // lists are the statements the caches run.
+    void setCacheSubqueries(bool on) { m_cacheSubqueries = on; }
+    const QStringList &cachedSubqueries() const { return m_cachedSubqueries; }
 
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
@@ -209,6 +217,36 @@ private:
     Resolution resolve(const Expr &columnRef, const Scope *scope) const;
     QString subquery(const SelectStatement &s, const Scope *scope);
     const Query &subqueryQuery(const SelectStatement &s, const Scope *scope);
+    static QString scalarText(const Query &q);
+
+    // A scalar subquery being written to be cached: the columns it reads from outside become
+    // @v0, @v1, ... in its text, and what they were is kept to be handed to its cache.
+    struct Capture
+    {
+        const Scope *boundary = nullptr; // the scope the subquery stands in; it and those around it are outside
+        size_t commonTables = 0;         // WITH tables in view outside it
+        QStringList outside;             // the text of each column read from outside, @v<index>
+        bool cacheable = true;
+    };
+    Emitted captured(Emitted x, const Resolution &r, const Scope *scope);
+
+    // A block whose select list shows COUNT, SUM or AVG over all its rows (OVER ()): SQLite keeps
+    // every row of the block aside to compute them; the engine computes them in a pass of their
+    // own (a GroupingSource without keys) and the block reads the one row of totals.
+    struct WindowTotals
+    {
+        struct Total
+        {
+            GroupingSource::Aggregate kind;
+            QString argument; // written; empty for a count of rows
+        };
+        const Scope *scope = nullptr;
+        int source = 0; // its index among the grouping sources
+        std::vector<Total> totals;
+    };
+    std::optional<QString> windowTotalsCore(const SelectCore &c, Scope &scope, const QString &from,
+                                            const QString &where, const QStringList &names);
+    Emitted windowTotal(const Expr &e, const Scope *scope);
     void addParameter(const QString &name);
 
     [[noreturn]] void fail(const Expr &at, int code, const QString &message) const;
@@ -226,6 +264,11 @@ private:
     bool m_groupInMemory = false;
     std::unordered_map<const Scope *, GroupedScope> m_groupedScopes; // blocks being written grouped
     std::vector<GroupingSource> m_groupingSources;
+    bool m_cacheSubqueries = false;
+    QStringList m_cachedSubqueries;
+    Capture *m_capture = nullptr;
+    WindowTotals *m_windowTotals = nullptr; // the block whose select list is being written so
+    int m_aggregateArguments = 0; // aggregates being written (their arguments)
     int m_depth = 0;
 };
 

@@ -179,9 +179,11 @@ void StatementCompiler::statement(const SqlStatement &s, StatementPlan &t)
         SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
         const auto &select = static_cast<const SelectStatement &>(s);
         q.setGroupInMemory(m_groupInMemory && !select.forUpdate);
+        q.setCacheSubqueries(m_cacheSubqueries && !select.forUpdate);
         const SqliteQueryWriter::Query query = q.select(select, nullptr);
         t.isQuery = true;
         t.groupingSources = q.groupingSources();
+        t.cachedSubqueries = q.cachedSubqueries();
         t.steps.push_back(sqlStep(query.sql));
         t.lockForUpdate = select.forUpdate;
         t.lockWait = select.lockWait;

@@ -37,6 +37,8 @@ public:
 
     // Whether queries may have blocks grouped by the engine in memory (on by default).
     void setGroupInMemory(bool on) { m_groupInMemory = on; }
+    // Whether queries may have correlated scalar subqueries cached by the engine (on by default).
+    void setCacheSubqueries(bool on) { m_cacheSubqueries = on; }
 
 private:
     void statement(const SqlStatement &s, StatementPlan &t);
@@ -59,6 +61,7 @@ private:
     QStringList m_parameters;
     QHash<QString, ExprType> m_parameterTypes;
     bool m_groupInMemory = true;
+    bool m_cacheSubqueries = true;
 };
 
 } // namespace talqo::engine

@@ -7,6 +7,7 @@ QString StatementPlan::sqlText() const
     QStringList parts;
     for (const GroupingSource &g : groupingSources)
         parts << g.sql;
+    parts << cachedSubqueries;
     for (const Step &s : steps) {
         if (s.kind == Step::Kind::Sql)
             parts << s.sql;

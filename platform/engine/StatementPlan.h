@@ -42,8 +42,13 @@ struct StatementPlan
     // A query's blocks that the engine groups itself, in the order they run: each one's rows are
     // bound to @g<index> of the statements after it (GroupingSource).
     std::vector<GroupingSource> groupingSources;
+    // A query's correlated scalar subqueries that the engine answers from a cache, each a
+    // statement of its own bound to @q<index> of the query (SubqueryCache).
+    QStringList cachedSubqueries;
 
-    QString sqlText() const; // the grouping sources and the Sql steps joined by ";\n" (tests, benchmarks)
+    // The grouping sources, the cached subqueries and the Sql steps joined by ";\n" (tests,
+    // benchmarks).
+    QString sqlText() const;
 
     // The signature character of a bound value, and the type it stands for.
     static QChar parameterKind(const Value &value);

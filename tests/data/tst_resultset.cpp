@@ -79,6 +79,27 @@ private Q_SLOTS:
         QCOMPARE(result.value(2, 1).toString().constData(), first.constData());
     }
 
+    // Runs of one shared text, the same characters in another buffer, a text changed in place
+    // after it was stored: each row reads back the text it was given.
+    void runsOfTextKeepEachRowsText()
+    {
+        ResultSet result({FieldType::String});
+        QString shared = QStringLiteral("Alcatra");
+        const QStringList given{shared, shared, QString(shared.constData(), shared.size()), QStringLiteral("Picanha"),
+                                shared, QStringLiteral("Alcatra")};
+        for (const QString &text : given) {
+            result.append(0, Variant::fromString(text));
+            result.endRow();
+        }
+        shared[0] = u'X'; // detaches: what was stored stays
+        result.append(0, Variant::fromString(shared));
+        result.endRow();
+        QStringList read;
+        for (int r = 0; r < result.rowCount(); ++r)
+            read << result.value(r, 0).toString();
+        QCOMPARE(read, given + QStringList{QStringLiteral("Xlcatra")});
+    }
+
     void rowsAreHeldColumnByColumn()
     {
         // Typed columns cost their value's size, not a tagged value per cell.

@@ -27,6 +27,21 @@ private Q_SLOTS:
         QCOMPARE(rows(*c, QStringLiteral("SELECT ID FROM TALQO.T")), QStringList{QStringLiteral("1")});
     }
 
+    // Consecutive rows with the same text, another of the same length, accents, NULL between:
+    // each row reads its own text.
+    void textsOfConsecutiveRows()
+    {
+        Database db;
+        auto c = db.open();
+        c->execute(QStringLiteral("CREATE TABLE TALQO.T (ID NUMBER, T VARCHAR2(20))"));
+        const QStringList texts{"ab", "ab", "ba", "ação", "ação", "NULL", "ab", "abc"};
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString value = texts[i] == u"NULL" ? QStringLiteral("NULL") : u'\'' + texts[i] + u'\'';
+            c->execute(QStringLiteral("INSERT INTO TALQO.T VALUES (%1, %2)").arg(i).arg(value));
+        }
+        QCOMPARE(rows(*c, QStringLiteral("SELECT T FROM TALQO.T ORDER BY ID")), texts);
+    }
+
     void refusesAMissingFileWithoutCreate()
     {
         Database db;

@@ -26,6 +26,11 @@ private Q_SLOTS:
                 << Value::fromDate(toDayCount(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))))
                 << "2026-03-05 14:07:09";
         QTest::newRow("date at midnight") << Value::fromDate(46086) << "2026-03-05 00:00:00";
+        QTest::newRow("last second of a year")
+                << Value::fromDate(toDayCount(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))))
+                << "1999-12-31 23:59:59";
+        QTest::newRow("year below 1000 padded") << Value::fromDate(toDayCount(QDateTime(QDate(812, 1, 2), QTime(3, 4, 5))))
+                                                << "0812-01-02 03:04:05";
         QTest::newRow("midnight skipped by daylight saving")
                 << Value::fromDate(43408) << "2018-11-04 00:00:00";
         QTest::newRow("text as it is")

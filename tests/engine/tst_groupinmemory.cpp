@@ -137,6 +137,45 @@ private Q_SLOTS:
                    "SELECT G.C FROM G ORDER BY G.C"
                 << QStringList{"1", "2", "2", "2"} << false;
     }
+    // Totals over all the rows of a block that does not group (OVER ()): computed in a pass of
+    // their own, read by the block from one row.
+    void windowTotals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("count of rows and of values, sum and average")
+                << "SELECT W.ID, COUNT(1) OVER (), COUNT(W.N) OVER (), SUM(W.X) OVER (), AVG(W.N) OVER () "
+                   "FROM W WHERE W.ID <= 3 ORDER BY W.ID"
+                << QStringList{"1|3|2|50.63|2", "2|3|2|50.63|2", "3|3|2|50.63|2"} << true;
+        QTest::newRow("in a derived table over a join")
+                << "SELECT V.ID, V.TOTAL, V.N FROM (SELECT W.ID, P.DESCRICAO, SUM(W.X) OVER () TOTAL, "
+                   "COUNT(*) OVER () N FROM W, P WHERE P.SEQ = W.K) V ORDER BY V.ID"
+                << QStringList{"1|51.33|5", "2|51.33|5", "3|51.33|5", "6|51.33|5", "7|51.33|5"} << true;
+        QTest::newRow("over the rows before DISTINCT")
+                << "SELECT DISTINCT W.K, COUNT(*) OVER () FROM W ORDER BY 1"
+                << QStringList{"1|7", "2|7", "3|7", "NULL|7"} << true;
+        QTest::newRow("a sum past the integer range")
+                << "SELECT W.ID, SUM(W.BIG) OVER () FROM W WHERE W.ID IN (1, 2, 3) ORDER BY W.ID"
+                << QStringList{"1|1.8e+19", "2|1.8e+19", "3|1.8e+19"} << true;
+        QTest::newRow("no rows") << "SELECT W.ID, COUNT(*) OVER () FROM W WHERE W.ID < 0" << QStringList{} << true;
+        // What the engine leaves to SQLite.
+        QTest::newRow("a window with a partition")
+                << "SELECT W.ID, SUM(W.X) OVER (PARTITION BY W.K) FROM W WHERE W.ID <= 2 ORDER BY W.ID"
+                << QStringList{"1|0.3", "2|0.3"} << false;
+        QTest::newRow("over the one row of an aggregate block")
+                << "SELECT SUM(W.X), SUM(SUM(W.X)) OVER () FROM W" << QStringList{"81.36|81.36"} << false;
+    }
+    void windowTotals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, inMemory);
+        bool grouped = false;
+        QCOMPARE(bothWays(sql, &grouped), expected);
+        QCOMPARE(grouped, inMemory);
+    }
+
     void sameAnswerEitherWay()
     {
         QFETCH(QString, sql);

@@ -152,6 +152,46 @@ private Q_SLOTS:
     }
     void arithmetic() { check(); }
 
+    // A number divided by one is exactly what it is multiplied by one: the same kind of value,
+    // the same double to the last bit, the same errors near the limits of NUMBER.
+    void dividingByOne_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::newRow("decimal weight") << 10.05;
+        QTest::newRow("whole weight kept as a double") << 12.0;
+        QTest::newRow("negative") << -3.25;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("seventeen digits") << 0.1 + 0.2;
+        QTest::newRow("whole past 64 bits") << 1e19;
+        QTest::newRow("whole, just below 2^53") << 9007199254740991.0;
+        QTest::newRow("whole, past 2^53: its shortest decimal") << 999999999999999872.0;
+        QTest::newRow("tiny") << 1e-120;
+        QTest::newRow("below NUMBER's smallest") << 1e-140;
+        QTest::newRow("above NUMBER's largest") << 1e130;
+    }
+    void dividingByOne()
+    {
+        QFETCH(double, x);
+        const auto outcome = [this, x](const char *sql) {
+            try {
+                auto s = m_c->prepare(QString::fromLatin1(sql));
+                s->bind(QStringLiteral("X"), Value::fromReal(x));
+                s->execute();
+                if (!s->next())
+                    return QStringLiteral("no row");
+                const Value v = s->value(0);
+                return v.kind == Value::Kind::Integer ? QStringLiteral("integer %1").arg(v.integer)
+                                                      : QStringLiteral("%1 %2").arg(int(v.kind)).arg(v.real, 0, 'g', 17);
+            } catch (const EngineError &e) {
+                return QStringLiteral("ORA-%1").arg(e.code());
+            }
+        };
+        const QString divided = outcome("SELECT :X / 1 FROM DUAL");
+        QCOMPARE(outcome("SELECT :X / 1.0 FROM DUAL"), divided);
+        QCOMPARE(outcome("SELECT :X * 1 FROM DUAL"), divided);
+    }
+
     void conditionalTypes_data()
     {
         addColumns();
@@ -232,6 +272,9 @@ private Q_SLOTS:
             "TRIM('0' FROM '00100'), '[' || TRIM('  b  ') || ']' FROM DUAL",
             {"10|a|a|1|[b]"});
         row("concat of two", "SELECT CONCAT('a', 1), CONCAT(NULL, 'b') FROM DUAL", {"a1|b"});
+        row("texts with accents, negative whole numbers and NULLs joined",
+            "SELECT 'Ação' || -12 || NULL || ' - ' || 'Músculo', NULL || NULL, '' || 7 FROM DUAL",
+            {"Ação-12 - Músculo|NULL|7"});
         row("initcap with accented letters", "SELECT INITCAP('ÉRICA DA silva-ÂNGELO') FROM DUAL",
             {"Érica Da Silva-Ângelo"});
         row("translate replaces and removes", "SELECT TRANSLATE('a-b_c', '-_c', '+') FROM DUAL",
@@ -331,6 +374,8 @@ private Q_SLOTS:
                 << QStringLiteral("SELECT \"id\" FROM TALQO.ITEM") << 904;
         QTest::newRow("concatenation past 4000 bytes")
                 << QStringLiteral("SELECT LPAD('x', 4000) || 'y' FROM DUAL") << 1489;
+        QTest::newRow("concatenation past 4000 bytes, not characters")
+                << QStringLiteral("SELECT RPAD('ç', 2000, 'ç') || 'a' FROM DUAL") << 1489;
         QTest::newRow("case branches of two types")
                 << QStringLiteral("SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM TALQO.ITEM")
                 << 932;
