@@ -3,6 +3,7 @@
 #include "GroupingProxyModel.h"
 #include "Localizer.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,40 @@ void GridTreeView::paintEvent(QPaintEvent *event)
 namespace {
 constexpr int LevelIndent = 16;
 constexpr int SignSize = 12;
+// Changes of more rows than this repaint the rows in sight instead of looking for their rows.
+constexpr int LargeChange = 256;
 } // namespace
+
+void GridTreeView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid()
+        || bottomRight.row() - topLeft.row() < LargeChange || !uniformRowHeights())
+        return QTreeView::dataChanged(topLeft, bottomRight, roles);
+
+    // Qt looks for the part of the viewport to repaint row by row, and stops only once the rows
+    // found cover the viewport, which a range of one column never does: a display format set on
+    // a column of a million rows walked all of them. The rows here keep nothing of their own in
+    // the view (one height for all; data rows never have children), so the rows in sight are
+    // repainted, and Qt handles only the cells that may keep something: the range's first row
+    // (when it is the view's first, its height is every row's) and the current cell (the one an
+    // editor may be open on).
+    viewport()->update();
+    QTreeView::dataChanged(topLeft, topLeft, roles);
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current != topLeft && current.parent() == topLeft.parent()
+        && current.row() >= topLeft.row() && current.row() <= bottomRight.row()
+        && current.column() >= topLeft.column() && current.column() <= bottomRight.column())
+        QTreeView::dataChanged(current, current, roles);
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 bool GridTreeView::isGroupRow(const QModelIndex &index)
 {

@@ -7,7 +7,8 @@ namespace talqo::ui {
 // The rows area of a data grid: a tree view whose group rows (GroupingProxyModel) are drawn as a
 // bar across the shown columns with an expand sign, indented by their level, and their caption;
 // data rows are drawn by the item delegate. It says so when there are no rows, and reports double
-// clicks anywhere in its rows area.
+// clicks anywhere in its rows area. A change of many rows at once (a column's display format)
+// repaints the rows in sight, whatever the number of rows.
 class GridTreeView : public QTreeView
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ Q_SIGNALS:
     void doubleClickedAnywhere();
 
 protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void paintEvent(QPaintEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;

@@ -61,6 +61,7 @@ void GroupingProxyModel::setSourceModel(QAbstractItemModel *source)
 
     beginResetModel();
     QAbstractProxyModel::setSourceModel(source);
+    m_source = source;
     if (source) {
         auto begin = [this] { beginRebuild(); };
         auto end = [this] { endRebuild(); };
@@ -82,6 +83,12 @@ void GroupingProxyModel::setSourceModel(QAbstractItemModel *source)
                 connect(source, &M::columnsRemoved, this, end),
                 connect(source, &M::columnsAboutToBeMoved, this, begin),
                 connect(source, &M::columnsMoved, this, end),
+                // As the base class does, without a reset: the source's owner is going away.
+                connect(source, &QObject::destroyed, this,
+                        [this] {
+                            m_source = nullptr;
+                            build();
+                        }),
                 connect(source, &M::dataChanged, this, &GroupingProxyModel::sourceDataChanged),
                 connect(source, &M::headerDataChanged, this,
                         [this](Qt::Orientation orientation, int first, int last) {
@@ -141,7 +148,7 @@ void GroupingProxyModel::rebuild()
 void GroupingProxyModel::build()
 {
     m_nodes.assign(1, Node());
-    const QAbstractItemModel *source = sourceModel();
+    const QAbstractItemModel *source = m_source;
     const int rows = source ? source->rowCount() : 0;
     m_leafOf.assign(size_t(rows), 0);
     m_posInLeaf.assign(size_t(rows), 0);
@@ -301,7 +308,7 @@ int GroupingProxyModel::rowCount(const QModelIndex &parent) const
 
 int GroupingProxyModel::columnCount(const QModelIndex &) const
 {
-    return sourceModel() ? sourceModel()->columnCount() : 0;
+    return m_source ? m_source->columnCount() : 0;
 }
 
 bool GroupingProxyModel::hasChildren(const QModelIndex &parent) const
@@ -318,7 +325,7 @@ QVariant GroupingProxyModel::data(const QModelIndex &index, int role) const
             return false;
         if (role == GroupLevelRole)
             return -1;
-        return sourceModel()->data(mapToSource(index), role);
+        return m_source->data(mapToSource(index), role);
     }
     const Node &group = m_nodes[size_t(groupNodeOf(index))];
     switch (role) {
@@ -329,8 +336,8 @@ QVariant GroupingProxyModel::data(const QModelIndex &index, int role) const
         if (index.column() != 0)
             return QVariant();
         const int column = m_groupColumns.at(group.level - 1);
-        const QString caption = sourceModel()->headerData(column, Qt::Horizontal).toString();
-        const QString value = sourceModel()->index(group.firstSourceRow, column).data().toString();
+        const QString caption = m_source->headerData(column, Qt::Horizontal).toString();
+        const QString value = m_source->index(group.firstSourceRow, column).data().toString();
         return caption + QStringLiteral(" : ") + value;
     }
     default: return QVariant();
@@ -345,22 +352,22 @@ Qt::ItemFlags GroupingProxyModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // A row of the result never has children: saying so spares the view asking each of a
     // million rows for them when it lays the rows out.
-    return sourceModel()->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
+    return m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
 }
 
 QVariant GroupingProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (!sourceModel() || orientation != Qt::Horizontal)
+    if (!m_source || orientation != Qt::Horizontal)
         return QAbstractProxyModel::headerData(section, orientation, role);
-    return sourceModel()->headerData(section, orientation, role);
+    return m_source->headerData(section, orientation, role);
 }
 
 QModelIndex GroupingProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
-    if (!proxyIndex.isValid() || !sourceModel() || isGroupRow(proxyIndex))
+    if (!proxyIndex.isValid() || !m_source || isGroupRow(proxyIndex))
         return QModelIndex();
     const Node &leaf = m_nodes[size_t(proxyIndex.internalId())];
-    return sourceModel()->index(leaf.rows[size_t(proxyIndex.row())], proxyIndex.column());
+    return m_source->index(leaf.rows[size_t(proxyIndex.row())], proxyIndex.column());
 }
 
 QModelIndex GroupingProxyModel::mapFromSource(const QModelIndex &sourceIndex) const

@@ -86,6 +86,9 @@ private:
     int groupNodeOf(const QModelIndex &index) const;
     void collectRows(int node, QList<int> &rows) const;
 
+    // The source as set: sourceModel() looks up Qt's shared empty model on every call, which a
+    // layout of a million rows pays several times per row.
+    QAbstractItemModel *m_source = nullptr;
     QList<int> m_groupColumns;
     int m_keyRole = Qt::EditRole;
     std::vector<Node> m_nodes;

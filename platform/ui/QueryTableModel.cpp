@@ -101,6 +101,15 @@ void QueryTableModel::queryDataChanged(int row, int field)
     }
 }
 
+// Checked against the counts held here: the base class asks rowCount and columnCount through
+// virtual calls, and a view lays out a million rows through this.
+QModelIndex QueryTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int QueryTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;

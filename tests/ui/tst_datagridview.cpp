@@ -13,7 +13,10 @@
 #include "Statement.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -67,6 +70,44 @@ struct EntryGrid
     GridFixture fixture;
     DataGridView view;
     GridColumn *data, *produto, *peso, *quantidade, *ativo;
+};
+// A longer result: row i (from 0) holds N = i + 1, PESO = i + 1.5 and a date that changes every
+// 500 rows (more than the grid repaints row by row), in that order, so that grouping by date
+// keeps the query's order.
+struct LongGrid
+{
+    explicit LongGrid(int rows)
+    {
+        fixture.db.run({"create table longa (n number, peso number, data date)"});
+        engine::Connection &connection = fixture.db.handle().connection();
+        sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        auto insert = connection.prepare("insert into longa values (:n, :peso, :data)");
+        for (int i = 0; i < rows; ++i) {
+            insert->bind("N", engine::Value::fromInteger(i + 1));
+            insert->bind("PESO", engine::Value::fromReal(i + 1.5));
+            insert->bind("DATA", engine::Value::fromDate(46000.0 + i / 500));
+            insert->execute();
+        }
+        sqlite3_exec(connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        view.resize(400, 300);
+        view.setDataSource(&fixture.source);
+        n = view.addColumn("n", "N", "N", 80);
+        peso = view.addColumn("peso", "Peso", "PESO", 120);
+        data = view.addColumn("data", "Data", "DATA", 90);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        fixture.open({"select n, peso, data from longa order by data, n"});
+    }
+
+    void groupByDate()
+    {
+        data->setGroupIndex(0);
+        view.expandAll();
+    }
+
+    GridFixture fixture;
+    DataGridView view;
+    GridColumn *n, *peso, *data;
 };
 } // namespace
 
@@ -434,6 +475,155 @@ private Q_SLOTS:
         QSignalSpy doubleClicks(&view, &DataGridView::doubleClicked);
         QTest::mouseDClick(view.treeView()->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(doubleClicks.count(), 1);
+    }
+
+    void firstScreenShowsTheFirstRowsFormatted_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a screen and a bit") << 40;
+        QTest::newRow("many screens") << 3000;
+    }
+    void firstScreenShowsTheFirstRowsFormatted()
+    {
+        QFETCH(int, rows);
+        LongGrid grid(rows);
+        QMap<int, QString> painted; // query row: the weight painted
+        grid.view.setCustomDrawCell([&](GridCellStyle &style) {
+            if (style.column == grid.peso)
+                painted.insert(style.row, style.text);
+        });
+        grid.view.treeView()->viewport()->repaint();
+
+        // The rows from the top down, as many as the viewport holds, and not one beyond.
+        QTreeView *tree = grid.view.treeView();
+        const int rowHeight = tree->visualRect(grid.view.indexOfRow(0, 1)).height();
+        const int inSight = (tree->viewport()->height() + rowHeight - 1) / rowHeight;
+        QCOMPARE(painted.size(), inSight);
+        QCOMPARE(painted.firstKey(), 0);
+        QCOMPARE(painted.lastKey(), inSight - 1);
+        QCOMPARE(painted.value(0), QString("1,500"));
+        QCOMPARE(painted.value(9), QString("10,500"));
+        QCOMPARE(grid.view.focusedRow(), 0);
+        // The scroll bar reaches the last row.
+        QCOMPARE(tree->verticalScrollBar()->maximum() + tree->verticalScrollBar()->pageStep(),
+                 tree->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows
+                                                                                : rows * rowHeight);
+    }
+
+    void displayFormatChangeRepaintsTheRowsInSight_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("focused");
+        // Long columns are repainted by the rows in sight, short ones as Qt finds them.
+        QTest::newRow("short column") << 40 << false << 0;
+        QTest::newRow("long column, at the top") << 3000 << false << 0;
+        QTest::newRow("long column, scrolled to the end") << 3000 << false << 2999;
+        QTest::newRow("long column, grouped by date") << 3000 << true << 1234;
+    }
+    void displayFormatChangeRepaintsTheRowsInSight()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, grouped);
+        QFETCH(int, focused);
+        LongGrid grid(rows);
+        if (grouped)
+            grid.groupByDate();
+        grid.view.setFocusedRow(focused);
+        QApplication::processEvents();
+        QMap<int, QString> painted;
+        grid.view.setCustomDrawCell([&](GridCellStyle &style) {
+            if (style.column == grid.peso)
+                painted.insert(style.row, style.text);
+        });
+        QApplication::processEvents(); // the hook repaints the rows in sight
+        const QList<int> inSight = painted.keys();
+        QVERIFY(inSight.contains(focused));
+        painted.clear();
+
+        grid.fixture.query.fieldByName("PESO")->setDisplayFormat("#,##0.0");
+        QApplication::processEvents();
+        QCOMPARE(painted.keys(), inSight);
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        for (auto it = painted.cbegin(); it != painted.cend(); ++it)
+            QCOMPARE(it.value(), brazil.toString(it.key() + 1.5, 'f', 1));
+    }
+
+    void longChangeReachesTheEditorOpenOnTheCurrentCell()
+    {
+        QStandardItemModel model(1000, 2);
+        for (int r = 0; r < 1000; ++r)
+            model.setItem(r, 1, new QStandardItem(QString::number(r)));
+        GridTreeView tree;
+        tree.setUniformRowHeights(true);
+        tree.setModel(&model);
+        tree.resize(300, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QModelIndex cell = model.index(700, 1);
+        tree.setCurrentIndex(cell);
+        tree.edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(tree.indexWidget(cell));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("700"));
+
+        // A whole column changed and announced at once.
+        {
+            const QSignalBlocker quiet(model);
+            for (int r = 0; r < 1000; ++r)
+                model.item(r, 1)->setText(QString("n%1").arg(r));
+        }
+        emit model.dataChanged(model.index(0, 1), model.index(999, 1));
+        QCOMPARE(editor->text(), QString("n700"));
+    }
+
+    void keysMoveTheFocusOverALongResult_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<int>("focused"); // the query row, -1 for a group row; -2: a page down
+        QTest::newRow("down") << false << QList<QKeyCombination> {Qt::Key_Down} << 1;
+        QTest::newRow("ctrl+end to the last row")
+                << false << QList<QKeyCombination> {Qt::CTRL | Qt::Key_End} << 2999;
+        QTest::newRow("end to the last row")
+                << false << QList<QKeyCombination> {Qt::Key_End} << 2999;
+        QTest::newRow("ctrl+end then ctrl+home")
+                << false << QList<QKeyCombination> {Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home}
+                << 0;
+        QTest::newRow("end then up")
+                << false << QList<QKeyCombination> {Qt::Key_End, Qt::Key_Up} << 2998;
+        QTest::newRow("page down") << false << QList<QKeyCombination> {Qt::Key_PageDown} << -2;
+        QTest::newRow("page down and up")
+                << false << QList<QKeyCombination> {Qt::Key_PageDown, Qt::Key_PageUp} << 0;
+        QTest::newRow("grouped: ctrl+end to the last row of the last group")
+                << true << QList<QKeyCombination> {Qt::CTRL | Qt::Key_End} << 2999;
+        QTest::newRow("grouped: ctrl+home to the first group")
+                << true << QList<QKeyCombination> {Qt::CTRL | Qt::Key_Home} << -1;
+        QTest::newRow("grouped: down from the last row of a group to the next group")
+                << true << QList<QKeyCombination> {Qt::Key_Down} << -1;
+    }
+    void keysMoveTheFocusOverALongResult()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(int, focused);
+        LongGrid grid(3000);
+        if (grouped) {
+            grid.groupByDate();
+            grid.view.setFocusedRow(499); // the last row of the first day
+        }
+        QTreeView *tree = grid.view.treeView();
+        tree->setFocus();
+        for (QKeyCombination key : keys)
+            QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+        if (focused == -2) // a viewport's height of rows further down
+            focused = tree->viewport()->height()
+                    / tree->visualRect(grid.view.indexOfRow(0, 1)).height();
+        QCOMPARE(grid.view.focusedRow(), focused);
+        if (focused >= 0)
+            QCOMPARE(grid.fixture.query.currentRow(), focused);
+        // The focused row is in sight.
+        QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
     }
 
     void hundredThousandRowsOpenAndTheLastCanBeFocused()

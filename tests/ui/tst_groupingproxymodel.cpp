@@ -72,6 +72,25 @@ private Q_SLOTS:
         QCOMPARE(grid.proxy.headerData(2, Qt::Horizontal).toString(), QString("Peso"));
     }
 
+    void shouldForgetADestroyedSource()
+    {
+        GridFixture fixture;
+        auto *table = new QueryTableModel;
+        table->setColumns({column("DATA", "Data"), column("CODIGO_PRODUTO", "Produto")});
+        table->setDataSource(&fixture.source);
+        GroupingProxyModel proxy;
+        proxy.setKeyRole(QueryTableModel::KeyRole);
+        proxy.setSourceModel(table);
+        fixture.open();
+        proxy.setGroupColumns({0});
+        QCOMPARE(proxy.rowCount(), 3);
+        delete table;
+        QCOMPARE(proxy.sourceModel(), nullptr);
+        QCOMPARE(proxy.rowCount(), 0);
+        QCOMPARE(proxy.columnCount(), 0);
+        QVERIFY(!proxy.index(0, 0).isValid());
+    }
+
     void shouldGroupByDateInValueOrderKeepingRowOrderWithin()
     {
         GroupedGrid grid;

@@ -79,6 +79,42 @@ private Q_SLOTS:
                  fixture.query.value(row, fixture.query.fieldByName(field)->index()));
     }
 
+    void indexesStayInsideTheTable_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("underACell"); // a table's cells have no children
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("first cell") << 0 << 0 << false << true;
+        QTest::newRow("last cell") << 4 << 1 << false << true;
+        QTest::newRow("row before the first") << -1 << 0 << false << false;
+        QTest::newRow("row after the last") << 5 << 0 << false << false;
+        QTest::newRow("column before the first") << 0 << -1 << false << false;
+        QTest::newRow("column after the last") << 0 << 2 << false << false;
+        QTest::newRow("under a cell") << 0 << 0 << true << false;
+    }
+    void indexesStayInsideTheTable()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(bool, underACell);
+        QFETCH(bool, valid);
+        GridFixture fixture;
+        QueryTableModel model;
+        model.setColumns({byName("CODIGO_PRODUTO"), byName("PESO")});
+        model.setDataSource(&fixture.source);
+        fixture.open();
+        const QModelIndex index = model.index(row, column, underACell ? model.index(0, 0) : QModelIndex());
+        QCOMPARE(index.isValid(), valid);
+        if (valid) {
+            QCOMPARE(index.row(), row);
+            QCOMPARE(index.column(), column);
+            QCOMPARE(index.model(), &model);
+        }
+        fixture.query.close();
+        QVERIFY(!model.index(0, 0).isValid());
+    }
+
     void shouldUpdateWhenTheDisplayFormatChanges()
     {
         GridFixture fixture;
