@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <exception>
 
 namespace talqo::engine {
 
@@ -135,6 +136,10 @@ void SubqueryCache::answer(sqlite3_context *context, int argc, sqlite3_value **a
             sqlite3_value_free(value);
     } catch (const EngineError &error) {
         const QByteArray message = error.text().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    } catch (const std::exception &error) {
+        // Nothing may leave a function SQLite calls but its error.
+        const QByteArray message = EngineError(ErrorCode::Internal, QString::fromLocal8Bit(error.what())).text().toUtf8();
         sqlite3_result_error(context, message.constData(), int(message.size()));
     }
 }
