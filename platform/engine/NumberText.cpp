@@ -30,9 +30,9 @@ int positionalText(double value, char decimal, bool leadingZero, char *out)
     auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     if (ec != std::errc())
         return -1;
-    const char *exponentMark = std::find(scientific, end, 'e');
-    const long mantissa = exponentMark - scientific - (value < 0) - (exponentMark - scientific > 1 + (value < 0));
-    if (mantissa > significantDigits) {
+    const auto shortest = std::count_if(scientific, std::find(scientific, end, 'e'),
+                                      [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (shortest > significantDigits) {
         const auto rounded = std::to_chars(scientific, scientific + sizeof scientific, value,
                                            std::chars_format::scientific, significantDigits - 1);
         if (rounded.ec != std::errc())

@@ -311,8 +311,9 @@ bool isWellFormedUtf8(const unsigned char *p, int size)
 
 // || of texts, whole numbers and NULLs, byte by byte: a label built on every row of a month
 // ("12 - Desossa") need not go through UTF-16 and back. false: some argument needs the general way.
-bool concatenatedBytes(Call &c, sqlite3_context *context, sqlite3_value **argv)
+bool concatenatedBytes(Call &c)
 {
+    sqlite3_value **argv = c.arguments();
     std::string out;
     for (int i = 0; i < c.count(); ++i) {
         switch (sqlite3_value_type(argv[i])) {
@@ -340,15 +341,15 @@ bool concatenatedBytes(Call &c, sqlite3_context *context, sqlite3_value **argv)
     if (out.size() > size_t(maxTextBytes))
         throw EngineError(ErrorCode::ConcatenationTooLong, QStringLiteral("result of string concatenation is too long"));
     if (out.empty())
-        sqlite3_result_null(context);
+        c.resultNull();
     else
-        sqlite3_result_text(context, out.data(), int(out.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(c.context(), out.data(), int(out.size()), SQLITE_TRANSIENT);
     return true;
 }
 
 void concatFunction(Call &c)
 {
-    if (concatenatedBytes(c, c.context(), c.arguments()))
+    if (concatenatedBytes(c))
         return;
     QString out;
     for (int i = 0; i < c.count(); ++i) {

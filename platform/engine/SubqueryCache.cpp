@@ -50,18 +50,20 @@ std::string keyOf(int argc, sqlite3_value **argv)
     return key;
 }
 
+// The function's error: the text the statement's error is read back from, as the SQL functions
+// write it.
+void fail(sqlite3_context *context, const EngineError &error)
+{
+    const QByteArray message = error.text().toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
 void subqueryFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     auto *cache = static_cast<SubqueryCache *>(
             sqlite3_value_pointer(argv[0], subqueryCachePointerType));
-    if (!cache) {
-        const QByteArray message
-                = EngineError(ErrorCode::Internal, QStringLiteral("ora_subquery without its cache"))
-                          .text()
-                          .toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-        return;
-    }
+    if (!cache)
+        return fail(context, EngineError(ErrorCode::Internal, QStringLiteral("ora_subquery without its cache")));
     cache->answer(context, argc - 1, argv + 1);
 }
 
@@ -135,12 +137,11 @@ void SubqueryCache::answer(sqlite3_context *context, int argc, sqlite3_value **a
         else
             sqlite3_value_free(value);
     } catch (const EngineError &error) {
-        const QByteArray message = error.text().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
+        fail(context, error);
     } catch (const std::exception &error) {
         // Nothing may leave a function SQLite calls but its error.
-        const QByteArray message = EngineError(ErrorCode::Internal, QString::fromLocal8Bit(error.what())).text().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
+        fail(context, EngineError(ErrorCode::Internal, QStringLiteral("internal error code, arguments: [%1]")
+                                                               .arg(QString::fromLocal8Bit(error.what()))));
     }
 }
 
