@@ -253,11 +253,14 @@ void Connection::execute(const QString &oracleText)
     prepare(oracleText)->execute();
 }
 
-double Connection::now() const
+double SessionState::now() const
 {
-    if (m_session.clock)
-        return m_session.clock();
-    return toDayCount(QDateTime::currentDateTime());
+    if (clock)
+        return clock();
+    QDateTime current = QDateTime::currentDateTime();
+    const QTime time = current.time();
+    current.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return toDayCount(current);
 }
 
 QStringList parameterNames(const QString &oracleText)

@@ -32,6 +32,9 @@ struct SessionState
     // Source of SYSDATE as a day count in local time; empty means the system clock. Tests replace
     // it to move the server's clock.
     std::function<double()> clock;
+
+    // The clock's time now, in whole seconds as the server's DATE keeps it.
+    double now() const;
 };
 
 // One open session on an embedded suite database file.
@@ -84,8 +87,8 @@ public:
     SessionState &session() { return m_session; }
     const SessionState &session() const { return m_session; }
 
-    // SYSDATE: the session's clock, or the system clock.
-    double now() const;
+    // The session's time now (SessionState::now): what SYSDATE is for a statement starting now.
+    double now() const { return m_session.now(); }
 
     const QString &file() const { return m_file; }
     sqlite3 *handle() const { return m_db; }

@@ -64,6 +64,12 @@ void EngineStatement::bindAll(SqliteStmt &stmt) const
     const int n = sqlite3_bind_parameter_count(h);
     for (int i = 1; i <= n; ++i) {
         const char *raw = sqlite3_bind_parameter_name(h, i);
+        if (raw && qstrcmp(raw, "@sysdate") == 0) {
+            if (!m_startTime)
+                m_startTime = m_connection.now(); // the clock is read only by statements that use it
+            sqlite3_bind_double(h, i, *m_startTime);
+            continue;
+        }
         if (raw && raw[0] == '@') {
             // @gN: the rows the engine grouped for grouping source N; @qN: the cache of subquery N;
             // @vN: a value a cached subquery reads from outside, bound by its cache.
@@ -146,6 +152,7 @@ void EngineStatement::execute()
     m_pendingRow = false;
     m_onRow = false;
     m_rowsAffected = 0;
+    m_startTime.reset();
     if (const QString kinds = bindingKinds(); kinds != m_translation->parameterTypes) {
         m_translation = m_connection.translation(m_translation->source, kinds);
         prepareQuery();

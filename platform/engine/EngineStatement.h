@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace talqo::engine {
@@ -65,6 +66,7 @@ private:
     bool m_pendingRow = false;
     bool m_onRow = false;
     qint64 m_rowsAffected = 0;
+    mutable std::optional<double> m_startTime; // SYSDATE of the current execution (@sysdate)
 };
 
 } // namespace talqo::engine

@@ -158,16 +158,7 @@ public:
     }
     std::u32string characters(int i) const { return charValue(i).toStdU32String(); }
 
-    double now() const
-    {
-        if (session().clock)
-            return session().clock();
-        // The server's DATE has whole seconds.
-        QDateTime current = QDateTime::currentDateTime();
-        current.setTime(
-                QTime(current.time().hour(), current.time().minute(), current.time().second()));
-        return toDayCount(current);
-    }
+    double now() const { return session().now(); }
 
     void resultNull() { sqlite3_result_null(m_context); }
     // '' is NULL.
@@ -1104,9 +1095,11 @@ void extractFunction(Call &c)
     c.resultInteger(field == u"YEAR" ? date.year() : field == u"MONTH" ? date.month() : date.day());
 }
 
+// ora_sysdate(start): the time the statement started, bound by the statement; ora_sysdate(): the
+// clock now (a view or a DEFAULT, which SQLite evaluates on its own).
 void sysdateFunction(Call &c)
 {
-    c.resultDate(c.now());
+    c.resultDate(c.count() == 1 && !c.isNull(0) ? c.number(0) : c.now());
 }
 
 void userFunction(Call &c)
@@ -1202,7 +1195,7 @@ constexpr Registration registrations[] = {
         {"ora_add_months", 2, 2, addMonthsFunction},
         {"ora_last_day", 1, 1, lastDayFunction},
         {"ora_months_between", 2, 2, monthsBetweenFunction},
-        {"ora_sysdate", 0, 0, sysdateFunction},
+        {"ora_sysdate", 0, 1, sysdateFunction},
         {"ora_user", 0, 0, userFunction},
         {"ora_implicit_number", 1, 1, implicitNumberFunction},
         {"ora_implicit_date", 1, 1, implicitDateFunction},

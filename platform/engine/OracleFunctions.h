@@ -31,7 +31,8 @@ constexpr unsigned int DateSubtype = 'D';
 //   ora_trim(s), ora_ltrim(s [, set]), ora_rtrim(s [, set]), ora_replace(s, a [, b]),
 //   ora_ceil(x), ora_floor(x), ora_sign(x), ora_power(a, b), ora_sqrt(x)
 //   ora_add_months(d, n), ora_last_day(d), ora_months_between(a, b)
-//   ora_sysdate()                the session's clock (SessionState::clock, else the system clock)
+//   ora_sysdate([start])         start (the statement's start time, bound), else the session's
+//                                clock now (SessionState::clock, else the system clock)
 //   ora_user()                   the session's user
 //   ora_implicit_number(v)       text assigned to a NUMBER column, read with the NLS decimal character
 //   ora_implicit_date(v)         text assigned to a DATE column, read with the NLS date format

@@ -222,6 +222,11 @@ QString SqliteQueryWriter::literal(const QString &text)
     return SqlText::literal(text);
 }
 
+QString SqliteQueryWriter::sysdate() const
+{
+    return m_statementClock ? QStringLiteral("ora_sysdate(@sysdate)") : QStringLiteral("ora_sysdate()");
+}
+
 void SqliteQueryWriter::fail(const Expr &at, int code, const QString &message) const
 {
     EngineError::raiseAt(code, message, at.line, at.column);
@@ -1216,7 +1221,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::column(const Expr &e, const Scope 
     if (name.size() == 1 && !name[0].quoted) {
         const QString word = name[0].text.toUpper();
         if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"CURRENT_DATE")
-            return {QStringLiteral("ora_sysdate()"), ExprType::date(), false};
+            return {sysdate(), ExprType::date(), false};
         if (word == u"USER")
             return {QStringLiteral("ora_user()"), ExprType::text(), false};
         if (word == u"ROWID")
@@ -1930,7 +1935,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::specialFunction(const Expr &e, con
         return {sql};
     }
     if (name == u"SYSDATE")
-        return {QStringLiteral("ora_sysdate()")};
+        return {sysdate()};
     *handled = false;
     return {};
 }

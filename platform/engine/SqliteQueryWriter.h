@@ -103,6 +103,11 @@ public:
     void setCacheSubqueries(bool on) { m_cacheSubqueries = on; }
     const QStringList &cachedSubqueries() const { return m_cachedSubqueries; }
 
+    // SYSDATE is the time its statement started, as on the server: written as ora_sysdate(@sysdate),
+    // which EngineStatement binds at each execution. Off for text SQLite keeps (a view, a column's
+    // DEFAULT), where SYSDATE reads the clock when SQLite evaluates it.
+    void setStatementClock(bool on) { m_statementClock = on; }
+
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
 
@@ -123,6 +128,7 @@ private:
         const OutputColumn *column = nullptr;
     };
 
+    QString sysdate() const;
     QString core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out, bool &known,
                  const QStringList &forcedNames, QString *limit,
                  const std::vector<OrderItem> *order = nullptr);
@@ -262,6 +268,7 @@ private:
     std::vector<CommonTable> m_commonTables; // WITH tables in view, innermost last
     std::unordered_map<const SelectStatement *, Query> m_subqueries; // scalar subqueries translated
     bool m_groupInMemory = false;
+    bool m_statementClock = true;
     std::unordered_map<const Scope *, GroupedScope> m_groupedScopes; // blocks being written grouped
     std::vector<GroupingSource> m_groupingSources;
     bool m_cacheSubqueries = false;

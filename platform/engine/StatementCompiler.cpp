@@ -393,6 +393,7 @@ void StatementCompiler::createTable(const CreateTableStatement &s, StatementPlan
     if (m_catalog.exists(table))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
     SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    q.setStatementClock(false); // a DEFAULT is evaluated by SQLite at each insert
     QStringList primaryKey;
     for (const TableConstraint &c : s.constraints) {
         if (c.kind == TableConstraint::Kind::PrimaryKey) {
@@ -478,6 +479,7 @@ void StatementCompiler::createView(const CreateViewStatement &s, StatementPlan &
     if (m_catalog.exists(view) && !(s.orReplace && m_catalog.isView(view)))
         failAt(s, ErrorCode::NameAlreadyUsed, QStringLiteral("name is already used by an existing object"));
     SqliteQueryWriter q(m_catalog, m_source, m_parameters, m_parameterTypes);
+    q.setStatementClock(false); // SQLite keeps the view's text
     const SqliteQueryWriter::Query query = q.select(*s.select, nullptr);
     if (!parameterNames(m_source).isEmpty())
         failAt(s, ErrorCode::InvalidSql, QStringLiteral("a view cannot have bind variables"));

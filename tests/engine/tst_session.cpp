@@ -57,6 +57,8 @@ private Q_SLOTS:
         registerRoutines();
         m_c = m_db.open(QStringLiteral("operador"));
         m_c->execute(QStringLiteral("CREATE TABLE TALQO.LOG (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(20))"));
+        m_c->execute(QStringLiteral("CREATE TABLE TALQO.TIQUE (N NUMBER)"));
+        m_c->execute(QStringLiteral("INSERT INTO TALQO.TIQUE SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL"));
     }
     void init() { calls.clear(); }
 
@@ -286,6 +288,67 @@ private Q_SLOTS:
             QVERIFY2(e.code() == code, qPrintable(e.text()));
         }
         m_c->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = AMERICAN"));
+    }
+
+    // SYSDATE is the time the statement started: the same in every place and on every row of one
+    // execution, read again by the next. The clock here moves a second at every reading.
+    void sysdateIsTheStatementsStartTime_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("two places in one expression") << "SELECT SYSDATE - SYSDATE FROM DUAL" << QStringList{"0"};
+        QTest::newRow("every row") << "SELECT COUNT(DISTINCT TO_CHAR(SYSDATE + 0 * N, 'HH24:MI:SS')) FROM TALQO.TIQUE"
+                                   << QStringList{"1"};
+        QTest::newRow("select list and WHERE") << "SELECT COUNT(*) FROM TALQO.TIQUE WHERE SYSDATE - SYSDATE = 0 AND SYSDATE > DATE '2026-12-14' - N"
+                                               << QStringList{"3"};
+        QTest::newRow("grouped rows") << "SELECT N, MAX(SYSDATE) - MIN(SYSDATE) FROM TALQO.TIQUE GROUP BY N ORDER BY N"
+                                      << QStringList{"1|0", "2|0", "3|0"};
+        QTest::newRow("a subquery beside its query")
+                << "SELECT COUNT(*) FROM TALQO.TIQUE T WHERE (SELECT SYSDATE FROM DUAL WHERE T.N > 0) = SYSDATE"
+                << QStringList{"3"};
+    }
+    void sysdateIsTheStatementsStartTime()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, expected);
+        int reads = 0;
+        m_c->session().clock = [&reads] { return 46371.5 + ++reads / 86400.0; };
+        QStringList got;
+        try {
+            got = rows(*m_c, statement);
+        } catch (const EngineError &e) {
+            got << e.text();
+        }
+        m_c->session().clock = nullptr;
+        QCOMPARE(got, expected);
+        QCOMPARE(reads, 1);
+    }
+
+    void sysdateOfWritesViewsAndDefaults()
+    {
+        int reads = 0;
+        m_c->session().clock = [&reads] { return 46371.5 + ++reads / 86400.0; };
+        m_c->execute(QStringLiteral("CREATE TABLE TALQO.MARCA (A DATE, B DATE, C DATE DEFAULT SYSDATE)"));
+        m_c->execute(QStringLiteral("INSERT INTO TALQO.MARCA (A, B) VALUES (SYSDATE, SYSDATE)"));
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT TO_CHAR(A, 'HH24:MI:SS'), TO_CHAR(B, 'HH24:MI:SS') FROM TALQO.MARCA")),
+                 QStringList{"12:00:01|12:00:01"});
+        // A DEFAULT and a view are evaluated by SQLite on its own: the clock of their moment.
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT TO_CHAR(C, 'HH24:MI:SS') FROM TALQO.MARCA")), QStringList{"12:00:02"});
+        m_c->execute(QStringLiteral("CREATE VIEW TALQO.AGORA AS SELECT SYSDATE D FROM DUAL"));
+        QCOMPARE(rows(*m_c, QStringLiteral("SELECT TO_CHAR(D, 'HH24:MI:SS') FROM TALQO.AGORA")), QStringList{"12:00:03"});
+        // The next execution of the same statement reads the clock again.
+        auto s = m_c->prepare(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'HH24:MI:SS') FROM DUAL"));
+        QStringList seen;
+        for (int run = 0; run < 2; ++run) {
+            s->execute();
+            QVERIFY(s->next());
+            seen << render(s->value(0));
+        }
+        s.reset();
+        m_c->session().clock = nullptr;
+        m_c->execute(QStringLiteral("DROP VIEW TALQO.AGORA"));
+        m_c->execute(QStringLiteral("DROP TABLE TALQO.MARCA"));
+        QCOMPARE(seen, (QStringList{"12:00:04", "12:00:05"}));
     }
 
     void alterSessionRefusesOtherOptions()
