@@ -53,11 +53,12 @@ cmake -S fuzz -B "$build" "${cmake_args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # Every allocation's call stack goes into AddressSanitizer's stack depot, a table that never
-# shrinks. A recursive parser fed random nesting makes new stacks without end at the default depth
-# of 30 frames, and the depot's look-ups came to take most of a long run's time (and its memory).
-# Eight frames still name the allocating function and its callers; a crash found is replayed with
-# full stacks by ./test.sh --asan.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:malloc_context_size=8"
+# shrinks. Past the allocating function the fast unwinder reads frames of Qt and SQLite, built
+# without frame pointers, and finds arbitrary values there: each input made new "stacks", and the
+# depot's look-ups came to take most of a long run's time. Two frames (the allocator and the
+# function that called it) are exact and few; a crash found is replayed with full stacks by
+# ./test.sh --asan.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:malloc_context_size=2"
 export UBSAN_OPTIONS="print_stacktrace=1"
 status=0
 for target in "${targets[@]}"; do
