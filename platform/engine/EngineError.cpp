@@ -17,4 +17,10 @@ void EngineError::raiseAt(int code, const QString &message, int line, int column
     throw EngineError(code, QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
 }
 
+EngineError EngineError::internal(const QStringList &arguments)
+{
+    return EngineError(ErrorCode::Internal, QStringLiteral("internal error code, arguments: [%1]")
+                                                    .arg(arguments.join(QLatin1String("], ["))));
+}
+
 } // namespace talqo::engine

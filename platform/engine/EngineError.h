@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     // The one way the translator and the parser fail at a place of the statement text: the
     // message followed by "(line L, column C)".
     [[noreturn]] static void raiseAt(int code, const QString &message, int line, int column);
+    // ORA-00600 "internal error code, arguments: [a], [b]": a failure the engine has no code
+    // for, such as an exception caught where SQLite called the engine.
+    static EngineError internal(const QStringList &arguments);
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:

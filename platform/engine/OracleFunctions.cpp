@@ -1215,10 +1215,7 @@ template<std::size_t Index> void entry(sqlite3_context *context, int argc, sqlit
     } catch (const EngineError &error) {
         call.resultError(error.text());
     } catch (const std::exception &error) {
-        call.resultError(EngineError(ErrorCode::Internal,
-                                     QStringLiteral("internal error code, arguments: [%1]")
-                                             .arg(QString::fromLocal8Bit(error.what())))
-                                 .text());
+        call.resultError(EngineError::internal({QString::fromLocal8Bit(error.what())}).text());
     }
 }
 

@@ -76,8 +76,7 @@ EngineError SqliteErrors::fromMessage(const QString &message)
                            QStringLiteral("expression level is too deep for the embedded store (%1)").arg(message));
     if (message.startsWith(QLatin1String("too many arguments on function")))
         return EngineError(ErrorCode::TooManyArguments, QStringLiteral("too many arguments for function"));
-    return EngineError(ErrorCode::Internal,
-                       QStringLiteral("internal error code, arguments: [sqlite], [%1]").arg(message));
+    return EngineError::internal({QStringLiteral("sqlite"), message});
 }
 
 EngineError SqliteErrors::last(sqlite3 *db)

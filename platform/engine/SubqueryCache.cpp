@@ -140,8 +140,7 @@ void SubqueryCache::answer(sqlite3_context *context, int argc, sqlite3_value **a
         fail(context, error);
     } catch (const std::exception &error) {
         // Nothing may leave a function SQLite calls but its error.
-        fail(context, EngineError(ErrorCode::Internal, QStringLiteral("internal error code, arguments: [%1]")
-                                                               .arg(QString::fromLocal8Bit(error.what()))));
+        fail(context, EngineError::internal({QString::fromLocal8Bit(error.what())}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "EngineError.h"
+#include "SqliteErrors.h"
 
 #include <QFile>
 
@@ -87,6 +88,29 @@ private Q_SLOTS:
         QVERIFY(s->next());
         QCOMPARE(s->value(0), Value::fromText(QStringLiteral("Frigorífico Sul")));
         QVERIFY(!s->next());
+    }
+
+    // What the store reports and the engine cannot name further still reaches the user with the
+    // store's own words, as the server's internal error; the engine's own functions keep their code.
+    void storeMessagesBecomeServerErrors_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a function's own error keeps its code")
+                << "ORA-01722: invalid number" << "ORA-01722: invalid number";
+        QTest::newRow("a missing table")
+                << "no such table: TALQO.X" << "ORA-00942: table or view does not exist";
+        QTest::newRow("anything else is internal, with the store's words")
+                << "disk I/O error" << "ORA-00600: internal error code, arguments: [sqlite], [disk I/O error]";
+        QTest::newRow("an ORA- prefix without a code is not taken for one")
+                << "ORA-xx: no" << "ORA-00600: internal error code, arguments: [sqlite], [ORA-xx: no]";
+    }
+
+    void storeMessagesBecomeServerErrors()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(SqliteErrors::fromMessage(message).text(), text);
     }
 };
 
