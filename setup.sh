@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev sqlite3
   fonts-liberation xvfb xauth
   poppler-utils zlib1g-dev
+  libpq-dev postgresql-15
 )
 
 missing=()
@@ -20,6 +21,12 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  # The server package is here for the project's own private clusters (tools/talqo-pg-cluster);
+  # a desk must not end up with a system-wide server listening on its port.
+  if [ ! -e /etc/postgresql-common/createcluster.d/talqo.conf ]; then
+    $SUDO mkdir -p /etc/postgresql-common/createcluster.d
+    echo "create_main_cluster = false" | $SUDO tee /etc/postgresql-common/createcluster.d/talqo.conf >/dev/null
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
