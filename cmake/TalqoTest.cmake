@@ -1,5 +1,9 @@
-# The private PostgreSQL cluster of a test run: one per build tree.
-set(TALQO_TEST_PG_DIR ${CMAKE_BINARY_DIR}/pgtest)
+# The private PostgreSQL cluster of a test run: one per build tree, in the temporary folder rather
+# than the build tree, because the server's user must reach it (a checkout under a private home is
+# out of its reach) and a Unix socket's path must stay short.
+string(MD5 talqo_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${talqo_build_hash}" 0 12 talqo_build_hash)
+set(TALQO_TEST_PG_DIR /tmp/talqo-pgtest-${talqo_build_hash})
 
 # talqo_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One Qt Test executable per test case, run offscreen under the pt-BR conventions the module uses.
