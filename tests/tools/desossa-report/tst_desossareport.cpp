@@ -283,26 +283,31 @@ private Q_SLOTS:
         QVERIFY(run.lines.isEmpty());
     }
 
-    // The report of the tab, written beside the CSV by the window's own report and handlers,
-    // the unit value's total as its average weighted by weight (family 10: 121,5 kg of '1001' at
-    // 10,00 and 12,5 kg of '3003' at 20,00; family 20: 40 kg of '2002' at 0,00).
+    // The report of the tab, written beside the CSV by the window's own report and handlers:
+    // the family heading, and the unit value's total as its average weighted by weight (family
+    // 10: 121,5 kg of '1001' at 10,00 and 12,5 kg of '3003' at 20,00; family 20: 40 kg of '2002'
+    // at 0,00).
     void reportToPdf_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("dateBar");
+        QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("total");
-        QTest::newRow("synthetic")
-                << QStringList {} << QString() << "Total Geral\\s+\\d+\\s+174,000\\s+8,42\\s";
+        QTest::newRow("synthetic") << QStringList {} << QString() << "Família: <Todas>"
+                                   << "Total Geral\\s+\\d+\\s+174,000\\s+8,42\\s";
         QTest::newRow("analytic, with the date bars")
                 << QStringList {"--format", "A"} << "Data:"
+                << "Família: <Todas>"
                 << "Total Geral\\s+\\d+\\s+174,000\\s+8,42\\s";
         QTest::newRow("a family") << QStringList {"--family", "10"} << QString()
+                                  << "Família: 10 - DESOSSA TRASEIRO"
                                   << "Total Geral\\s+\\d+\\s+134,000\\s+10,93\\s";
     }
     void reportToPdf()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, dateBar);
+        QFETCH(QString, family);
         QFETCH(QString, total);
         QTemporaryDir out;
         const QString pdf = out.filePath("entrada.pdf");
@@ -317,6 +322,7 @@ private Q_SLOTS:
         QVERIFY(pages[0].contains("Usuário: TESTE"));
         QVERIFY(pages[0].contains("Empresa : < Todas >"));
         QVERIFY(pages[0].contains("1001"));
+        QVERIFY(pages[0].contains(family));
         QVERIFY2(pages[0].contains(QRegularExpression(total)), qPrintable(pages[0]));
         QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
     }
