@@ -38,7 +38,7 @@ OrdemProducaoLoad::Result OrdemProducaoLoad::run(double numero, double &vlAntigo
 data::Variant OrdemProducaoLoad::BuscaOrdem(const QString &campo, double numero)
 {
     return database::BuscaCampo(QStringLiteral("TALQO_PCP.TABELA_PCP"), campo,
-                                QStringLiteral("ID_TABELA_PCP"), QString(),
+                                QStringLiteral("ID_TABELA_PCP"), LinhaDoUsuario,
                                 data::Variant::fromDouble(numero));
 }
 

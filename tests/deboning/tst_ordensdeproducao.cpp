@@ -272,6 +272,20 @@ private Q_SLOTS:
         QCOMPARE(w->cxGrid5DBBandedTableView1->displayedRows().size(), 0);
     }
 
+    // An order of a line the user is not granted shows as no order: no description, no items.
+    void orderOfALineNotGrantedShowsNothing()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        window.type(QStringLiteral("50"));
+        window.type(QStringLiteral("53"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("<Nenhuma>"));
+        QVERIFY(window.products().isEmpty());
+        QCOMPARE(w->cxGrid5DBBandedTableView1->displayedRows().size(), 0);
+    }
+
     // Only keys that make a number reach the field.
     void fieldTakesNumbersOnly()
     {
