@@ -239,12 +239,14 @@ private Q_SLOTS:
     }
 
     // 0 after an order was shown looks up order 0: no such order, the items close, the label says
-    // so, and the number noted stays the last one found.
+    // so. The tab now shows that number: it is the one noted, so the same number looks nothing up
+    // again, and the order shown before loads again when it comes back.
     void unknownNumberAfterAnOrder_data()
     {
         QTest::addColumn<double>("numero");
         QTest::newRow("zero") << 0.0;
         QTest::newRow("a number no order has") << 4711.0;
+        QTest::newRow("an order of a line not granted") << 53.0;
     }
     void unknownNumberAfterAnOrder()
     {
@@ -255,10 +257,16 @@ private Q_SLOTS:
         QCOMPARE(tab.load(numero), Result::NotFound);
         QCOMPARE(tab.label, OrdemProducaoLoad::Nenhuma);
         QVERIFY(!tab.itens.isActive());
-        QCOMPARE(tab.v_numEdit_vl_antigo, 50.0);
+        QCOMPARE(tab.v_numEdit_vl_antigo, numero);
         QCOMPARE(tab.calls, QStringList({"busca ID_TABELA_PCP"}));
-        // Not noted, so the same number is looked up again.
-        QCOMPARE(tab.load(numero), Result::NotFound);
+
+        tab.calls.clear();
+        QCOMPARE(tab.load(numero), Result::Unchanged);
+        QVERIFY(tab.calls.isEmpty());
+
+        QCOMPARE(tab.load(50), Result::Loaded);
+        QCOMPARE(tab.label, QStringLiteral("TRASEIRO 03/03"));
+        QCOMPARE(tab.itens.recordCount(), 3);
     }
 
     // An order whose items the user may never see (its line is not granted to the user, or it
