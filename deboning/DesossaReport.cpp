@@ -160,7 +160,8 @@ void DesossaReport::addDetail(const QList<Column> &columns, double height, doubl
 
 void DesossaReport::addTotals(ReportBand &band, const QString &prefix, const QString &caption,
                               const QList<Column> &columns, const QStringList &fields,
-                              const QString &averageField, double top, const ReportFont &font)
+                              const QString &averageField, double top, const ReportFont &font,
+                              const QStringList &pricedByWeight)
 {
     if (!caption.isEmpty()) {
         band.addLabel(prefix + QStringLiteral("Titulo"), caption,
@@ -178,6 +179,9 @@ void DesossaReport::addTotals(ReportBand &band, const QString &prefix, const QSt
                 weight = &sum;
             else if (column.field == QLatin1String("QUANTIDADE"))
                 boxes = &sum;
+        } else if (pricedByWeight.contains(column.field)) {
+            band.addWeightedAverage(prefix + column.field, column.field, QStringLiteral("PESO"),
+                                    place, font, column.alignment, column.mask);
         } else if (column.field == averageField) {
             average = &band.addVariable(prefix + QStringLiteral("Media"), place, font,
                                         column.alignment, WeightMask);

@@ -87,10 +87,12 @@ protected:
                      double bottom, double fontSize);
     void addDetail(const QList<Column> &columns, double height, double fontSize);
     // The sums of `fields` under their columns, and the average of PESO over QUANTIDADE under
-    // `averageColumn` when given; a caption at the left.
+    // `averageColumn` when given; a caption at the left. Prices per kilogram (`pricedByWeight`)
+    // do not add up: under them stands their average weighted by PESO, blank without weight.
     void addTotals(report::ReportBand &band, const QString &prefix, const QString &caption,
                    const QList<Column> &columns, const QStringList &fields,
-                   const QString &averageField, double top, const report::ReportFont &font);
+                   const QString &averageField, double top, const report::ReportFont &font,
+                   const QStringList &pricedByWeight = {});
 
     const Shape m_shape;
     report::ReportGroup *m_dateGroup = nullptr;

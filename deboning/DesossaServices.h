@@ -27,7 +27,7 @@ struct DesossaServices
     // texts in column order; none when the user cancels.
     std::function<std::optional<QStringList>(const QString &sql)> pesquisaFamilia;
     // A column of the production order with that number (BuscaCampo on TALQO_PCP.TABELA_PCP by
-    // ID_TABELA_PCP); null when no order has it.
+    // ID_TABELA_PCP, on a production line granted to the user); null when no such order has it.
     std::function<data::Variant(const QString &campo, double numero)> buscaOrdem;
     // The shared predicate lookup dialog F_PesquisaGlobal5 opened on the order lookup's
     // statement: the chosen order's number, null when the user cancels.

@@ -18,6 +18,12 @@ public:
 
     static QString text(double codigoFamilia, const Lookup &lookup);
 
+    // The family as the reports' "Família:" heading names it: "<Todas>" only when no family is
+    // filtered (0 or less); otherwise the code and the description ("10 - DESOSSA TRASEIRO"), the
+    // code alone when the description is blank, so that a filtered report never reads as one of
+    // every family.
+    static QString reportText(double codigoFamilia, const QString &descricao);
+
     inline static const QString Todas = QStringLiteral("<Todas>");
 };
 

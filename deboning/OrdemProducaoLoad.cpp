@@ -17,6 +17,9 @@ OrdemProducaoLoad::Result OrdemProducaoLoad::run(double numero, double &vlAntigo
 
     if (steps.buscaOrdem(QStringLiteral("ID_TABELA_PCP"), numero).isNull()) {
         steps.mostraOrdem(Nenhuma);
+        // The tab now shows this number, as no order: the next one is compared with it, so that
+        // coming back to the order shown before loads it again.
+        vlAntigo = numero;
         return Result::NotFound;
     }
     steps.mostraOrdem(steps.buscaOrdem(QStringLiteral("DESCRICAO"), numero).toString());
@@ -38,7 +41,7 @@ OrdemProducaoLoad::Result OrdemProducaoLoad::run(double numero, double &vlAntigo
 data::Variant OrdemProducaoLoad::BuscaOrdem(const QString &campo, double numero)
 {
     return database::BuscaCampo(QStringLiteral("TALQO_PCP.TABELA_PCP"), campo,
-                                QStringLiteral("ID_TABELA_PCP"), QString(),
+                                QStringLiteral("ID_TABELA_PCP"), LinhaDoUsuario,
                                 data::Variant::fromDouble(numero));
 }
 

@@ -26,8 +26,8 @@ public:
     {
         // The product code of the tab grid's focused row; null when there is none.
         std::function<data::Variant()> produtoSelecionado;
-        // A column of the order's TALQO_PCP.TABELA_PCP row (BuscaCampo by ID_TABELA_PCP, no extra
-        // condition); null when no order has the number.
+        // A column of the order's TALQO_PCP.TABELA_PCP row (BuscaOrdem below); null when no
+        // order the user may see has the number.
         std::function<data::Variant(const QString &campo, double numero)> buscaOrdem;
         // Shows the order's description, or Nenhuma.
         std::function<void(const QString &text)> mostraOrdem;
@@ -47,17 +47,27 @@ public:
     };
 
     // Loads order `numero` into `itens` unless it equals `vlAntigo` (the window's
-    // v_numEdit_vl_antigo), which takes the number once the order is found, before the period is
-    // checked. Database errors and the search's abort propagate; the steps after them do not run.
+    // v_numEdit_vl_antigo), which then takes the number the tab shows: the number of no order
+    // once "<Nenhuma>" shows, the order's once it is found (before the period is checked).
+    // Database errors and the search's abort propagate; the steps after them do not run.
     static Result run(double numero, double &vlAntigo, data::Query &itens, const Steps &steps);
 
     // Binds the items statement's parameters: the order, and the filters' location (as an
     // integer), line and family.
     static void bind(data::Query &itens, double numero, const TFiltroDesossa &filtro);
 
-    // BuscaCampo on TALQO_PCP.TABELA_PCP by ID_TABELA_PCP, no extra condition: the column of the
-    // order with that number, null when there is none.
+    // BuscaCampo on TALQO_PCP.TABELA_PCP by ID_TABELA_PCP, on the condition LinhaDoUsuario: the
+    // column of the order with that number, null when there is none or when it is an order the
+    // user may not see.
     static data::Variant BuscaOrdem(const QString &campo, double numero);
+
+    // The order's production line is one granted to the connected database user, joined as the
+    // items statement joins TALQO_PCP.USUARIO_LINHA_PRODUCAO: an order of another line, or of no
+    // line, whose items the user never sees, is no order to that user either, and its
+    // description does not show. Written in the statement, so that every database applies it.
+    inline static const QString LinhaDoUsuario
+            = QStringLiteral("ID_LINHA_PRODUCAO IN (SELECT ul.ID_LINHA_PRODUCAO"
+                             " FROM TALQO_PCP.USUARIO_LINHA_PRODUCAO ul WHERE ul.USUARIO = USER)");
 
     inline static const QString Nenhuma = QStringLiteral("<Nenhuma>");
 };

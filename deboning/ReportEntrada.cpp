@@ -28,9 +28,15 @@ QList<DesossaReport::Column> columns()
     };
 }
 
-const QStringList SummedFields {
-        "QUANTIDADE",      "PESO",          "VALOR_UNITARIO",         "TARA_GANCHEIRA",
-        "TARA_CARRETILHA", "TARA_BALANCIM", "TARA_GANCHEIRA_PRODUTO", "TARA_CARRETILHA_PRODUTO"};
+const QStringList SummedFields {"QUANTIDADE",
+                                "PESO",
+                                "TARA_GANCHEIRA",
+                                "TARA_CARRETILHA",
+                                "TARA_BALANCIM",
+                                "TARA_GANCHEIRA_PRODUTO",
+                                "TARA_CARRETILHA_PRODUTO"};
+// The unit value is a price per kilogram: its totals are its average weighted by the weight.
+const QStringList PricedByWeight {"VALOR_UNITARIO"};
 
 } // namespace
 
@@ -44,7 +50,7 @@ ReportEntrada::ReportEntrada()
 {
     const QList<Column> cols = columns();
     addTotals(dateFooter(), QStringLiteral("ppTotalData"), QString(), cols, SummedFields,
-              QStringLiteral("MEDIA"), 1.0, ReportFont::arial(7, true));
+              QStringLiteral("MEDIA"), 1.0, ReportFont::arial(7, true), PricedByWeight);
 
     ReportBand &family = addFamilyGroup(QStringLiteral("ppGroupFamilia")).header();
     family.setHeight(13.0);
@@ -64,7 +70,7 @@ ReportEntrada::ReportEntrada()
     familyFooter.setHeight(4.4);
     familyFooter.addLine(QStringLiteral("ppLinhaFamilia"), {0, 0.2, printableWidth(), 0});
     addTotals(familyFooter, QStringLiteral("ppTotalFamilia"), QStringLiteral("Total Família"), cols,
-              SummedFields, QStringLiteral("MEDIA"), 0.5, ReportFont::arial(7));
+              SummedFields, QStringLiteral("MEDIA"), 0.5, ReportFont::arial(7), PricedByWeight);
 
     addDetail(cols, 3.4, 7);
 
@@ -74,7 +80,7 @@ ReportEntrada::ReportEntrada()
     total.addLabel(QStringLiteral("ppLabelTotalGeral"), QStringLiteral("Total Geral"),
                    {14.0, 0.9, 40, 3.8}, ReportFont::arial(8, true));
     addTotals(total, QStringLiteral("ppTotalGeral"), QString(), cols, SummedFields,
-              QStringLiteral("MEDIA"), 1.0, ReportFont::arial(7, true));
+              QStringLiteral("MEDIA"), 1.0, ReportFont::arial(7, true), PricedByWeight);
     total.addLine(QStringLiteral("ppLinhaTotal2"), {0, 5.2, printableWidth(), 0});
 }
 

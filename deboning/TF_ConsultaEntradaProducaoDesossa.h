@@ -168,7 +168,8 @@ public:
     virtual void NumEdit1KeyDown(int key);
     virtual void SpeedButton6Click();
     virtual void Q_ItensProduzidosAfterOpen();
-    // The order number noted when the field last got the focus or an order was last found.
+    // The order number noted when the field last got the focus or a number was last looked up
+    // (the order found, or "<Nenhuma>" shown).
     double numEditVlAntigo() const { return v_numEdit_vl_antigo; }
 
     // The record of a result tab (0 "Entrada" to 3 "Reimpressão"); nullptr for the order tab.

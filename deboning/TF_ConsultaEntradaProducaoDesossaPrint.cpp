@@ -2,6 +2,7 @@
 // and the PDF output that desossa-report uses.
 #include "Application.h"
 #include "DesossaReport.h"
+#include "FamilyLabel.h"
 #include "Query.h"
 #include "RadioGroup.h"
 #include "ReportEntrada.h"
@@ -81,9 +82,8 @@ void TF_ConsultaEntradaProducaoDesossa::imprimePdf(const QString &fileName)
 
 void TF_ConsultaEntradaProducaoDesossa::fillReport(DesossaReport &report)
 {
-    const QString familia = Label8->text().trimmed();
     report.fillRunTimeTexts(database::UsuarioAtual(), descricaoLinha(),
-                            familia.isEmpty() ? QStringLiteral("<Todas>") : familia,
+                            FamilyLabel::reportText(NumEdit2->Value(), Label8->text()),
                             cxRadioGroup1->itemIndex() == 0);
 }
 

@@ -50,6 +50,20 @@ ReportItem &ReportBand::addSum(const QString &name, const QString &field, QRectF
     return item;
 }
 
+ReportItem &ReportBand::addWeightedAverage(const QString &name, const QString &field,
+                                           const QString &weightField, QRectF geometry,
+                                           const ReportFont &font, Qt::Alignment alignment,
+                                           const QString &mask)
+{
+    ReportItem &item = add(ReportItem::Kind::WeightedAverage, name, geometry);
+    item.setFieldName(field);
+    item.setWeightFieldName(weightField);
+    item.setFont(font);
+    item.setAlignment(alignment);
+    item.setMask(mask);
+    return item;
+}
+
 ReportItem &ReportBand::addVariable(const QString &name, QRectF geometry, const ReportFont &font,
                                     Qt::Alignment alignment, const QString &mask)
 {

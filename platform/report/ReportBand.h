@@ -58,6 +58,13 @@ public:
                             const QString &mask = QString());
     ReportItem &addSum(const QString &name, const QString &field, QRectF geometry,
                        const ReportFont &font, Qt::Alignment alignment, const QString &mask);
+    // The average of `field` weighted by `weightField` over the rows the band's sums cover:
+    // sum of field × weight over sum of weight, counting the rows where both are numbers; blank
+    // while the weights add up to zero.
+    ReportItem &addWeightedAverage(const QString &name, const QString &field,
+                                   const QString &weightField, QRectF geometry,
+                                   const ReportFont &font, Qt::Alignment alignment,
+                                   const QString &mask);
     ReportItem &addVariable(const QString &name, QRectF geometry, const ReportFont &font,
                             Qt::Alignment alignment, const QString &mask);
     // A memo shows its text, or the field's when `field` is given.

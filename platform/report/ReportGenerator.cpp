@@ -64,13 +64,17 @@ void ReportGenerator::start()
             m_groupColumns.push_back(hasData ? query->fieldByName(group->breakField())->index()
                                              : -1);
         }
+        const auto fieldIndex = [&](const QString &field) {
+            return hasData ? query->fieldByName(field)->index() : -1;
+        };
         for (ReportBand *band : m_report.bands()) {
             for (const auto &item : band->items()) {
-                if (item->kind() == ReportItem::Kind::Sum) {
+                const bool weighted = item->kind() == ReportItem::Kind::WeightedAverage;
+                if (item->kind() == ReportItem::Kind::Sum || weighted) {
                     item->resetSum();
-                    m_sums.push_back(
-                            {item.get(), levelOf(m_report, *band),
-                             hasData ? query->fieldByName(item->fieldName())->index() : -1});
+                    m_sums.push_back({item.get(), levelOf(m_report, *band),
+                                      fieldIndex(item->fieldName()),
+                                      weighted ? fieldIndex(item->weightFieldName()) : -1});
                 } else if (item->kind() == ReportItem::Kind::Variable) {
                     item->setValue(data::Variant());
                 }
@@ -124,8 +128,15 @@ void ReportGenerator::addRowToSums(int row)
     const data::Query *query = m_report.query();
     for (SumSlot &slot : m_sums) {
         const data::Variant &value = query->value(row, slot.column);
-        if (value.isNumeric())
+        if (!value.isNumeric())
+            continue;
+        if (slot.weightColumn < 0) {
             slot.item->addToSum(value.toDouble());
+            continue;
+        }
+        const data::Variant &weight = query->value(row, slot.weightColumn);
+        if (weight.isNumeric())
+            slot.item->addWeighted(value.toDouble(), weight.toDouble());
     }
 }
 
@@ -224,6 +235,12 @@ QString ReportGenerator::textOf(const ReportItem &item)
     }
     case ReportItem::Kind::Sum:
         return formatted(item, data::Variant::fromDouble(item.sum()), item.mask(), nullptr);
+    case ReportItem::Kind::WeightedAverage:
+        // Weights that add up to nothing give no average (not a division by zero).
+        if (qFuzzyIsNull(item.weightSum()))
+            return QString();
+        return formatted(item, data::Variant::fromDouble(item.sum() / item.weightSum()),
+                         item.mask(), nullptr);
     case ReportItem::Kind::Variable:
         if (item.value().isNull())
             return QString();

@@ -26,7 +26,8 @@ class ReportItem;
 //
 // - the data walk: for each row, the footers of the groups that end (read at the row before),
 //   the headers of the groups that start, then the detail; at the end every footer and the
-//   summary. Sums add each row and restart where the group of their band starts;
+//   summary. Sums and weighted averages add each row and restart where the group of their band
+//   starts;
 // - the page fill: a page header at the top, bands while they fit, the page footer at the bottom;
 //   a group header with "new page" starts a page that already has bands; a band that keeps with
 //   the next goes over to the next page with it; a band grown by a memo splits between its lines
@@ -106,6 +107,7 @@ private:
         ReportItem *item;
         int level; // restarts when a group of this level or an outer one breaks; -1 never
         int column;
+        int weightColumn; // a weighted average's weights; -1 for a plain sum
     };
     std::vector<SumSlot> m_sums;
     std::unordered_map<const ReportItem *, int> m_columns;

@@ -12,14 +12,27 @@ namespace talqo::report {
 // One thing a band prints, placed in millimetres from the band's top-left corner.
 //
 // Labels, data texts, sums, variables, system date and page number are one-line texts; a memo
-// wraps at words and, when it stretches, makes its band taller; lines and bars are drawn. Sums and
-// variables keep their value while the report generates: a sum adds its field on every row and
-// restarts where the group of its band starts (a sum outside group bands covers the whole report);
-// a variable holds what a before-print handler gave it.
+// wraps at words and, when it stretches, makes its band taller; lines and bars are drawn. Sums,
+// weighted averages and variables keep their value while the report generates: a sum adds its
+// field on every row and restarts where the group of its band starts (a sum outside group bands
+// covers the whole report); a weighted average does the same with its field weighted by another
+// column (a price by the weight it was paid for); a variable holds what a before-print handler
+// gave it.
 class ReportItem
 {
 public:
-    enum class Kind { Label, DataText, Sum, Variable, Memo, Line, Bar, SystemDate, PageNumber };
+    enum class Kind {
+        Label,
+        DataText,
+        Sum,
+        WeightedAverage,
+        Variable,
+        Memo,
+        Line,
+        Bar,
+        SystemDate,
+        PageNumber
+    };
 
     ReportItem(Kind kind, const QString &name, QRectF geometry)
         : m_kind(kind), m_name(name), m_geometry(geometry)
@@ -39,9 +52,12 @@ public:
     // Label and memo text; what a handler changes at run time.
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
-    // The result column read by data texts, sums and memos.
+    // The result column read by data texts, sums, weighted averages and memos.
     const QString &fieldName() const { return m_fieldName; }
     void setFieldName(const QString &name) { m_fieldName = name; }
+    // Weighted average: the column whose values weigh the field's.
+    const QString &weightFieldName() const { return m_weightFieldName; }
+    void setWeightFieldName(const QString &name) { m_weightFieldName = name; }
     // A formatFloat mask for numbers ("#,0.000;-#,0.000"); empty for the field's own display.
     const QString &mask() const { return m_mask; }
     void setMask(const QString &mask) { m_mask = mask; }
@@ -63,10 +79,21 @@ public:
     const QColor &borderColor() const { return m_border; }
     void setBorderColor(const QColor &color) { m_border = color; }
 
-    // Sum: the running total; Variable: the value set by a handler.
+    // Sum: the running total; Weighted average: the running total of value × weight, and the
+    // weights' own in weightSum(); Variable: the value set by a handler.
     double sum() const { return m_sum; }
-    void resetSum() { m_sum = 0; }
+    double weightSum() const { return m_weightSum; }
+    void resetSum()
+    {
+        m_sum = 0;
+        m_weightSum = 0;
+    }
     void addToSum(double value) { m_sum += value; }
+    void addWeighted(double value, double weight)
+    {
+        m_sum += value * weight;
+        m_weightSum += weight;
+    }
     const data::Variant &value() const { return m_value; }
     void setValue(const data::Variant &value) { m_value = value; }
 
@@ -78,6 +105,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     QString m_text;
     QString m_fieldName;
+    QString m_weightFieldName;
     QString m_mask;
     bool m_autoSize = false;
     bool m_visible = true;
@@ -86,6 +114,7 @@ private:
     QColor m_fill;
     QColor m_border;
     double m_sum = 0;
+    double m_weightSum = 0;
     data::Variant m_value;
 };
 

@@ -17,8 +17,9 @@
 using namespace talqo::deboning;
 
 // A print result set with the columns the four layouts read, written by hand so each case shows
-// what it is about: rows are "data familia produto local peso caixas pecas", data 0 for none
-// (the synthetic format), local 0 for none (all locations).
+// what it is about: rows are "data familia produto local peso caixas pecas [valor]", data 0 for
+// none (the synthetic format), local 0 for none (all locations), the unit value 10.5 unless
+// given.
 class ResultFixture
 {
 public:
@@ -49,13 +50,14 @@ public:
             const double peso = v[4].toDouble();
             const double caixas = v[5].toDouble();
             const double media = caixas > 0 ? peso / caixas : peso;
+            const QString valor = v.value(7, "10.5");
             statements << QString("insert into resultado values (%1, %2, %2, '%2 - SALA %2', %3,"
-                                  " 'FAMILIA %3', '%4', 'PRODUTO %4', %5, %6, %7, %8, 10.5,"
-                                  " %7 * 10.5, 1.25, 2.5, 3, 0.5, 0.75, 'OPERADOR',"
+                                  " 'FAMILIA %3', '%4', 'PRODUTO %4', %5, %6, %7, %8, %9,"
+                                  " %7 * %9, 1.25, 2.5, 3, 0.5, 0.75, 'OPERADOR',"
                                   " 'Empresa : 01 - FRIGORIFICO', 'Período : 01/03/2025 à "
                                   "31/03/2025')")
                                   .arg(data, local, v[1], v[2], v[5], v[6], v[4],
-                                       QString::number(media, 'f', 6));
+                                       QString::number(media, 'f', 6), valor);
         }
         db.run(statements);
     }
@@ -176,9 +178,10 @@ private Q_SLOTS:
         QVERIFY(page.contains(QRegularExpression(
                 "Produto\\s+Descrição\\s+Quantidade\\s+Peso\\s+R\\$\\s+Média"
                 "\\s+Gancheira\\s+Carretilha\\s+Balancim\\s+Gancheira\\s+Carretilha\\s+Usuário")));
-        // Family totals: boxes, weight, unit values, the average (2.000 kg / 4 boxes), then tares.
+        // Family totals: boxes, weight, the unit value averaged by weight, the average
+        // (2.000 kg / 4 boxes), then tares.
         QVERIFY2(page.contains(
-                         QRegularExpression("Total Família\\s+4\\s+2.000,000\\s+21,00\\s+500,000"
+                         QRegularExpression("Total Família\\s+4\\s+2.000,000\\s+10,50\\s+500,000"
                                             "\\s+2,500\\s+5,000\\s+6,000\\s+1,000\\s+1,500")),
                  qPrintable(page));
         // A family without boxes shows its weight total as average.
@@ -186,11 +189,57 @@ private Q_SLOTS:
                 QRegularExpression("Total Família\\s+0\\s+80,250\\s+10,50\\s+80,250")));
         // Overall: 2.080,25 kg over 4 boxes.
         QVERIFY(page.contains(
-                QRegularExpression("Total Geral\\s+4\\s+2.080,250\\s+31,50\\s+520,063")));
+                QRegularExpression("Total Geral\\s+4\\s+2.080,250\\s+10,50\\s+520,063")));
         // Synthetic format: no date bars.
         QVERIFY(!page.contains("Data:"));
         // Families follow one another on the page.
         QVERIFY(page.contains("FAMILIA 10") && page.contains("FAMILIA 20"));
+    }
+
+    // The unit value is a price per kilogram: a total shows the price of all its kilograms, the
+    // sum of value × weight over the sum of weight, and nothing where there is no weight.
+    void entryUnitValueTotalsAreAveragedByWeight_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("analitico");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("a heavier row weighs more (not 30,00 summed, nor 15,00 plain)")
+                << QStringList {"3 10 1001 0 100 1 0 10", "3 10 1002 0 300 3 0 20"} << false
+                << QStringList {"Total Família\\s+4\\s+400,000\\s+17,50\\s+100,000",
+                                "Total Geral\\s+4\\s+400,000\\s+17,50\\s+100,000"};
+        QTest::newRow("each family its own rows, the overall total every row")
+                << QStringList {"3 10 1001 0 100 1 0 10", "3 20 2001 0 300 3 0 20"} << false
+                << QStringList {"Total Família\\s+1\\s+100,000\\s+10,00\\s+100,000",
+                                "Total Família\\s+3\\s+300,000\\s+20,00\\s+100,000",
+                                "Total Geral\\s+4\\s+400,000\\s+17,50\\s+100,000"};
+        QTest::newRow("no weight: the price total stays blank")
+                << QStringList {"3 10 1001 0 0 2 0 12"} << false
+                << QStringList {"Total Família\\s+2\\s+0,000\\s+0,000\\s+1,250",
+                                "Total Geral\\s+2\\s+0,000\\s+0,000\\s+1,250"};
+        // The date footer has no caption: its line starts with the day's boxes.
+        QTest::newRow("a day's total covers that day's rows")
+                << QStringList {"3 10 1001 0 100 1 0 10", "4 10 1001 0 100 1 0 30",
+                                "4 10 1002 0 300 1 0 10"}
+                << true
+                << QStringList {"\\n\\s*1\\s+100,000\\s+10,00\\s+100,000",
+                                "\\n\\s*2\\s+400,000\\s+15,00\\s+200,000",
+                                "Total Geral\\s+3\\s+500,000\\s+14,00\\s+166,667"};
+    }
+    void entryUnitValueTotalsAreAveragedByWeight()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, analitico);
+        QFETCH(QStringList, totals);
+        ResultFixture fixture;
+        fixture.insert(rows);
+        fixture.open(0);
+        ReportEntrada report;
+        fixture.wire(report, analitico);
+        const QStringList pages = fixture.pdfPagesOf(report);
+        QCOMPARE(pages.size(), 1);
+        for (const QString &total : totals)
+            QVERIFY2(pages[0].contains(QRegularExpression(total)),
+                     qPrintable(total + "\n" + pages[0]));
     }
 
     void productionStartsEveryFamilyOnANewPage()

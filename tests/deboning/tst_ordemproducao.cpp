@@ -12,6 +12,7 @@
 #include "SuiteDatabase.h"
 #include "TFiltroDesossa.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,7 @@ using namespace talqo;
 using talqo::deboning::OrdemLookupStatement;
 using talqo::deboning::OrdemProducaoLoad;
 using Result = talqo::deboning::OrdemProducaoLoad::Result;
+Q_DECLARE_METATYPE(talqo::deboning::OrdemProducaoLoad::Result)
 
 namespace {
 
@@ -237,12 +239,14 @@ private Q_SLOTS:
     }
 
     // 0 after an order was shown looks up order 0: no such order, the items close, the label says
-    // so, and the number noted stays the last one found.
+    // so. The tab now shows that number: it is the one noted, so the same number looks nothing up
+    // again, and the order shown before loads again when it comes back.
     void unknownNumberAfterAnOrder_data()
     {
         QTest::addColumn<double>("numero");
         QTest::newRow("zero") << 0.0;
         QTest::newRow("a number no order has") << 4711.0;
+        QTest::newRow("an order of a line not granted") << 53.0;
     }
     void unknownNumberAfterAnOrder()
     {
@@ -253,19 +257,63 @@ private Q_SLOTS:
         QCOMPARE(tab.load(numero), Result::NotFound);
         QCOMPARE(tab.label, OrdemProducaoLoad::Nenhuma);
         QVERIFY(!tab.itens.isActive());
-        QCOMPARE(tab.v_numEdit_vl_antigo, 50.0);
+        QCOMPARE(tab.v_numEdit_vl_antigo, numero);
         QCOMPARE(tab.calls, QStringList({"busca ID_TABELA_PCP"}));
-        // Not noted, so the same number is looked up again.
-        QCOMPARE(tab.load(numero), Result::NotFound);
+
+        tab.calls.clear();
+        QCOMPARE(tab.load(numero), Result::Unchanged);
+        QVERIFY(tab.calls.isEmpty());
+
+        QCOMPARE(tab.load(50), Result::Loaded);
+        QCOMPARE(tab.label, QStringLiteral("TRASEIRO 03/03"));
+        QCOMPARE(tab.itens.recordCount(), 3);
     }
 
-    void orderOfALineNotGranted()
+    // An order whose items the user may never see (its line is not granted to the user, or it
+    // has no line) is no order to that user: nothing of it shows, not even its description, also
+    // after an order that did show.
+    void ordersOfLinesNotGranted_data()
     {
+        QTest::addColumn<double>("numero");
+        QTest::addColumn<Result>("result");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("items"); // -1: the items closed
+        QTest::newRow("a line granted") << 50.0 << Result::Loaded << "TRASEIRO 03/03" << 3;
+        QTest::newRow("a line granted, of another company")
+                << 51.0 << Result::Loaded << "DIANTEIRO SUL" << 1;
+        QTest::newRow("a line nobody is granted")
+                << 53.0 << Result::NotFound << OrdemProducaoLoad::Nenhuma << -1;
+        QTest::newRow("no line") << 55.0 << Result::NotFound << OrdemProducaoLoad::Nenhuma << -1;
+    }
+    void ordersOfLinesNotGranted()
+    {
+        QFETCH(double, numero);
+        QFETCH(Result, result);
+        QFETCH(QString, label);
+        QFETCH(int, items);
         Tab tab;
-        QCOMPARE(tab.load(53), Result::Loaded);
-        QCOMPARE(tab.label, QStringLiteral("LINHA NOVA"));
-        QVERIFY(tab.itens.isActive());
-        QVERIFY(tab.itens.isEmpty());
+        tab.load(57);
+        QCOMPARE(tab.load(numero), result);
+        QCOMPARE(tab.label, label);
+        QCOMPARE(tab.itens.isActive(), items >= 0);
+        if (items >= 0)
+            QCOMPARE(tab.itens.recordCount(), items);
+    }
+
+    // The grant is the connected user's: the same order is none to a user without its line.
+    void orderOfAnotherUsersLine()
+    {
+        // One connection "Data_Base" at a time: OUTRO's for this case, then TESTE's again.
+        m_db.reset();
+        const auto testeAgain = qScopeGuard([this] {
+            m_db = std::make_unique<DesossaTestDatabase>(DesossaTestDatabase::plant()
+                                                         + ordenstest::ordens());
+        });
+        DesossaTestDatabase outro(DesossaTestDatabase::plant() + ordenstest::ordens(),
+                                  QStringLiteral("OUTRO"));
+        QVERIFY(OrdemProducaoLoad::BuscaOrdem(QStringLiteral("DESCRICAO"), 50).isNull());
+        QCOMPARE(OrdemProducaoLoad::BuscaOrdem(QStringLiteral("DESCRICAO"), 54).toString(),
+                 QStringLiteral("ARAGUAIA"));
     }
 
     void orderWithoutDescription()

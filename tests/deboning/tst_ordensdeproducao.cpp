@@ -272,6 +272,41 @@ private Q_SLOTS:
         QCOMPARE(w->cxGrid5DBBandedTableView1->displayedRows().size(), 0);
     }
 
+    // An order of a line the user is not granted shows as no order: no description, no items.
+    void orderOfALineNotGrantedShowsNothing()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        window.type(QStringLiteral("50"));
+        window.type(QStringLiteral("53"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("<Nenhuma>"));
+        QVERIFY(window.products().isEmpty());
+        QCOMPARE(w->cxGrid5DBBandedTableView1->displayedRows().size(), 0);
+    }
+
+    // After a number of no order, that number is the one the tab shows: the exit the print road
+    // runs again looks nothing up, and the order shown before loads again when it is typed.
+    void comingBackToAnOrderLoadsItAgain()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        window.type(QStringLiteral("50"));
+        window.type(QStringLiteral("4711"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("<Nenhuma>"));
+        QVERIFY(window.products().isEmpty());
+        const int read = services.ordersRead;
+        w->NumEdit1Exit();
+        QCOMPARE(services.ordersRead, read);
+
+        window.type(QStringLiteral("50"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("TRASEIRO 03/03"));
+        QCOMPARE(window.products(), QStringList({"1001", "2002", "3003"}));
+    }
+
     // Only keys that make a number reach the field.
     void fieldTakesNumbersOnly()
     {

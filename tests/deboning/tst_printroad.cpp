@@ -37,7 +37,7 @@ DesossaServices services()
 {
     DesossaServices s;
     s.empresaAtual = [] { return data::Variant::fromInteger(1); };
-    s.descricaoFamilia = [](const QString &) { return data::Variant(); };
+    s.descricaoFamilia = DesossaServices::suite().descricaoFamilia;
     s.keyTable = {[] {}, [](const data::Variant &) {}};
     s.pesquisaFamilia = [](const QString &) { return std::optional<QStringList>(); };
     return s;
@@ -147,6 +147,33 @@ private Q_SLOTS:
         QVERIFY2(pages[0].contains("Linha de Produção: " + window.w->descricaoLinha()),
                  qPrintable(pages[0]));
         QVERIFY(window.w->descricaoLinha() != "<Todas>");
+    }
+
+    // The "Família:" heading names the family typed in the filter: "<Todas>" only without one.
+    void familyHeading_data()
+    {
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("no family") << 0.0 << "Família: <Todas>";
+        QTest::newRow("a family") << 10.0 << "Família: 10 - DESOSSA TRASEIRO";
+        QTest::newRow("a family without description") << 30.0 << "Família: 30";
+        QTest::newRow("a code no family has") << 99.0 << "Família: 99";
+    }
+    void familyHeading()
+    {
+        QFETCH(double, code);
+        QFETCH(QString, heading);
+        Window window({"INSERT INTO TALQO_PCP.FAMILIA (ID_FAMILIA, CODIGO_FAMILIA, DESCRICAO, "
+                       "RENDIMENTO_TOTAL, ATIVO) VALUES (3, 30, NULL, 70, 1)"});
+        window.w->NumEdit2->setValue(code);
+        window.w->NumEdit2Exit();
+        window.search();
+        const QStringList pages = window.pdf();
+        QVERIFY(!pages.isEmpty());
+        QVERIFY2(pages[0].contains(
+                         QRegularExpression(QRegularExpression::escape(heading) + "[ ]*\\n")),
+                 qPrintable(pages[0]));
+        QVERIFY(window.errors.isEmpty());
     }
 
     void printShowsThePreviewAndReleasesIt()

@@ -157,6 +157,30 @@ private Q_SLOTS:
         QCOMPARE(FamilyLabel::text(code, lookup), label);
         QCOMPARE(asked, keyAsked);
     }
+
+    void familyHeading_data()
+    {
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("no family filtered") << 0.0 << "<Todas>"
+                                            << "<Todas>";
+        QTest::newRow("a negative code filters none either") << -5.0 << ""
+                                                             << "<Todas>";
+        QTest::newRow("a family: code and description") << 10.0 << "DESOSSA TRASEIRO"
+                                                        << "10 - DESOSSA TRASEIRO";
+        QTest::newRow("blank description: the code alone, never <Todas>") << 30.0 << ""
+                                                                          << "30";
+        QTest::newRow("a description of blanks is blank") << 30.0 << "   "
+                                                          << "30";
+    }
+    void familyHeading()
+    {
+        QFETCH(double, code);
+        QFETCH(QString, description);
+        QFETCH(QString, heading);
+        QCOMPARE(FamilyLabel::reportText(code, description), heading);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSearchRules)

@@ -52,6 +52,51 @@ private Q_SLOTS:
         QCOMPARE(fixture.pages(), QStringList {page});
     }
 
+    // PESO averaged by CAIXAS in the family footer and the summary: sum of peso × caixas over the
+    // sum of caixas, restarting per family; rows lacking either number do not count; blank when
+    // the weights add up to zero.
+    void weightedAverage_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("the heavier weight counts more (not the sum 6, nor the mean 3)")
+                << QStringList {"1 10 A 2 1", "1 10 B 4 3"} << "T:family|3,500|T:total|3,500";
+        QTest::newRow("each family its own rows; the summary every row")
+                << QStringList {"1 10 A 2 1", "1 20 B 4 3"}
+                << "T:family|2,000|T:family|4,000|T:total|3,500";
+        QTest::newRow("a row without value or weight does not count")
+                << QStringList {"1 10 A 2 1", "1 10 B NULL 5", "1 10 C 9 NULL"}
+                << "T:family|2,000|T:total|2,000";
+        QTest::newRow("no weight: blank") << QStringList {"1 10 A 2 0", "1 20 B 4 1"}
+                                          << "T:family||T:family|4,000|T:total|4,000";
+        QTest::newRow("weights that cancel out: blank")
+                << QStringList {"1 10 A 2 1", "1 10 B 4 -1"} << "T:family||T:total|";
+        QTest::newRow("empty result: blank") << QStringList {} << "T:total|";
+    }
+    void weightedAverage()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, page);
+        ReportFixture fixture;
+        fixture.insert(rows);
+        fixture.open();
+        using talqo::report::ReportBand;
+        using talqo::report::ReportFont;
+        Report &report = fixture.report;
+        report.setQuery(&fixture.query);
+        report.setPaperSize({100, 100});
+        report.setMargins({10, 10, 10, 10});
+        const auto addAverage = [](ReportBand &band, const QString &tag) {
+            band.setHeight(5);
+            band.addLabel(tag + "Tag", "T:" + tag, {0, 0, 15, 5}, ReportFont::arial(7));
+            band.addWeightedAverage(tag + "Peso", "PESO", "CAIXAS", {15, 0, 20, 5},
+                                    ReportFont::arial(7), Qt::AlignRight, "#,0.000;-#,0.000");
+        };
+        addAverage(report.addGroup("Family", "FAMILIA").footer(), "family");
+        addAverage(report.summary(), "total");
+        QCOMPARE(fixture.pages(), QStringList {page});
+    }
+
     // 60 mm of body hold 12 bands of 5 mm.
     void pagination_data()
     {

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,8 +96,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         suitedb::registerServerObjects();
+        // Costs in March: '1001' 10,00 and '3003' 20,00 a kilogram; '2002' has none (0).
+        const QStringList costs = {
+                "INSERT INTO TALQO_PCP.CUSTO_PRODUTO (SEQUENCIAL_PRODUTO, DATA, VALOR) VALUES (1, "
+                "TO_DATE('03/03/2025','DD/MM/YYYY'), 10)",
+                "INSERT INTO TALQO_PCP.CUSTO_PRODUTO (SEQUENCIAL_PRODUTO, DATA, VALOR) VALUES (3, "
+                "TO_DATE('04/03/2025','DD/MM/YYYY'), 20)"};
         m_fixture = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::weighings()
-                                                            + DesossaTestDatabase::lots());
+                                                            + DesossaTestDatabase::lots() + costs);
         m_database = m_fixture->file();
         QVERIFY(shareRolePassword(m_database));
         m_ordens = std::make_unique<suitedb::SuiteFixture>(DesossaTestDatabase::plant()
@@ -276,18 +283,32 @@ private Q_SLOTS:
         QVERIFY(run.lines.isEmpty());
     }
 
-    // The report of the tab, written beside the CSV by the window's own report and handlers.
+    // The report of the tab, written beside the CSV by the window's own report and handlers:
+    // the family heading, and the unit value's total as its average weighted by weight (family
+    // 10: 121,5 kg of '1001' at 10,00 and 12,5 kg of '3003' at 20,00; family 20: 40 kg of '2002'
+    // at 0,00).
     void reportToPdf_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("dateBar");
-        QTest::newRow("synthetic") << QStringList {} << QString();
-        QTest::newRow("analytic, with the date bars") << QStringList {"--format", "A"} << "Data:";
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("synthetic") << QStringList {} << QString() << "Família: <Todas>"
+                                   << "Total Geral\\s+\\d+\\s+174,000\\s+8,42\\s";
+        QTest::newRow("analytic, with the date bars")
+                << QStringList {"--format", "A"} << "Data:"
+                << "Família: <Todas>"
+                << "Total Geral\\s+\\d+\\s+174,000\\s+8,42\\s";
+        QTest::newRow("a family") << QStringList {"--family", "10"} << QString()
+                                  << "Família: 10 - DESOSSA TRASEIRO"
+                                  << "Total Geral\\s+\\d+\\s+134,000\\s+10,93\\s";
     }
     void reportToPdf()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, dateBar);
+        QFETCH(QString, family);
+        QFETCH(QString, total);
         QTemporaryDir out;
         const QString pdf = out.filePath("entrada.pdf");
         const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
@@ -301,7 +322,8 @@ private Q_SLOTS:
         QVERIFY(pages[0].contains("Usuário: TESTE"));
         QVERIFY(pages[0].contains("Empresa : < Todas >"));
         QVERIFY(pages[0].contains("1001"));
-        QVERIFY(pages[0].contains("Total Geral"));
+        QVERIFY(pages[0].contains(family));
+        QVERIFY2(pages[0].contains(QRegularExpression(total)), qPrintable(pages[0]));
         QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
     }
 
