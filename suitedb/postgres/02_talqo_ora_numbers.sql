@@ -98,11 +98,13 @@ BEGIN
     IF a = 0 THEN
         RETURN 0;
     END IF;
-    -- Enough digits of the truncated quotient to round at the 40th, one more marking a remainder
-    -- so that a tie is never read where there is none.
-    shift := 46 - (floor(log(x)) - floor(log(y)))::integer;
-    q := div(x * ('1e' || shift)::numeric, y);
-    IF mod(x * ('1e' || shift)::numeric, y) <> 0 THEN
+    -- At least 44 digits of the truncated quotient, enough to round at the 40th, and one more
+    -- marking a remainder so that a tie is never read where there is none. x has its first digit
+    -- at 10^-(scale + 1) or above, y below 10^(integer digits): no logarithms needed.
+    shift := 46 + scale(x) + 1 + length(trunc(y)::text);
+    x := x * ('1e' || shift)::numeric;
+    q := div(x, y);
+    IF x - q * y <> 0 THEN
         q := q * 10 + 1;
         shift := shift + 1;
     END IF;

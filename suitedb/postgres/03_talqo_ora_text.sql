@@ -134,3 +134,87 @@ RETURN nullif(translate(nullif(s, ''), nullif(from_set, ''), nullif(to_set, ''))
 CREATE OR REPLACE FUNCTION talqo_ora.concat(a text, b text)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN nullif(concat(a, b), '');
+
+-- Oracle's match parameter (i, c, n, m, x; the last of i and c counts) as PostgreSQL's regular
+-- expression flags. Oracle's '.' does not match a line break unless 'n' is given, and ^ $ match
+-- at line breaks only with 'm'. ORA-01760 for any other letter.
+CREATE OR REPLACE FUNCTION talqo_ora.regexp_flags(match text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    letter text;
+    case_flag text := '';
+    dot_all boolean := false;
+    multiline boolean := false;
+    extended boolean := false;
+BEGIN
+    FOR i IN 1 .. coalesce(length(match), 0) LOOP
+        letter := substr(match, i, 1);
+        CASE letter
+            WHEN 'i' THEN case_flag := 'i';
+            WHEN 'c' THEN case_flag := 'c';
+            WHEN 'n' THEN dot_all := true;
+            WHEN 'm' THEN multiline := true;
+            WHEN 'x' THEN extended := true;
+            ELSE RAISE EXCEPTION USING ERRCODE = 'O1760', MESSAGE = 'illegal argument for function';
+        END CASE;
+    END LOOP;
+    RETURN case_flag
+        || CASE WHEN dot_all AND multiline THEN 'w' WHEN dot_all THEN '' WHEN multiline THEN 'n' ELSE 'p' END
+        || CASE WHEN extended THEN 'x' ELSE '' END;
+END
+$$;
+
+-- REGEXP_REPLACE(s, pattern[, replacement[, position[, occurrence[, match]]]]): occurrence 0 (the
+-- default) replaces every match from position on; a NULL or '' pattern leaves s; a NULL
+-- replacement removes; position below 1 or occurrence below 0: ORA-01428.
+CREATE OR REPLACE FUNCTION talqo_ora.regexp_replace(s text, pattern text, replacement text DEFAULT NULL,
+    pos numeric DEFAULT 1, occ numeric DEFAULT 0, match text DEFAULT NULL)
+RETURNS text LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+BEGIN
+    IF s IS NULL OR s = '' THEN
+        RETURN NULL;
+    END IF;
+    IF pattern IS NULL OR pattern = '' THEN
+        RETURN s;
+    END IF;
+    IF trunc(pos) < 1 THEN
+        RAISE EXCEPTION USING ERRCODE = 'O1428', MESSAGE = format('argument ''%s'' is out of range', trunc(pos));
+    END IF;
+    IF trunc(occ) < 0 THEN
+        RAISE EXCEPTION USING ERRCODE = 'O1428', MESSAGE = format('argument ''%s'' is out of range', trunc(occ));
+    END IF;
+    IF trunc(pos) > length(s) THEN
+        RETURN s;
+    END IF;
+    RETURN nullif(regexp_replace(s, pattern, coalesce(replacement, ''), trunc(pos)::integer, trunc(occ)::integer,
+                                 talqo_ora.regexp_flags(match)), '');
+END
+$$;
+
+-- REGEXP_SUBSTR(s, pattern[, position[, occurrence[, match[, group]]]]): the occurrence-th match
+-- (or its group) from position on; NULL when there is none. Position or occurrence below 1, or a
+-- group below 0: ORA-01428.
+CREATE OR REPLACE FUNCTION talqo_ora.regexp_substr(s text, pattern text, pos numeric DEFAULT 1,
+    occ numeric DEFAULT 1, match text DEFAULT NULL, grp numeric DEFAULT 0)
+RETURNS text LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+BEGIN
+    IF s IS NULL OR s = '' OR pattern IS NULL OR pattern = '' THEN
+        RETURN NULL;
+    END IF;
+    IF trunc(pos) < 1 OR trunc(occ) < 1 OR trunc(grp) < 0 THEN
+        RAISE EXCEPTION USING ERRCODE = 'O1428', MESSAGE = format('argument ''%s'' is out of range',
+            CASE WHEN trunc(pos) < 1 THEN trunc(pos) WHEN trunc(occ) < 1 THEN trunc(occ) ELSE trunc(grp) END);
+    END IF;
+    IF trunc(pos) > length(s) THEN
+        RETURN NULL;
+    END IF;
+    RETURN nullif(regexp_substr(s, pattern, trunc(pos)::integer, trunc(occ)::integer,
+                                talqo_ora.regexp_flags(match), trunc(grp)::integer), '');
+END
+$$;
+
+-- REGEXP_LIKE(s, pattern[, match]): NULL when s or pattern is NULL or ''.
+CREATE OR REPLACE FUNCTION talqo_ora.regexp_like(s text, pattern text, match text DEFAULT NULL)
+RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE
+RETURN CASE WHEN s = '' OR pattern = '' THEN NULL
+            ELSE regexp_like(s, pattern, talqo_ora.regexp_flags(match)) END;

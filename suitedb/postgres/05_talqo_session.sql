@@ -138,11 +138,14 @@ END
 $$;
 GRANT EXECUTE ON FUNCTION talqo_ora.role_password_check(text, text) TO PUBLIC;
 
--- Ends the membership that role_password_check gave the session's user.
+-- Ends the membership that role_password_check gave the session's user (only of a password
+-- role: no other membership can be touched through it).
 CREATE OR REPLACE FUNCTION talqo_ora.role_membership_end(role_name text) RETURNS void
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    EXECUTE format('REVOKE %I FROM %I', role_name, session_user);
+    IF EXISTS (SELECT FROM talqo_ora.role_password p WHERE p.role_name = role_membership_end.role_name) THEN
+        EXECUTE format('REVOKE %I FROM %I', role_name, session_user);
+    END IF;
 END
 $$;
 GRANT EXECUTE ON FUNCTION talqo_ora.role_membership_end(text) TO PUBLIC;

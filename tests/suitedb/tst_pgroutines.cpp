@@ -273,6 +273,43 @@ private Q_SLOTS:
         row("trim to empty", "LTRIM('xx', 'x')", "talqo_ora.ltrim('xx', 'x')");
         row("translate", "TRANSLATE('abc', 'ab', 'x')", "talqo_ora.translate('abc', 'ab', 'x')");
         row("concat nulls", "CONCAT(NULL, NULL)", "talqo_ora.concat(NULL, NULL)");
+        row("regexp replaces all", "REGEXP_REPLACE('abcabc', 'b', 'X')", "talqo_ora.regexp_replace('abcabc', 'b', 'X')");
+        row("regexp second match", "REGEXP_REPLACE('abcabc', 'b', 'X', 1, 2)", "talqo_ora.regexp_replace('abcabc', 'b', 'X', 1, 2)");
+        row("regexp groups", "REGEXP_REPLACE('abcabc', '(a)(b)', '\\2\\1')", "talqo_ora.regexp_replace('abcabc', '(a)(b)', '\\2\\1')");
+        row("regexp dot and line break", "REGEXP_REPLACE('a' || CHR(10) || 'b', 'a.b', 'X')", "talqo_ora.regexp_replace('a' || chr(10) || 'b', 'a.b', 'X')");
+        row("regexp dot matching line break", "REGEXP_REPLACE('a' || CHR(10) || 'b', 'a.b', 'X', 1, 0, 'n')",
+            "talqo_ora.regexp_replace('a' || chr(10) || 'b', 'a.b', 'X', 1, 0, 'n')");
+        row("regexp lines", "REGEXP_REPLACE('ab' || CHR(10) || 'ab', '^a', 'X', 1, 0, 'm')",
+            "talqo_ora.regexp_replace('ab' || chr(10) || 'ab', '^a', 'X', 1, 0, 'm')");
+        row("regexp ignoring case", "REGEXP_REPLACE('aBc', 'b', 'X', 1, 0, 'i')", "talqo_ora.regexp_replace('aBc', 'b', 'X', 1, 0, 'i')");
+        row("regexp removes", "REGEXP_REPLACE('a1b2', '[0-9]')", "talqo_ora.regexp_replace('a1b2', '[0-9]')");
+        row("regexp to empty", "REGEXP_REPLACE('123', '[0-9]')", "talqo_ora.regexp_replace('123', '[0-9]')");
+        row("regexp null pattern", "REGEXP_REPLACE('abc', NULL, 'X')", "talqo_ora.regexp_replace('abc', NULL, 'X')");
+        row("regexp bad match parameter", "REGEXP_REPLACE('abc', 'b', 'X', 1, 0, 'q')", "talqo_ora.regexp_replace('abc', 'b', 'X', 1, 0, 'q')");
+        row("regexp position 0", "REGEXP_REPLACE('abc', 'b', 'X', 0)", "talqo_ora.regexp_replace('abc', 'b', 'X', 0)");
+        row("regexp substr second", "REGEXP_SUBSTR('abc123def456', '[0-9]+', 1, 2)", "talqo_ora.regexp_substr('abc123def456', '[0-9]+', 1, 2)");
+        row("regexp substr group", "REGEXP_SUBSTR('k=v; a=b', '([a-z]+)=([a-z]+)', 1, 2, NULL, 2)",
+            "talqo_ora.regexp_substr('k=v; a=b', '([a-z]+)=([a-z]+)', 1, 2, NULL, 2)");
+        row("regexp substr none", "REGEXP_SUBSTR('abc', 'z')", "talqo_ora.regexp_substr('abc', 'z')");
+        row("regexp substr past the end", "REGEXP_SUBSTR('abc', 'c', 4)", "talqo_ora.regexp_substr('abc', 'c', 4)");
+        // Functions whose PostgreSQL built-ins behave as Oracle's (given '' bound as NULL).
+        row("upper of accents", "UPPER('ação')", "upper('ação')");
+        row("lower of accents", "LOWER('ÇÃO')", "lower('ÇÃO')");
+        row("initcap", "INITCAP('são joão-da silva2x')", "initcap('são joão-da silva2x')");
+        row("ceil", "TO_CHAR(CEIL(-1.5))", "talqo_ora.number_text(ceil(-1.5))");
+        row("floor", "TO_CHAR(FLOOR(-1.5))", "talqo_ora.number_text(floor(-1.5))");
+        row("sign", "TO_CHAR(SIGN(-0.001))", "talqo_ora.number_text(sign(-0.001))");
+        row("abs", "TO_CHAR(ABS(-2.5))", "talqo_ora.number_text(abs(-2.5))");
+        row("round half up", "TO_CHAR(ROUND(2.5))", "talqo_ora.number_text(round(2.5))");
+        row("round half down", "TO_CHAR(ROUND(-2.5))", "talqo_ora.number_text(round(-2.5))");
+        row("round places", "TO_CHAR(ROUND(1234.5678, 2))", "talqo_ora.number_text(round(1234.5678, 2))");
+        row("round tens", "TO_CHAR(ROUND(1250, -2))", "talqo_ora.number_text(round(1250, -2))");
+        row("trunc", "TO_CHAR(TRUNC(-1.99))", "talqo_ora.number_text(trunc(-1.99))");
+        row("trunc tens", "TO_CHAR(TRUNC(1234.5678, -2))", "talqo_ora.number_text(trunc(1234.5678, -2))");
+        row("ascii", "TO_CHAR(ASCII('ç'))", "ascii('ç')::text");
+        row("chr", "CHR(231)", "chr(231)");
+        row("extract", "TO_CHAR(EXTRACT(MONTH FROM TO_DATE('17/05/2026', 'DD/MM/YYYY')))",
+            "talqo_ora.number_text(extract(month FROM talqo_ora.to_date('17/05/2026', 'DD/MM/YYYY')))");
 
         // Dates: arithmetic, shown to the second.
 #define F "'DD/MM/YYYY HH24:MI:SS'"
@@ -286,12 +323,21 @@ private Q_SLOTS:
             "talqo_ora.to_char(talqo_ora.date_sub(talqo_ora.to_date('01/03/2026', 'DD/MM/YYYY'), 1), " F ")");
         row("minus half a day", "TO_CHAR(TO_DATE('01/01/1900', 'DD/MM/YYYY') - 0.5, " F ")",
             "talqo_ora.to_char(talqo_ora.date_sub(talqo_ora.to_date('01/01/1900', 'DD/MM/YYYY'), 0.5), " F ")");
+        row("plus a third of a day", "TO_CHAR(TO_DATE('01/01/2026', 'DD/MM/YYYY') + 1 / 3, " F ")",
+            "talqo_ora.to_char(talqo_ora.date_add(talqo_ora.to_date('01/01/2026', 'DD/MM/YYYY'), talqo_ora.div(1, 3)), " F ")");
+        row("plus half a second", "TO_CHAR(TO_DATE('01/01/2026', 'DD/MM/YYYY') + 1 / 172800, " F ")",
+            "talqo_ora.to_char(talqo_ora.date_add(talqo_ora.to_date('01/01/2026', 'DD/MM/YYYY'), talqo_ora.div(1, 172800)), " F ")");
+        row("minus half a second", "TO_CHAR(TO_DATE('01/01/2026', 'DD/MM/YYYY') - 1 / 172800, " F ")",
+            "talqo_ora.to_char(talqo_ora.date_sub(talqo_ora.to_date('01/01/2026', 'DD/MM/YYYY'), talqo_ora.div(1, 172800)), " F ")");
         row("last second of 9999", "TO_CHAR(TO_DATE('31/12/9999 23:59:59', " F "), " F ")",
             "talqo_ora.to_char(talqo_ora.to_date('31/12/9999 23:59:59', " F "), " F ")");
         row("date minus date", "TO_CHAR(TO_DATE('04/03/2026 12:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('03/03/2026', 'DD/MM/YYYY'))",
             "talqo_ora.number_text(talqo_ora.date_diff(talqo_ora.to_date('04/03/2026 12:00', 'DD/MM/YYYY HH24:MI'), talqo_ora.to_date('03/03/2026', 'DD/MM/YYYY')))");
         row("date minus later date", "TO_CHAR(TO_DATE('01/01/2024', 'DD/MM/YYYY') - TO_DATE('01/03/2024 06:00', 'DD/MM/YYYY HH24:MI'))",
             "talqo_ora.number_text(talqo_ora.date_diff(talqo_ora.to_date('01/01/2024', 'DD/MM/YYYY'), talqo_ora.to_date('01/03/2024 06:00', 'DD/MM/YYYY HH24:MI')))");
+        // The engine subtracts day counts in binary floating point: a second compared in seconds.
+        row("date minus date, a second", "TO_CHAR(ROUND((TO_DATE('01/01/2026 00:00:01', " F ") - TO_DATE('01/01/2026', 'DD/MM/YYYY')) * 86400, 6))",
+            "talqo_ora.number_text(round(talqo_ora.mul(talqo_ora.date_diff(talqo_ora.to_date('01/01/2026 00:00:01', " F "), talqo_ora.to_date('01/01/2026', 'DD/MM/YYYY')), 86400), 6))");
         // Dates read strictly.
         row("31/02 is no date", "TO_CHAR(TO_DATE('31/02/2026', 'DD/MM/YYYY'))", "talqo_ora.to_char(talqo_ora.to_date('31/02/2026', 'DD/MM/YYYY'))");
         row("29/02 of a common year", "TO_CHAR(TO_DATE('29/02/2025', 'DD/MM/YYYY'))", "talqo_ora.to_char(talqo_ora.to_date('29/02/2025', 'DD/MM/YYYY'))");
