@@ -674,6 +674,21 @@ private Q_SLOTS:
         QCOMPARE(pg.query(pgListing).size(), 0);
     }
 
+    // The scripts install over themselves (an upgrade of a plant's server), keeping what they
+    // found: the role's hash, the registered per-session tables, the routines' results.
+    void scriptsRunAgain()
+    {
+        TALQO_REQUIRE_PG_SERVER();
+        PgTestDatabase pg(ServerTemplate::name());
+        const QString before = pg.value(QStringLiteral("SELECT encode(digest, 'hex') FROM talqo_ora.role_password"));
+        for (const QString &script : suitedb::postgresServerScripts())
+            pg.exec(script);
+        QCOMPARE(pg.value(QStringLiteral("SELECT encode(digest, 'hex') FROM talqo_ora.role_password")), before);
+        QCOMPARE(pg.value(QStringLiteral("SELECT count(*) FROM talqo_ora.session_table")), QStringLiteral("1"));
+        QCOMPARE(pg.value(QStringLiteral("SELECT talqo_ora.number_text(talqo_ora.avg(x)) FROM unnest(ARRAY[1, 2]::numeric[]) AS t(x)")),
+                 QStringLiteral("1.5"));
+    }
+
     // The session's tables are its own: another session neither sees nor is hindered by them.
     void sessionTablesBelongToTheSession()
     {
