@@ -14,6 +14,7 @@
 #include "PgTestDatabase.h"
 #include "Statement.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace talqo;
@@ -77,6 +78,13 @@ QString pgValue(const PgOutcome &outcome)
     return v.isNull() ? Null : v;
 }
 
+// Roles belong to the whole cluster, which other tests of the run share: this process's users
+// and password role carry its process id ("TESTE_1234"), standing for the engine's TESTE etc.
+QString pgRole(const QString &name)
+{
+    return QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+}
+
 // The tables that the routines read, as suitedb/schema declares them, written by hand in
 // PostgreSQL until the statement writer can apply that DDL; the per-session table's shape is
 // registered for create_session_tables().
@@ -98,10 +106,7 @@ CREATE TABLE "TALQO_FIS"."INCONSISTENCIA_CONTABILIZACAO" (
   "SEQUENCIA"       numeric(6));
 GRANT SELECT ON "TALQO_FIS"."INCONSISTENCIA_CONTABILIZACAO" TO PUBLIC;
 INSERT INTO talqo_ora.session_table VALUES ('TALQO_FIS', 'INCONSISTENCIA_CONTABILIZACAO');
-INSERT INTO "TALQO"."USUARIO_EMPRESA" VALUES ('TESTE', 1), ('TESTE', 2), ('OUTRO', 3);
-CREATE ROLE "TESTE" LOGIN;
-CREATE ROLE "OUTRO" LOGIN;
-CREATE ROLE "NINGUEM" LOGIN;
+INSERT INTO "TALQO"."USUARIO_EMPRESA" VALUES ('%1', 1), ('%1', 2), ('%2', 3);
 )sql";
 
 // A test database with the server SQL installed, the suite's tables, the message catalogue of
@@ -119,18 +124,17 @@ public:
 private:
     ServerTemplate()
     {
-        // Roles belong to the cluster, not the database: leftovers of an earlier run go first.
         {
             PgSession admin(PgTestDatabase::clusterConnInfo());
-            for (const char *role : {"TESTE", "OUTRO", "NINGUEM", "TALQO_USER"}) {
-                const PgOutcome dropped = admin.attempt(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(QLatin1String(role)));
-                if (dropped.failed())
-                    throw std::runtime_error(dropped.message.toStdString());
+            for (const char *user : {"TESTE", "OUTRO", "NINGUEM"}) {
+                const PgOutcome made = admin.attempt(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(pgRole(QLatin1String(user))));
+                if (made.failed())
+                    throw std::runtime_error(made.message.toStdString());
             }
         }
         for (const QString &script : suitedb::postgresServerScripts())
             m_db.exec(script);
-        m_db.exec(QString::fromLatin1(SuiteTables));
+        m_db.exec(QString::fromLatin1(SuiteTables).arg(pgRole(QStringLiteral("TESTE")), pgRole(QStringLiteral("OUTRO"))));
         suitedb::SuiteFixture engineDb;
         auto messages = engineDb.connection().prepare(
                 QStringLiteral("SELECT TO_CHAR(CODIGO_ERRO), MENSAGEM FROM TALQO.MENSAGEM_ERRO"));
@@ -142,8 +146,8 @@ private:
             if (inserted.failed())
                 throw std::runtime_error(inserted.message.toStdString());
         }
-        const PgOutcome role = m_db.attempt(QStringLiteral("SELECT talqo_ora.create_role('TALQO_USER', $1), talqo_ora.grant_role('TALQO_USER', 'PUBLIC')"),
-                                            {suitedb::SuiteFixture::rolePassword()});
+        const PgOutcome role = m_db.attempt(QStringLiteral("SELECT talqo_ora.create_role($1, $2), talqo_ora.grant_role($1, 'PUBLIC')"),
+                                            {pgRole(QStringLiteral("TALQO_USER")), suitedb::SuiteFixture::rolePassword()});
         if (role.failed())
             throw std::runtime_error(role.message.toStdString());
         m_db.disconnect();
@@ -557,7 +561,7 @@ private Q_SLOTS:
         QVERIFY(q->next());
         const QString expected = q->value(0).text;
         PgTestDatabase pg(ServerTemplate::name());
-        PgSession pgSession(pg.connInfo(user));
+        PgSession pgSession(pg.connInfo(pgRole(user)));
         QCOMPARE(pgValue(pgSession.attempt(QStringLiteral("SELECT talqo_ora.number_text(\"TALQO\".\"PERMISSAO_EMPRESA\"($1))"), {company})),
                  expected);
     }
@@ -694,8 +698,8 @@ private Q_SLOTS:
     {
         TALQO_REQUIRE_PG_SERVER();
         PgTestDatabase pg(ServerTemplate::name());
-        PgSession teste(pg.connInfo(QStringLiteral("TESTE")));
-        PgSession outro(pg.connInfo(QStringLiteral("OUTRO")));
+        PgSession teste(pg.connInfo(pgRole(QStringLiteral("TESTE"))));
+        PgSession outro(pg.connInfo(pgRole(QStringLiteral("OUTRO"))));
         teste.exec(QStringLiteral("SELECT talqo_ora.create_session_tables()"));
         outro.exec(QStringLiteral("SELECT talqo_ora.create_session_tables(); SELECT talqo_ora.create_session_tables()"));
         teste.exec(QStringLiteral("SELECT \"TALQO_FIS\".\"PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA\"(1, NULL, 5, 'NF', '9', 'x'); "
@@ -722,21 +726,23 @@ private Q_SLOTS:
         QFETCH(QString, password);
         TALQO_REQUIRE_PG_SERVER();
         suitedb::SuiteFixture engineDb;
-        QString expected = QStringLiteral("TALQO_USER");
+        const QString role = pgRole(QStringLiteral("TALQO_USER"));
+        QString expected = role;
         try {
             engineDb.connection().execute(QStringLiteral("SET ROLE TALQO_USER IDENTIFIED BY \"%1\"").arg(password));
         } catch (const engine::EngineError &e) {
             expected = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
         }
         PgTestDatabase pg(ServerTemplate::name());
-        PgSession teste(pg.connInfo(QStringLiteral("TESTE")));
-        const PgOutcome set = teste.attempt(QStringLiteral("SELECT talqo_ora.set_role('TALQO_USER', $1)"), {password});
+        PgSession teste(pg.connInfo(pgRole(QStringLiteral("TESTE"))));
+        const PgOutcome set = teste.attempt(QStringLiteral("SELECT talqo_ora.set_role($1, $2)"), {role, password});
         QCOMPARE(set.failed() ? pgValue(set) : pgValue(teste.attempt(QStringLiteral("SELECT current_user"))), expected);
         // Whatever happened, no membership was left behind: the role cannot be set without it.
-        QCOMPARE(pg.value(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid WHERE r.rolname = 'TALQO_USER'")),
+        QCOMPARE(pgValue(pg.attempt(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid WHERE r.rolname = $1"),
+                                    {role})),
                  QStringLiteral("0"));
-        PgSession again(pg.connInfo(QStringLiteral("TESTE")));
-        QCOMPARE(oraCode(again.attempt(QStringLiteral("SET ROLE \"TALQO_USER\"")).sqlState), 1031);
+        PgSession again(pg.connInfo(pgRole(QStringLiteral("TESTE"))));
+        QCOMPARE(oraCode(again.attempt(QStringLiteral("SET ROLE \"%1\"").arg(role)).sqlState), 1031);
     }
 
     void setRoleRefusals_data()
@@ -756,10 +762,10 @@ private Q_SLOTS:
         QFETCH(int, code);
         TALQO_REQUIRE_PG_SERVER();
         PgTestDatabase pg(ServerTemplate::name());
-        PgSession teste(pg.connInfo(QStringLiteral("TESTE")));
-        const PgOutcome set = teste.attempt(QStringLiteral("SELECT talqo_ora.set_role($1, $2)"), {role, password});
+        PgSession teste(pg.connInfo(pgRole(QStringLiteral("TESTE"))));
+        const PgOutcome set = teste.attempt(QStringLiteral("SELECT talqo_ora.set_role($1, $2)"), {pgRole(role), password});
         QCOMPARE(oraCode(set.sqlState), code);
-        QCOMPARE(pgValue(teste.attempt(QStringLiteral("SELECT current_user"))), QStringLiteral("TESTE"));
+        QCOMPARE(pgValue(teste.attempt(QStringLiteral("SELECT current_user"))), pgRole(QStringLiteral("TESTE")));
     }
 
     // The password is kept as a salted hash, never as given.
@@ -774,7 +780,7 @@ private Q_SLOTS:
         QCOMPARE(stored[0][0].size(), 32);
         QCOMPARE(stored[0][1].size(), 64);
         QVERIFY(!stored[0][1].contains(QString::fromLatin1(password.toUtf8().toHex())));
-        PgSession teste(pg.connInfo(QStringLiteral("TESTE")));
+        PgSession teste(pg.connInfo(pgRole(QStringLiteral("TESTE"))));
         QCOMPARE(oraCode(teste.attempt(QStringLiteral("SELECT * FROM talqo_ora.role_password")).sqlState), 1031);
     }
 
