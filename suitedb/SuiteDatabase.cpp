@@ -47,6 +47,22 @@ QStringList schemaStatements()
     return statements;
 }
 
+QStringList postgresServerScripts()
+{
+    initSchemaResource();
+    QStringList scripts;
+    const QDir dir(QStringLiteral(":/suitedb/postgres"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw engine::EngineError(engine::ErrorCode::Internal,
+                                      QStringLiteral("server script %1 cannot be read").arg(name));
+        scripts << QString::fromUtf8(file.readAll());
+    }
+    return scripts;
+}
+
 std::unique_ptr<engine::Connection> createSuiteDatabase(const QString &file,
                                                         const SuiteDatabaseOptions &options)
 {

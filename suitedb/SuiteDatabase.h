@@ -29,6 +29,10 @@ void registerServerObjects();
 // The statements of the suite's schema, in the order they are applied.
 QStringList schemaStatements();
 
+// The suite database's own SQL for a PostgreSQL server (functions of schema talqo_ora and the
+// server routines in PL/pgSQL): one script per file, in the order they are run.
+QStringList postgresServerScripts();
+
 // Creates a new suite database at `file` with the schema and the role applied, and returns the
 // open session that created it. Refuses a file that already exists and a role password that the
 // role cannot take (empty, or holding a double quote or a control character). Throws EngineError.

@@ -40,6 +40,37 @@ void run(pg_conn *conn, const QString &sql)
         fail(conn, sql.left(200));
 }
 
+PgOutcome attemptOn(pg_conn *conn, const QString &sql, const QStringList &parameters)
+{
+    QList<QByteArray> values;
+    QList<const char *> pointers;
+    for (const QString &p : parameters)
+        values << (p.isNull() ? QByteArray() : p.toUtf8());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        pointers << (parameters[i].isNull() ? nullptr : values[i].constData());
+    PGresult *r = PQexecParams(conn, sql.toUtf8().constData(), int(pointers.size()), nullptr,
+                               pointers.isEmpty() ? nullptr : pointers.constData(), nullptr,
+                               nullptr, 0);
+    PgOutcome outcome;
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        for (int i = 0; i < PQntuples(r); ++i) {
+            QStringList row;
+            for (int j = 0; j < PQnfields(r); ++j)
+                row << (PQgetisnull(r, i, j) ? QString() : QString::fromUtf8(PQgetvalue(r, i, j)));
+            outcome.rows << row;
+        }
+    } else {
+        const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const char *message = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        outcome.sqlState = state ? QString::fromLatin1(state) : QStringLiteral("?????");
+        outcome.message = message ? QString::fromUtf8(message)
+                                  : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    }
+    PQclear(r);
+    return outcome;
+}
+
 QString quoted(const QString &identifier)
 {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\""))
@@ -147,6 +178,28 @@ QString PgTestDatabase::value(const QString &sql)
 {
     const auto rows = query(sql);
     return rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first();
+}
+
+PgOutcome PgTestDatabase::attempt(const QString &sql, const QStringList &parameters)
+{
+    return attemptOn(m_conn, sql, parameters);
+}
+
+PgSession::PgSession(const QString &connInfo) : m_conn(connectTo(connInfo)) { }
+
+PgSession::~PgSession()
+{
+    PQfinish(m_conn);
+}
+
+void PgSession::exec(const QString &sql)
+{
+    run(m_conn, sql);
+}
+
+PgOutcome PgSession::attempt(const QString &sql, const QStringList &parameters)
+{
+    return attemptOn(m_conn, sql, parameters);
 }
 
 } // namespace talqo::test

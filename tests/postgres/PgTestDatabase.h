@@ -9,6 +9,34 @@ struct pg_conn;
 
 namespace talqo::test {
 
+// What one statement gave: its rows (every value as text, NULL as a null QString), or, when it
+// failed, the server's SQLSTATE and message.
+struct PgOutcome
+{
+    QList<QStringList> rows;
+    QString sqlState;
+    QString message;
+    bool failed() const { return !sqlState.isEmpty(); }
+};
+
+// Another session on a test database (as another user, say), through libpq alone.
+class PgSession
+{
+public:
+    // Throws std::runtime_error when the connection fails.
+    explicit PgSession(const QString &connInfo);
+    ~PgSession();
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    // As PgTestDatabase::exec and attempt.
+    void exec(const QString &sql);
+    PgOutcome attempt(const QString &sql, const QStringList &parameters = {});
+
+private:
+    pg_conn *m_conn = nullptr;
+};
+
 // The private PostgreSQL cluster of this test run (started by ctest, see tests/postgres), and a
 // fresh database in it for one test: created with binary collation and a UTF-8 ctype, as a
 // plant's database is, and dropped again when the object goes. Talks to the server through libpq
@@ -44,6 +72,9 @@ public:
     QList<QStringList> query(const QString &sql);
     // The first value of the first row; a null QString for none.
     QString value(const QString &sql);
+    // Runs one statement with text parameters ($1, $2, ...; a null QString binds NULL) and gives
+    // its rows, or the SQLSTATE and message of its failure.
+    PgOutcome attempt(const QString &sql, const QStringList &parameters = {});
 
 private:
     QString m_name;
