@@ -50,8 +50,9 @@ public:
     // A statement that was running is abandoned.
     void reset();
     // Asks the server to stop the statement running on this connection; it fails with ORA-01013
-    // and the session stays usable. Safe from any thread; nothing happens when none is running.
-    // False when the request could not be delivered.
+    // and the session stays usable. Safe from any thread. The server ignores a request that finds
+    // the session idle; one that arrives just as the next statement starts stops that one (the
+    // server cannot tell them apart). False when the request could not be delivered.
     bool cancel();
 
     // A statement of PostgreSQL text whose parameters are $1..$n (see PgStatement).
