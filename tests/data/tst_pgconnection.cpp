@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+#include <libpq-fe.h>
+#include <sys/socket.h>
 #include <thread>
 
 using namespace talqo::data;
@@ -227,27 +229,32 @@ private slots:
         QVERIFY(!errorOfRunning(connection, "SELECT pg_sleep(0.3)"));
     }
 
-    void sessionEndedByTheServer_data()
+    void sessionLost_data()
     {
-        QTest::addColumn<bool>("whileRunning");
-        QTest::newRow("idle") << false;
-        QTest::newRow("under a statement") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("ended by the server while idle") << "idle";
+        QTest::newRow("ended by the server under a statement") << "running";
+        // Nothing from the server at all, as when the network goes.
+        QTest::newRow("connection cut") << "cut";
     }
-    void sessionEndedByTheServer()
+    void sessionLost()
     {
-        QFETCH(bool, whileRunning);
+        QFETCH(QString, how);
         PgTestDatabase db;
         PgConnection connection(db.connInfo(), {0});
         const int pid = connection.serverProcessId();
         std::optional<PgError> lost;
-        if (whileRunning) {
+        if (how == "running") {
             std::thread running([&] { lost = errorOfRunning(connection, "SELECT pg_sleep(10)"); });
             QTRY_COMPARE(db.value("SELECT count(*) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(10)'"),
                          "1");
             QCOMPARE(db.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
             running.join();
         } else {
-            QCOMPARE(db.value(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid)), "t");
+            if (how == "idle")
+                QCOMPARE(db.value(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid)), "t");
+            else
+                QCOMPARE(::shutdown(PQsocket(connection.handle()), SHUT_RDWR), 0);
             lost = errorOfRunning(connection, "SELECT 1");
         }
         QVERIFY(lost);
