@@ -162,7 +162,9 @@ void PgConnection::connect(bool resetting, const QByteArray &connectionString)
     }
     if (state != PGRES_POLLING_OK) {
         PgError error = timedOut
-            ? PgError(PgErrorCode::ConnectTimeout, QStringLiteral("TNS:Connect timeout occurred"))
+            ? PgError(PgErrorCode::ConnectTimeout,
+                      QStringLiteral("TNS:Connect timeout occurred (server \"%1\", port %2)")
+                              .arg(QString::fromUtf8(PQhost(m_conn)), QString::fromUtf8(PQport(m_conn))))
             : PQconnectionNeedsPassword(m_conn)
             // The server asked for a password and none was given: refused as a wrong one is.
             ? PgError(PgErrorCode::InvalidLogon, connectError(QString::fromUtf8(PQerrorMessage(m_conn)), {}).fields().message)

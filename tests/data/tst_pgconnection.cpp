@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QUrl>
 #include <libpq-fe.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace talqo::data;
@@ -180,6 +183,26 @@ private slots:
         QVERIFY2(error->text().startsWith("ORA-12541: TNS:no listener ("), qPrintable(error->text()));
         QVERIFY2(error->text().contains(inMessage), qPrintable(error->text()));
         QVERIFY2(!error->text().contains('\n'), qPrintable(error->text()));
+    }
+
+    // Something listens but never answers: connect_timeout ends the wait.
+    void silentServerIsOra12170()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+        QCOMPARE(::listen(listener, 4), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        const auto error = errorOfConnecting(
+                QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=1 dbname=x user=x").arg(ntohs(address.sin_port)));
+        ::close(listener);
+        QVERIFY(error);
+        QVERIFY2(error->code() == PgErrorCode::ConnectTimeout, qPrintable(error->text()));
+        QVERIFY2(error->text().contains("127.0.0.1"), qPrintable(error->text()));
     }
 
     void missingDatabaseIsOra12514()
