@@ -130,6 +130,10 @@ PgTestDatabase::~PgTestDatabase()
         PGresult *r = PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
                                         .arg(quoted(m_name)).toUtf8().constData());
         PQclear(r);
+        for (const QString &role : m_roles) {
+            r = PQexec(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(role)).toUtf8().constData());
+            PQclear(r);
+        }
         PQfinish(admin);
     } catch (const std::exception &) {
         // The cluster went away: nothing left to drop.
@@ -143,6 +147,43 @@ QString PgTestDatabase::connInfo(const QString &user) const
     if (!user.isEmpty())
         info.replace(QStringLiteral("user=postgres"), QStringLiteral("user='%1'").arg(user));
     return info;
+}
+
+QString PgTestDatabase::connInfoValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString PgTestDatabase::tcpConnInfo(const QString &user, const QString &password)
+{
+    static const QRegularExpression socketHost(QStringLiteral("host=\\S+"));
+    if (value(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'listen_addresses'")).isEmpty())
+        return {};
+    QString info = connInfo();
+    info.replace(socketHost, QStringLiteral("host=127.0.0.1"));
+    info.replace(QStringLiteral("user=postgres"), QStringLiteral("user=") + connInfoValue(user));
+    return info + QStringLiteral(" password=") + connInfoValue(password);
+}
+
+QString PgTestDatabase::createRole(const QString &suffix, const QString &password)
+{
+    const QString role = m_name + QLatin1Char('_') + suffix;
+    QString statement = QStringLiteral("CREATE ROLE %1").arg(quoted(role));
+    if (!password.isEmpty()) {
+        char *verifier = PQencryptPasswordConn(m_conn, password.toUtf8().constData(),
+                                               role.toUtf8().constData(), "scram-sha-256");
+        if (!verifier)
+            fail(m_conn, QStringLiteral("encrypting a password"));
+        char *literal = PQescapeLiteral(m_conn, verifier, strlen(verifier));
+        statement += QStringLiteral(" LOGIN PASSWORD ") + QString::fromUtf8(literal);
+        PQfreemem(literal);
+        PQfreemem(verifier);
+    }
+    run(m_conn, statement);
+    m_roles << role;
+    return role;
 }
 
 void PgTestDatabase::disconnect()

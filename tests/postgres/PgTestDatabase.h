@@ -61,6 +61,16 @@ public:
     // A libpq connection string for this database as `user` (the cluster's superuser when empty).
     QString connInfo(const QString &user = {}) const;
 
+    // The same database reached over 127.0.0.1, where every login needs its password; empty
+    // when the cluster does not listen there.
+    QString tcpConnInfo(const QString &user, const QString &password);
+    // A role of the cluster for this test (its name made unique), able to log in with `password`
+    // when one is given; dropped with the database. The password reaches the server only as a
+    // SCRAM verifier.
+    QString createRole(const QString &suffix, const QString &password = {});
+    // A value as a connection-string value: quoted, quotes and backslashes escaped.
+    static QString connInfoValue(const QString &value);
+
     // Ends this object's own session (the database stays until the object goes), so that the
     // database can serve as a template. exec and query are not allowed afterwards.
     void disconnect();
@@ -78,6 +88,7 @@ public:
 
 private:
     QString m_name;
+    QStringList m_roles;
     pg_conn *m_conn = nullptr;
 };
 
