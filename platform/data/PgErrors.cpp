@@ -81,12 +81,14 @@ PgError::PgError(int code, const QString &message, PgErrorFields fields)
 int oraCodeOf(const PgErrorFields &fields)
 {
     const QByteArray &state = fields.sqlState;
-    // RAISE ... USING ERRCODE = 'O2nnn' in the server routines: the routine's own ORA-20nnn.
-    if (state.size() == 5 && state.startsWith("O2")) {
+    // RAISE ... USING ERRCODE = 'Onnnn' in the server's SQL of our own: 'O2nnn' is a routine's
+    // application error ORA-20nnn; 'O0nnn' and 'O1nnn' are the server's own ORA-0nnnn, raised
+    // where Oracle's rules are rebuilt (a date that does not match its format is 'O1861').
+    if (state.size() == 5 && state.startsWith('O')) {
         bool ok = false;
-        const int n = state.mid(2).toInt(&ok);
-        if (ok)
-            return 20000 + n;
+        const int n = state.mid(1).toInt(&ok);
+        if (ok && n >= 0 && state.at(1) >= '0' && state.at(1) <= '9')
+            return state.at(1) == '2' ? 20000 + n % 1000 : n;
     }
     if (state == "23503") {
         // The error's table is the referencing one on both sides. Deleting or updating a parent

@@ -140,6 +140,9 @@ private slots:
                                << "ORA-20100: Empresa não permitida para o usuário";
         QTest::newRow("20000") << "O2000" << "Inconsistência contábil" << "ORA-20000: Inconsistência contábil";
         QTest::newRow("20999") << "O2999" << "x" << "ORA-20999: x";
+        QTest::newRow("01861, Oracle's own rule rebuilt") << "O1861" << "literal does not match format string"
+                                 << "ORA-01861: literal does not match format string";
+        QTest::newRow("00932") << "O0932" << "inconsistent datatypes" << "ORA-00932: inconsistent datatypes";
     }
     void serverRoutinesRaiseTheirOwnCodes()
     {
