@@ -7,7 +7,7 @@
 #include "SelectStatement.h"
 #include "ServerObjects.h"
 #include "SqlText.h"
-#include "OracleFunctionTable.h"
+#include "OracleFunctionCatalog.h"
 #include "Tokenizer.h"
 
 #include <QDate>
@@ -1749,7 +1749,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::serverFunction(const Expr &e, cons
 
 // DECODE(x, s1, r1, ..., default): x and the searches compared as the first search's type, NULL
 // matching NULL; the results converted to the first result's type. x is evaluated once.
-SqliteQueryWriter::Emitted SqliteQueryWriter::decode(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeDecode(const OracleFunction &, const Expr &e, const Scope *scope)
 {
     const std::vector<Emitted> a = arguments(e, scope);
     const int argc = int(a.size());
@@ -1797,7 +1797,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::decode(const Expr &e, const Scope 
     return {sql};
 }
 
-SqliteQueryWriter::Emitted SqliteQueryWriter::cast(const Expr &e, const Scope *scope)
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeCast(const OracleFunction &, const Expr &e, const Scope *scope)
 {
     const ExprType target = typeOf(e);
     static const QRegularExpression size(QStringLiteral("\\((\\d+|\\*)(?:,(-?\\d+))?\\)"));
@@ -1825,119 +1825,146 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::cast(const Expr &e, const Scope *s
     return {value};
 }
 
-// Functions with a syntax or typing of their own; *handled is false for the others.
-SqliteQueryWriter::Emitted SqliteQueryWriter::specialFunction(const Expr &e, const QString &name,
-                                                          const Scope *scope, bool *handled)
+QString SqliteQueryWriter::convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const
 {
-    *handled = true;
-    const int argc = int(e.list.size());
-    const auto needArgs = [&](int lo, int hi) {
-        if (argc < lo || argc > hi)
-            fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("invalid number of arguments for %1").arg(name));
-    };
     const ColumnType result = typeOf(e).type;
-    const auto convertedArguments = [&](const std::vector<Emitted> &a, size_t from) {
-        QStringList parts;
-        for (size_t i = from; i < a.size(); ++i)
-            parts << converted(a[i], *e.list[i], result);
-        return parts.join(QLatin1String(", "));
-    };
-    if (name == u"DECODE") {
-        needArgs(3, 255);
-        return decode(e, scope);
-    }
-    if (name == u"NVL" || name == u"COALESCE") {
-        needArgs(2, name == u"NVL" ? 2 : 255);
-        return {QStringLiteral("coalesce(%1)").arg(convertedArguments(arguments(e, scope), 0))};
-    }
-    if (name == u"NVL2") {
-        needArgs(3, 3);
-        const std::vector<Emitted> a = arguments(e, scope);
-        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
-                        .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
-    }
-    if (name == u"GREATEST" || name == u"LEAST") {
-        needArgs(1, 255);
-        const std::vector<Emitted> a = arguments(e, scope);
-        if (argc == 1)
-            return a[0];
-        return {QStringLiteral("%1(%2)").arg(name == u"GREATEST" ? "max" : "min", convertedArguments(a, 0))};
-    }
-    if (name == u"TO_CHAR") {
-        needArgs(1, 3);
-        const std::vector<Emitted> a = arguments(e, scope, true);
-        const char *kind = a[0].type.isDate() ? "D" : a[0].type.isNumber() ? "N" : "?";
-        QString sql = QStringLiteral("ora_to_char(%1, '%2'").arg(a[0].sql, QLatin1String(kind));
-        if (argc > 1)
-            sql += QLatin1String(", ") + a[1].sql;
-        return {sql + u')'};
-    }
-    if (name == u"TRUNC" || name == u"ROUND") {
-        needArgs(1, 2);
-        const std::vector<Emitted> a = arguments(e, scope, true);
-        const QString fn = name == u"TRUNC" ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round");
-        if (argc == 1 && a[0].type.isDate())
-            return {QStringLiteral("%1(%2, 'DD')").arg(fn, a[0].sql)};
-        return {QStringLiteral("%1(%2)").arg(fn, joined(a))};
-    }
-    if (name == u"CAST") {
-        needArgs(1, 1);
-        return cast(e, scope);
-    }
-    if (name == u"EXTRACT") {
-        needArgs(1, 1);
-        const Emitted x = expression(*e.list[0], scope);
-        // A DATE has no time zone and, for EXTRACT, no time of day.
-        if ((x.type.isKnown() && !x.type.isDate()) || e.text == u"HOUR" || e.text == u"MINUTE" || e.text == u"SECOND")
-            fail(e, ErrorCode::InvalidExtractField, QStringLiteral("invalid extract field for extract source"));
-        return {QStringLiteral("ora_extract('%1', %2)").arg(e.text, x.sql)};
-    }
-    if (name == u"TRIM") {
-        needArgs(1, 2);
-        const std::vector<Emitted> a = arguments(e, scope);
-        const QString side = e.op == u"LEADING" ? QStringLiteral("L") : e.op == u"TRAILING" ? QStringLiteral("T") : QStringLiteral("B");
-        if (argc == 1)
-            return {QStringLiteral("ora_trim_set(%1, ' ', '%2')").arg(a[0].sql, side)};
-        return {QStringLiteral("ora_trim_set(%1, %2, '%3')").arg(a[0].sql, a[1].sql, side)};
-    }
-    if (name == u"LISTAGG") {
-        needArgs(1, 2);
-        if (e.over)
-            fail(e, ErrorCode::InvalidSql, QStringLiteral("LISTAGG ... OVER is not supported"));
-        const std::vector<Emitted> a = arguments(e, scope);
-        QString flags;
-        QStringList keys;
-        if (e.withinGroup) {
-            for (const OrderItem &o : e.withinGroup->orderBy) {
-                bool nullsFirst = o.descending;
-                if (o.nulls != OrderItem::Nulls::Default)
-                    nullsFirst = o.nulls == OrderItem::Nulls::First;
-                flags += QLatin1String(o.descending ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
-                keys << expression(*o.expr, scope).sql;
-            }
+    QStringList parts;
+    for (size_t i = from; i < a.size(); ++i)
+        parts << converted(a[i], *e.list[i], result);
+    return parts.join(QLatin1String(", "));
+}
+
+// NVL, COALESCE: coalesce() of the arguments converted to the call's type.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    return {QStringLiteral("%1(%2)").arg(QLatin1String(f.sqlite), convertedArguments(e, arguments(e, scope), 0))};
+}
+
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeNvl2(const OracleFunction &, const Expr &e, const Scope *scope)
+{
+    const ColumnType result = typeOf(e).type;
+    const std::vector<Emitted> a = arguments(e, scope);
+    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                    .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
+}
+
+// GREATEST, LEAST: SQLite's max() and min() of several arguments; one argument is itself.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeGreatestOrLeast(const OracleFunction &f, const Expr &e,
+                                                                   const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope);
+    if (a.size() == 1)
+        return a[0];
+    return {QStringLiteral("%1(%2)").arg(QLatin1String(f.sqlite), convertedArguments(e, a, 0))};
+}
+
+// TO_CHAR: the kind of the value ('D' date, 'N' number, '?' decided by the format) tells
+// ora_to_char how to write it.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeToChar(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope, true);
+    const char *kind = a[0].type.isDate() ? "D" : a[0].type.isNumber() ? "N" : "?";
+    QString sql = QStringLiteral("%1(%2, '%3'").arg(QLatin1String(f.sqlite), a[0].sql, QLatin1String(kind));
+    if (a.size() > 1)
+        sql += QLatin1String(", ") + a[1].sql;
+    return {sql + u')'};
+}
+
+// TRUNC, ROUND: of a number to its places, of a date to the day or a format's unit.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeTruncOrRound(const OracleFunction &f, const Expr &e,
+                                                                const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope, true);
+    const QLatin1String fn(f.sqlite);
+    if (a.size() == 1 && a[0].type.isDate())
+        return {QStringLiteral("%1(%2, 'DD')").arg(fn, a[0].sql)};
+    return {QStringLiteral("%1(%2)").arg(fn, joined(a))};
+}
+
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeExtract(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    const Emitted x = expression(*e.list[0], scope);
+    // A DATE has no time zone and, for EXTRACT, no time of day.
+    if ((x.type.isKnown() && !x.type.isDate()) || e.text == u"HOUR" || e.text == u"MINUTE" || e.text == u"SECOND")
+        fail(e, ErrorCode::InvalidExtractField, QStringLiteral("invalid extract field for extract source"));
+    return {QStringLiteral("%1('%2', %3)").arg(QLatin1String(f.sqlite), e.text, x.sql)};
+}
+
+// TRIM([LEADING | TRAILING | BOTH] [c FROM] s): ora_trim_set(s, c, side).
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeTrim(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope);
+    const QString side = e.op == u"LEADING" ? QStringLiteral("L") : e.op == u"TRAILING" ? QStringLiteral("T") : QStringLiteral("B");
+    if (a.size() == 1)
+        return {QStringLiteral("%1(%2, ' ', '%3')").arg(QLatin1String(f.sqlite), a[0].sql, side)};
+    return {QStringLiteral("%1(%2, %3, '%4')").arg(QLatin1String(f.sqlite), a[0].sql, a[1].sql, side)};
+}
+
+// LISTAGG(x, separator) WITHIN GROUP (ORDER BY ...): the ordering keys follow as arguments, their
+// directions and NULL placement as one flag pair each.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeListagg(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    if (e.over)
+        fail(e, ErrorCode::InvalidSql, QStringLiteral("LISTAGG ... OVER is not supported"));
+    const std::vector<Emitted> a = arguments(e, scope);
+    QString flags;
+    QStringList keys;
+    if (e.withinGroup) {
+        for (const OrderItem &o : e.withinGroup->orderBy) {
+            bool nullsFirst = o.descending;
+            if (o.nulls != OrderItem::Nulls::Default)
+                nullsFirst = o.nulls == OrderItem::Nulls::First;
+            flags += QLatin1String(o.descending ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
+            keys << expression(*o.expr, scope).sql;
         }
-        QString sql = QStringLiteral("ora_listagg(%1, %2, '%3'")
-                              .arg(converted(a[0], *e.list[0], ColumnType::Text),
-                                   argc > 1 ? a[1].sql : QStringLiteral("NULL"), flags);
-        for (const QString &k : keys)
-            sql += QLatin1String(", ") + k;
-        return {sql + u')'};
     }
-    if (name == u"REGEXP_LIKE") {
-        needArgs(2, 3);
-        const std::vector<Emitted> a = arguments(e, scope);
-        return {QStringLiteral("ora_regexp_like(%1, %2)").arg(converted(a[0], *e.list[0], ColumnType::Text), joined(a, 1))};
+    QString sql = QStringLiteral("%1(%2, %3, '%4'")
+                          .arg(QLatin1String(f.sqlite), converted(a[0], *e.list[0], ColumnType::Text),
+                               a.size() > 1 ? a[1].sql : QStringLiteral("NULL"), flags);
+    for (const QString &k : keys)
+        sql += QLatin1String(", ") + k;
+    return {sql + u')'};
+}
+
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeRegexpLike(const OracleFunction &f, const Expr &e,
+                                                              const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope);
+    return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(f.sqlite), converted(a[0], *e.list[0], ColumnType::Text), joined(a, 1))};
+}
+
+// COUNT(*) counts rows; COUNT(x) is a plain call.
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeCount(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    if (!e.starArgument)
+        return writePlainCall(f, e, scope);
+    QString sql = QStringLiteral("%1(*)").arg(QLatin1String(f.sqlite));
+    if (e.over)
+        sql += window(*e.over, scope);
+    return {sql};
+}
+
+SqliteQueryWriter::Emitted SqliteQueryWriter::writeSysdate(const OracleFunction &, const Expr &, const Scope *)
+{
+    return {sysdate()};
+}
+
+// f.sqlite([DISTINCT] arguments) [OVER (...)].
+SqliteQueryWriter::Emitted SqliteQueryWriter::writePlainCall(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    const std::vector<Emitted> a = arguments(e, scope);
+    QStringList texts;
+    for (size_t i = 0; i < a.size(); ++i) {
+        // A date handed to a text function is written in the session's date format.
+        const bool text = f.type == OracleFunction::Type::Text && i == 0;
+        texts << (text && a[i].type.isDate() ? converted(a[i], *e.list[i], ColumnType::Text) : a[i].sql);
     }
-    if (name == u"COUNT" && e.starArgument) {
-        QString sql = QStringLiteral("count(*)");
-        if (e.over)
-            sql += window(*e.over, scope);
-        return {sql};
-    }
-    if (name == u"SYSDATE")
-        return {sysdate()};
-    *handled = false;
-    return {};
+    QString sql = QStringLiteral("%1(%2%3)")
+                          .arg(QLatin1String(f.sqlite), e.distinct ? QStringLiteral("DISTINCT ") : QString(),
+                               texts.join(QLatin1String(", ")));
+    if (e.over)
+        sql += window(*e.over, scope);
+    return {sql};
 }
 
 SqliteQueryWriter::Emitted SqliteQueryWriter::function(const Expr &e, const Scope *scope)
@@ -1946,29 +1973,12 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::function(const Expr &e, const Scop
     for (const Identifier &id : e.name)
         parts << id.normalized();
     const QString name = parts.join(u'.').toUpper();
-    const int argc = int(e.list.size());
-
     if (e.name.size() == 1) {
-        bool handled = false;
-        Emitted special = specialFunction(e, name, scope, &handled);
-        if (handled)
-            return special;
-        if (const MappedFunction *f = MappedFunction::find(name)) {
-            if (argc < f->minArgs || argc > f->maxArgs)
+        if (const OracleFunction *f = OracleFunction::find(name)) {
+            const int argc = int(e.list.size());
+            if (!(f->starArgument && e.starArgument) && (argc < f->minArgs || argc > f->maxArgs))
                 fail(e, ErrorCode::InvalidIdentifier, QStringLiteral("invalid number of arguments for %1").arg(name));
-            const std::vector<Emitted> a = arguments(e, scope);
-            QStringList texts;
-            for (size_t i = 0; i < a.size(); ++i) {
-                // A date handed to a text function is written in the session's date format.
-                const bool text = f->result == MappedFunction::Result::Text && i == 0;
-                texts << (text && a[i].type.isDate() ? converted(a[i], *e.list[i], ColumnType::Text) : a[i].sql);
-            }
-            QString sql = QStringLiteral("%1(%2%3)")
-                                  .arg(QLatin1String(f->sqlite), e.distinct ? QStringLiteral("DISTINCT ") : QString(),
-                                       texts.join(QLatin1String(", ")));
-            if (e.over)
-                sql += window(*e.over, scope);
-            return {sql};
+            return f->sqliteWriting ? (this->*f->sqliteWriting)(*f, e, scope) : writePlainCall(*f, e, scope);
         }
     }
     if (const QString registered = serverFunctionName(e); !registered.isEmpty())

@@ -16,6 +16,7 @@
 namespace talqo::engine {
 
 class Catalog;
+struct OracleFunction;
 struct SelectCore;
 struct SelectStatement;
 struct TableRef;
@@ -197,9 +198,26 @@ private:
     ExprType typeOf(const Expr &e) const { return m_types.typeOf(e); }
     Emitted column(const Expr &e, const Scope *scope);
     Emitted function(const Expr &e, const Scope *scope);
-    Emitted specialFunction(const Expr &e, const QString &name, const Scope *scope, bool *handled);
-    Emitted decode(const Expr &e, const Scope *scope);
-    Emitted cast(const Expr &e, const Scope *scope);
+
+    // The writings of the catalog's functions (OracleFunction::sqliteWriting); a call of a
+    // function without one is written as its SQLite function of the same arguments.
+    friend struct OracleFunction;
+    Emitted writePlainCall(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeDecode(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeNvl2(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeGreatestOrLeast(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeToChar(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeTruncOrRound(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeCast(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeExtract(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeTrim(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeListagg(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeRegexpLike(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeCount(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeSysdate(const OracleFunction &f, const Expr &e, const Scope *scope);
+    // The arguments from `from` on, each converted to the type of the call (NVL, COALESCE, ...).
+    QString convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const;
     Emitted serverFunction(const Expr &e, const QString &qualifiedName, const Scope *scope);
     QString serverFunctionName(const Expr &e) const;
     Emitted binary(const Expr &e, const Scope *scope);
