@@ -1,5 +1,7 @@
 #include "OracleFunctionCatalog.h"
 
+#include "SqliteQueryWriter.h"
+
 #include <algorithm>
 
 namespace talqo::engine {

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "SqliteQueryWriter.h"
+#include "QueryWriter.h"
 
 #include <QString>
 #include <limits>
 #include <span>
 
 namespace talqo::engine {
+
+class SqliteQueryWriter;
 
 // One record per Oracle function the engine knows by name: its arity, how the type of a call
 // follows from its arguments, and how each target writes it. The type inference, the writers'
@@ -36,8 +38,8 @@ struct OracleFunction
     };
 
     // Writes a call the SQLite writer cannot write as sqlite(arguments) [OVER (...)].
-    using SqliteWriting = SqliteQueryWriter::Emitted (SqliteQueryWriter::*)(const OracleFunction &f, const Expr &e,
-                                                                     const SqliteQueryWriter::Scope *scope);
+    using SqliteWriting = QueryWriter::Emitted (SqliteQueryWriter::*)(const OracleFunction &f, const Expr &e,
+                                                                       const QueryWriter::Scope *scope);
 
     static constexpr int anyNumber = std::numeric_limits<int>::max();
 
