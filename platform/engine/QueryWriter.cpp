@@ -129,7 +129,7 @@ ColumnType QueryWriter::comparisonType(const ExprType &a, const ExprType &b, con
 }
 
 QString QueryWriter::comparand(const Emitted &x, const Expr &source, ColumnType to,
-                                   const ExprType &other) const
+                               const ExprType &other) const
 {
     if (to != ColumnType::Unknown)
         return converted(x, source, to);

@@ -29,7 +29,7 @@ QueryWriter::Emitted QueryWriter::function(const Expr &e, const Scope *scope)
 }
 
 std::vector<QueryWriter::Emitted> QueryWriter::arguments(const Expr &e, const Scope *scope,
-                                                                 bool exactFirst)
+                                                         bool exactFirst)
 {
     std::vector<Emitted> args;
     for (const auto &a : e.list)
@@ -39,7 +39,7 @@ std::vector<QueryWriter::Emitted> QueryWriter::arguments(const Expr &e, const Sc
 }
 
 QueryWriter::Emitted QueryWriter::serverFunction(const Expr &e, const QString &qualifiedName,
-                                                         const Scope *scope)
+                                                 const Scope *scope)
 {
     const auto info = ServerObjects::function(qualifiedName);
     const std::vector<Emitted> args = arguments(e, scope);

@@ -14,7 +14,7 @@ namespace talqo::engine {
 // Whether a query block is grouped (GROUP BY, aggregates or HAVING), and what it is grouped by:
 // the written text of each GROUP BY expression, and the columns among them.
 bool QueryWriter::grouping(const SelectCore &c, const Scope &scope, QStringList &groupNames,
-                               std::vector<const OutputColumn *> &groupColumns) const
+                           std::vector<const OutputColumn *> &groupColumns) const
 {
     bool aggregates = c.having != nullptr;
     for (const SelectItem &item : c.items)
@@ -50,7 +50,7 @@ void QueryWriter::checkGrouped(const SelectCore &c, const Scope &scope)
 // The ordering of a grouped block sorts groups: by a position or an alias of the select list, or
 // by what the select list itself could show; anything else is ORA-00979.
 void QueryWriter::checkGroupedOrder(const SelectCore &c, const std::vector<OrderItem> &order,
-                                        const Scope &scope)
+                                    const Scope &scope)
 {
     QStringList groupNames;
     std::vector<const OutputColumn *> groupColumns;
@@ -74,7 +74,7 @@ void QueryWriter::checkGroupedOrder(const SelectCore &c, const std::vector<Order
 }
 
 bool QueryWriter::isGrouped(const Expr &e, const QStringList &groupNames,
-                                const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const
+                            const std::vector<const OutputColumn *> &groupColumns, const Scope &scope) const
 {
     if (!groupNames.isEmpty() && groupNames.contains(expressionName(e)))
         return true;

@@ -31,7 +31,7 @@ bool hasColumn(const QueryWriter::Scope::Entry &entry, const QString &name)
 } // namespace
 
 std::vector<QueryWriter::FromItem> QueryWriter::buildScope(const std::vector<TableRef> &from,
-                                                                   Scope &scope)
+                                                           Scope &scope)
 {
     std::vector<FromItem> items;
     for (const TableRef &ref : from) {
@@ -88,7 +88,7 @@ std::vector<QueryWriter::FromItem> QueryWriter::buildScope(const std::vector<Tab
 }
 
 QString QueryWriter::fromClause(const SelectCore &c, Scope &scope, std::vector<FromItem> &items,
-                                    std::vector<const Expr *> &whereConjuncts)
+                                std::vector<const Expr *> &whereConjuncts)
 {
     bool ansi = false;
     for (const TableRef &ref : c.from)
@@ -187,8 +187,8 @@ const QueryWriter::CommonTable *QueryWriter::commonTable(const QualifiedName &na
 }
 
 QueryWriter::Scope QueryWriter::tableScope(const QString &table,
-                                                   const QualifiedName &writtenName,
-                                                   const Identifier &alias)
+                                           const QualifiedName &writtenName,
+                                           const Identifier &alias)
 {
     Scope scope;
     Scope::Entry entry;

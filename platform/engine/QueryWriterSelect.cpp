@@ -20,7 +20,7 @@ QString QueryWriter::allOf(const QStringList &conditions, qsizetype from, qsizet
 }
 
 QueryWriter::Query QueryWriter::select(const SelectStatement &s, const Scope *outer,
-                                               const QStringList &forcedNames)
+                                       const QStringList &forcedNames)
 {
     const size_t commonTables = m_commonTables.size();
     const QString with = withClause(s, outer);
@@ -54,7 +54,7 @@ QueryWriter::Query QueryWriter::select(const SelectStatement &s, const Scope *ou
 }
 
 QString QueryWriter::compound(const SelectStatement &s, const Scope *outer, Query &q,
-                                  const QStringList &forcedNames)
+                              const QStringList &forcedNames)
 {
     Scope first;
     first.outer = outer;
@@ -132,8 +132,8 @@ QString QueryWriter::withClause(const SelectStatement &s, const Scope *outer)
 }
 
 QString QueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputColumn> &out,
-                              bool &known, const QStringList &forcedNames, QString *limit,
-                              const std::vector<OrderItem> *order)
+                          bool &known, const QStringList &forcedNames, QString *limit,
+                          const std::vector<OrderItem> *order)
 {
     std::vector<FromItem> items = buildScope(c.from, scope);
     std::vector<const Expr *> where;

@@ -91,7 +91,7 @@ QString SqliteQueryWriter::blockWritten(const SelectCore &c, Scope &scope, const
 }
 
 std::optional<QString> SqliteQueryWriter::windowTotalsCore(const SelectCore &c, Scope &scope, const QString &from,
-                                                         const QString &where, const QStringList &names)
+                                                           const QString &where, const QStringList &names)
 {
     bool totalsShown = false;
     for (const SelectItem &item : c.items) {

@@ -179,7 +179,7 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::arithmetic(const Expr &e, const Sc
 // results as exact text where a double would lose digits (asText), so that a chain keeps the
 // server's 40 digits. Text operands are read as numbers (ORA-01722).
 SqliteQueryWriter::Emitted SqliteQueryWriter::writeArithmetic(const Expr &e, const Scope *scope, bool roundResult,
-                                                          bool asText)
+                                                              bool asText)
 {
     const ExprType lt = inferred(*e.left, scope);
     const ExprType rt = inferred(*e.right, scope);
