@@ -10,7 +10,8 @@ struct SessionState;
 constexpr unsigned int DateSubtype = 'D';
 
 // Registers on a SQLite connection the scalar functions that the translator's output calls, each
-// keeping an Oracle semantic that SQLite lacks. The translator emits exactly these names:
+// keeping an Oracle semantic that SQLite lacks. The writer emits exactly these names (those that
+// stand for an Oracle function are named in its OracleFunction record):
 //
 //   ora_concat(a, b, ...)        || : NULL only when every operand is NULL; NULL counts as '';
 //                                numbers written as Oracle writes them (2, not 2.0), dates in the

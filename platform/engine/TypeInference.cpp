@@ -1,7 +1,7 @@
 #include "TypeInference.h"
 
 #include "EngineError.h"
-#include "OracleFunctionTable.h"
+#include "OracleFunctionCatalog.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -39,6 +39,26 @@ int combinedScale(const QString &op, int l, int r)
     if (l < 0 || r < 0)
         return -1;
     return op == u"*" ? l + r : std::max(l, r);
+}
+
+// The type of a call whose type is its result's alone.
+ExprType resultType(OracleFunction::Type type, const std::vector<ExprType> &arguments)
+{
+    switch (type) {
+    case OracleFunction::Type::WholeNumber:
+        return ExprType::number(0);
+    case OracleFunction::Type::Text:
+        return ExprType::text();
+    case OracleFunction::Type::Date:
+        return ExprType::date();
+    case OracleFunction::Type::FirstArgument: {
+        ExprType t = arguments.empty() ? ExprType {} : arguments[0];
+        t.charLength = 0;
+        return t;
+    }
+    default:
+        return ExprType::number();
+    }
 }
 
 // Dates take + and - of a number, and - of a date; nothing else.
@@ -245,7 +265,23 @@ ExprType TypeInference::function(const Expr &e, const Leaf &leaf)
     };
     if (e.name.size() > 1)
         return leaf(e);
-    if (name == u"DECODE") {
+    const OracleFunction *f = OracleFunction::find(name);
+    if (!f)
+        return e.starArgument ? ExprType::number(0) : leaf(e);
+    switch (f->type) {
+    case OracleFunction::Type::Number:
+    case OracleFunction::Type::WholeNumber:
+    case OracleFunction::Type::Text:
+    case OracleFunction::Type::Date:
+    case OracleFunction::Type::FirstArgument:
+        return e.starArgument ? ExprType::number(0) : resultType(f->type, a);
+    case OracleFunction::Type::FixedText:
+        return ExprType::text();
+    case OracleFunction::Type::FixedDate:
+        return ExprType::date();
+    case OracleFunction::Type::Condition:
+        return {};
+    case OracleFunction::Type::Decode: {
         // The first result's type; a NULL first result makes it text.
         if (a.size() < 3)
             return {};
@@ -261,7 +297,7 @@ ExprType TypeInference::function(const Expr &e, const Leaf &leaf)
         t.charLength = 0;
         return t;
     }
-    if (name == u"NVL" || name == u"GREATEST" || name == u"LEAST") {
+    case OracleFunction::Type::FirstKnown: {
         ExprType t = firstKnown(0);
         if (t.isNumber()) {
             for (const ExprType &x : a)
@@ -270,22 +306,16 @@ ExprType TypeInference::function(const Expr &e, const Leaf &leaf)
         t.charLength = 0;
         return t;
     }
-    if (name == u"NVL2") {
+    case OracleFunction::Type::SecondKnown: {
         ExprType t = firstKnown(1);
         t.charLength = 0;
         return t;
     }
-    if (name == u"COALESCE")
+    case OracleFunction::Type::Branches:
         return branches(e, a);
-    if (name == u"TO_CHAR" || name == u"TRIM" || name == u"LISTAGG")
-        return ExprType::text();
-    if (name == u"CAST")
+    case OracleFunction::Type::Cast:
         return castTarget(e);
-    if (name == u"EXTRACT")
-        return ExprType::number(0);
-    if (name == u"REGEXP_LIKE")
-        return {};
-    if (name == u"TRUNC" || name == u"ROUND") {
+    case OracleFunction::Type::TruncRound: {
         if (a.empty())
             return {};
         if (a[0].isDate() || (a.size() == 2 && a[1].isText()))
@@ -299,28 +329,8 @@ ExprType TypeInference::function(const Expr &e, const Leaf &leaf)
             return ExprType::number(places.text.toInt());
         return ExprType::number();
     }
-    if (name == u"SUM")
+    case OracleFunction::Type::Sum:
         return ExprType::number(!a.empty() && a[0].isWhole() ? 0 : -1);
-    if (name == u"SYSDATE")
-        return ExprType::date();
-    if (e.starArgument)
-        return ExprType::number(0);
-    if (const MappedFunction *f = MappedFunction::find(name)) {
-        switch (f->result) {
-        case MappedFunction::Result::Number:
-            return ExprType::number();
-        case MappedFunction::Result::WholeNumber:
-            return ExprType::number(0);
-        case MappedFunction::Result::Text:
-            return ExprType::text();
-        case MappedFunction::Result::Date:
-            return ExprType::date();
-        case MappedFunction::Result::FirstArgument: {
-            ExprType t = a.empty() ? ExprType {} : a[0];
-            t.charLength = 0;
-            return t;
-        }
-        }
     }
     return leaf(e);
 }

@@ -12,7 +12,7 @@ namespace talqo::engine {
 
 // Oracle's typing of expressions, as a pass over a tree before any SQLite text is written: the
 // type of every node from its children's by the server's rules (arithmetic on numbers and dates,
-// concatenation, the conditional functions, the mapped functions), with ORA-00932 where the server
+// concatenation, the functions by their OracleFunction record), with ORA-00932 where the server
 // refuses a mix. The translator then reads the types to choose conversions and exact arithmetic.
 // Leaves that need the scopes and the catalog (columns, pseudo-columns, scalar subqueries, server
 // functions) are typed by the translator's lookup.

@@ -3,7 +3,10 @@
 #include <QScopeGuard>
 
 #include "EngineError.h"
+#include "OracleFunctionCatalog.h"
 #include "ServerObjects.h"
+
+#include <sqlite3.h>
 
 using namespace talqo::engine;
 using namespace talqo::engine::test;
@@ -67,6 +70,37 @@ private:
     }
 
 private Q_SLOTS:
+    // Every function the catalog writes a call as is one a connection knows, with a number of
+    // arguments it takes: a name misspelt in the catalog or a registration dropped fails here,
+    // not in the one statement that happens to call it.
+    void catalogFunctionsExistOnAConnection_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("arguments");
+        for (const OracleFunction &f : OracleFunction::all()) {
+            if (f.sqlite)
+                QTest::newRow(f.name) << QString::fromLatin1(f.sqlite) << (f.starArgument ? 1 : f.minArgs);
+        }
+    }
+    void catalogFunctionsExistOnAConnection()
+    {
+        QFETCH(QString, function);
+        QFETCH(int, arguments);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_c->handle(),
+                                    "SELECT narg FROM pragma_function_list WHERE name = ?1", -1, &statement, nullptr),
+                 SQLITE_OK);
+        const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+        const QByteArray name = function.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        bool found = false;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const int narg = sqlite3_column_int(statement, 0);
+            found = found || narg == -1 || narg == arguments;
+        }
+        QVERIFY2(found, qPrintable(function));
+    }
+
     void initTestCase()
     {
         m_c = m_db.open();
