@@ -23,7 +23,12 @@ QString OrdemLookupStatement::text(const QString &dataInicial, const QString &da
             "   AND t.codigo_empresa IN (SELECT * FROM talqo.empresas_permitidas)\n"
             "   AND t.codigo_empresa = decode(%3,0,t.codigo_empresa,%3)\n"
             "   AND nvl(t.id_linha_producao,0) = decode(%4,0,nvl(t.id_linha_producao,0),%4)\n"
-            "   AND nvl(f.codigo_familia,0) = decode(%5,0,nvl(f.codigo_familia,0),%5)")
+            "   AND nvl(f.codigo_familia,0) = decode(%5,0,nvl(f.codigo_familia,0),%5)\n"
+            // Only orders of the lines granted to the user, as typing a number shows them: the
+            // list must not show what another line's orders are.
+            "   AND t.id_linha_producao IN (SELECT ul.ID_LINHA_PRODUCAO\n"
+            "                                 FROM TALQO_PCP.USUARIO_LINHA_PRODUCAO ul\n"
+            "                                WHERE ul.USUARIO = USER)")
             .arg(quoted(dataInicial), quoted(dataFinal), empresa, linha, familia);
     // clang-format on
 }

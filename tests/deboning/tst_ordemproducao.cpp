@@ -159,6 +159,7 @@ private Q_SLOTS:
                      "t.codigo_empresa = decode(1,0,t.codigo_empresa,1)",
                      "nvl(t.id_linha_producao,0) = decode(6,0,nvl(t.id_linha_producao,0),6)",
                      "nvl(f.codigo_familia,0) = decode(10,0,nvl(f.codigo_familia,0),10)",
+                     "t.id_linha_producao IN (SELECT ul.ID_LINHA_PRODUCAO",
              })
             QVERIFY2(text.contains(QString::fromUtf8(fragment)), fragment);
         QVERIFY(!text.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive));
@@ -176,15 +177,17 @@ private Q_SLOTS:
 
         const QString first = QStringLiteral("01/03/2025");
         const QString last = QStringLiteral("31/03/2025");
-        QTest::newRow("all: every permitted company, with or without line and family")
-                << first << last << 0.0 << 0.0 << 0.0 << QList<int> {50, 51, 52, 53, 55, 56, 57};
+        // Orders 53 (line 6, granted to nobody) and 55 (no line) are of no line the user may see.
+        QTest::newRow("all: every permitted company and granted line, with or without family")
+                << first << last << 0.0 << 0.0 << 0.0 << QList<int> {50, 51, 52, 56, 57};
         QTest::newRow("one company") << first << last << 2.0 << 0.0 << 0.0 << QList<int> {51};
         QTest::newRow("a company not granted")
                 << first << last << 3.0 << 0.0 << 0.0 << QList<int> {};
-        QTest::newRow("one line, also one nobody is assigned to")
-                << first << last << 0.0 << 6.0 << 0.0 << QList<int> {53};
+        QTest::newRow("one line") << first << last << 0.0 << 1.0 << 0.0 << QList<int> {50, 52, 56, 57};
+        QTest::newRow("a line the user is not granted")
+                << first << last << 0.0 << 6.0 << 0.0 << QList<int> {};
         QTest::newRow("family 10")
-                << first << last << 0.0 << 0.0 << 10.0 << QList<int> {50, 53, 55, 56, 57};
+                << first << last << 0.0 << 0.0 << 10.0 << QList<int> {50, 56, 57};
         QTest::newRow("bounds included")
                 << QStringLiteral("04/03/2025") << QStringLiteral("05/03/2025") << 0.0 << 0.0 << 0.0
                 << QList<int> {51, 52};

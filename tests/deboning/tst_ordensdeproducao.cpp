@@ -385,7 +385,7 @@ private Q_SLOTS:
         QTest::keyClick(w->NumEdit1, Qt::Key_F3);
         QCOMPARE(column, QStringLiteral("Descrição"));
         QCOMPARE(operatorWord, QStringLiteral("Iniciado"));
-        QCOMPARE(rows, 6); // the orders of company 1, the session's, in March
+        QCOMPARE(rows, 4); // the orders of company 1, the session's, in March, on granted lines
         QCOMPARE(w->NumEdit1->Value(), 57.0);
         QCOMPARE(w->Label3->text(), QStringLiteral("TRASEIRO 06/03"));
     }
