@@ -48,7 +48,7 @@ QueryWriter::Emitted QueryWriter::concat(const Expr &e, const Scope *scope)
     QStringList parts;
     for (const Expr *x : operands) {
         const Emitted v = exactOperand(*x, scope);
-        parts << (v.type.isDate() ? converted(v, *x, ColumnType::Text) : v.sql);
+        parts << concatenationOperand(v, *x);
     }
     return {concatenation(parts)};
 }
