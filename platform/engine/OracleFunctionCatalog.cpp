@@ -26,7 +26,7 @@ std::span<const OracleFunction> OracleFunction::all()
             // Text
             {"UPPER", 1, 1, T::Text, "ora_upper", nullptr, false, "upper"},
             {"LOWER", 1, 1, T::Text, "ora_lower", nullptr, false, "lower"},
-            {"INITCAP", 1, 1, T::Text, "ora_initcap", nullptr, false},
+            {"INITCAP", 1, 1, T::Text, "ora_initcap", nullptr, false, "initcap"},
             {"SUBSTR", 2, 3, T::Text, "ora_substr", nullptr, false, "talqo_ora.substr"},
             {"INSTR", 2, 4, T::WholeNumber, "ora_instr", nullptr, false, "talqo_ora.instr"},
             {"LENGTH", 1, 1, T::WholeNumber, "ora_length", nullptr, false, "talqo_ora.length"},
@@ -79,7 +79,7 @@ std::span<const OracleFunction> OracleFunction::all()
             {"AVG", 1, 1, T::Number, "avg", nullptr, false, "talqo_ora.avg"},
             {"MIN", 1, 1, T::FirstArgument, "min", nullptr, false, "min"},
             {"MAX", 1, 1, T::FirstArgument, "max", nullptr, false, "max"},
-            {"LISTAGG", 1, 2, T::FixedText, "ora_listagg", &W::writeListagg, false},
+            {"LISTAGG", 1, 2, T::FixedText, "ora_listagg", &W::writeListagg, false, "string_agg", &P::writeListagg},
             // Window functions
             {"ROW_NUMBER", 0, 0, T::WholeNumber, "row_number", nullptr, false, "row_number"},
             {"RANK", 0, 0, T::WholeNumber, "rank", nullptr, false, "rank"},

@@ -185,7 +185,8 @@ QString PostgresQueryWriter::concatenationOperand(const Emitted &v, const Expr &
     return v.sql;
 }
 
-// concat() skips NULLs as Oracle's || does; what comes out empty is NULL, as '' is on Oracle.
+// concat() skips NULLs as Oracle's || does; what comes out empty is NULL, as '' is on Oracle,
+// and past 4000 bytes fails (talqo_ora.concat_text).
 QString PostgresQueryWriter::concatenation(const QStringList &operands) const
 {
     QStringList parts = operands;
@@ -197,7 +198,7 @@ QString PostgresQueryWriter::concatenation(const QStringList &operands) const
             groups << QStringLiteral("concat(%1)").arg(parts.mid(i, group).join(QLatin1String(", ")));
         parts = groups;
     }
-    return QStringLiteral("NULLIF(concat(%1), '')").arg(parts.join(QLatin1String(", ")));
+    return QStringLiteral("talqo_ora.concat_text(concat(%1))").arg(parts.join(QLatin1String(", ")));
 }
 
 QString PostgresQueryWriter::orderItem(const QString &sql, bool descending, bool nullsFirst) const

@@ -40,6 +40,7 @@ private:
     QString concatenation(const QStringList &operands) const override;
     QString orderItem(const QString &sql, bool descending, bool nullsFirst) const override;
     QString rowLimit(const QString &count) const override;
+    QString truthValue(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     QString scalarSubqueryText(const Query &q) const override;
     QString outsideValue(qsizetype index) const override;
     QString serverCall(const QString &qualifiedName, const std::vector<Emitted> &arguments) const override;
@@ -59,6 +60,7 @@ private:
     Emitted writeTruncOrRound(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeExtract(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeTrim(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeListagg(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeCount(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeSysdate(const OracleFunction &f, const Expr &e, const Scope *scope);
     // The arguments from `from` on, each converted to the type of the call (NVL, COALESCE, ...).

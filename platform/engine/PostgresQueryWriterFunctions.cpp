@@ -202,6 +202,33 @@ PostgresQueryWriter::Emitted PostgresQueryWriter::writeTrim(const OracleFunction
     return {QStringLiteral("NULLIF(%1(%2, CAST(%3 AS text)), '')").arg(fn, value, a[1].sql)};
 }
 
+// LISTAGG(x, separator) WITHIN GROUP (ORDER BY ...): string_agg in that order, NULLs skipped as
+// Oracle skips them; nothing left is NULL, past 4000 bytes ORA-01489 (talqo_ora.concat_text).
+PostgresQueryWriter::Emitted PostgresQueryWriter::writeListagg(const OracleFunction &f, const Expr &e, const Scope *scope)
+{
+    if (e.over)
+        fail(e, ErrorCode::InvalidSql, QStringLiteral("LISTAGG ... OVER is not supported"));
+    if (e.distinct)
+        unsupported(e, QStringLiteral("LISTAGG (DISTINCT ...)"));
+    const std::vector<Emitted> a = arguments(e, scope);
+    const QString value = a[0].type.isText() ? QStringLiteral("CAST(%1 AS text)").arg(a[0].sql)
+            : a[0].type.isKnown()            ? converted(a[0], *e.list[0], ColumnType::Text)
+                                             : QStringLiteral("CAST(%1 AS text)").arg(a[0].sql);
+    const QString separator = a.size() > 1 ? QStringLiteral("coalesce(CAST(%1 AS text), '')").arg(a[1].sql) : QStringLiteral("''");
+    QStringList keys;
+    if (e.withinGroup) {
+        for (const OrderItem &o : e.withinGroup->orderBy) {
+            bool nullsFirst = o.descending;
+            if (o.nulls != OrderItem::Nulls::Default)
+                nullsFirst = o.nulls == OrderItem::Nulls::First;
+            keys << orderItem(expression(*o.expr, scope).sql, o.descending, nullsFirst);
+        }
+    }
+    return {QStringLiteral("talqo_ora.concat_text(%1(%2, %3%4))")
+                    .arg(QLatin1String(f.postgres), value, separator,
+                         keys.isEmpty() ? QString() : QLatin1String(" ORDER BY ") + keys.join(QLatin1String(", ")))};
+}
+
 // COUNT(*) counts rows; COUNT(x) is a plain call.
 PostgresQueryWriter::Emitted PostgresQueryWriter::writeCount(const OracleFunction &f, const Expr &e, const Scope *scope)
 {

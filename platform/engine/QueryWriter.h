@@ -165,6 +165,8 @@ protected:
     virtual QString rowLimit(const QString &count) const = 0; // " LIMIT n" after ORDER BY
     // How many members a compound holds before what came before is nested as one; 0: no limit.
     virtual int compoundMembersPerPart() const { return 0; }
+    // A condition's outcome written as a value that stands where a condition does.
+    virtual QString truthValue(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
     // A scalar subquery's value: more than one row fails (ORA-01427).
     virtual QString scalarSubqueryText(const Query &q) const = 0;
     // A value a separable subquery reads from outside (Capture), by its index.

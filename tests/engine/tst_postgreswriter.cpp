@@ -296,7 +296,8 @@ private Q_SLOTS:
         row("ROUND and TRUNC of numbers", "SELECT ID, ROUND(PESO / 7, 2), TRUNC(PESO / 7, 1), ROUND(2.5), ROUND(-2.5), TRUNC(PESO) FROM TALQO_PEC.PESAGEM ORDER BY ID");
         row("text functions",
             "SELECT ID, SUBSTR(OBS, 1, 1), INSTR(LOTE, '2'), LENGTH(LOTE), LPAD(ID, 3, '0'), UPPER(OBS), TRIM('  a  '), "
-            "REPLACE(LOTE, 'L', '') FROM TALQO_PEC.PESAGEM ORDER BY ID");
+            "REPLACE(LOTE, 'L', ''), EXTRACT(MONTH FROM DATA), TRIM(LEADING 'L' FROM LOTE), CONCAT(LOTE, OBS), "
+            "REGEXP_REPLACE(LOTE, '[0-9]', '#'), MOD(ID, 3), ADD_MONTHS(DATA, 1), LAST_DAY(DATA) FROM TALQO_PEC.PESAGEM ORDER BY ID");
         row("AVG and SUM of decimals", "SELECT LOTE, AVG(PESO), SUM(PESO), COUNT(PESO), MIN(DATA), MAX(OBS) FROM TALQO_PEC.PESAGEM GROUP BY LOTE", {}, false);
         // Dates
         // (The engine's date - date is a double of 15 digits, the server's Oracle's 40: rounded.)
@@ -337,6 +338,16 @@ private Q_SLOTS:
         row("CASE, IN, LIKE, EXISTS",
             "SELECT ID, CASE WHEN PESO > 10 THEN 'grande' WHEN PESO IS NULL THEN NULL ELSE 'pequeno' END FROM TALQO_PEC.PESAGEM P "
             "WHERE ID IN (1, 2, 3, 5) AND (LOTE LIKE 'L%' OR EXISTS (SELECT 1 FROM DUAL WHERE P.ID = 5)) ORDER BY ID");
+        row("ANY and ALL of a subquery, NULL among the values",
+            "SELECT ID FROM TALQO_PEC.PESAGEM WHERE PESO > ALL (SELECT PESO FROM TALQO_PEC.PESAGEM WHERE LOTE = 'L1') "
+            "OR ID_LOCAL = ANY (SELECT ID_LOCAL_PRODUCAO FROM TALQO_PCP.LOCAL_PRODUCAO WHERE ATIVO = 0) ORDER BY ID");
+        row("NOT IN a subquery", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL NOT IN (SELECT ID_LOCAL_PRODUCAO FROM TALQO_PCP.LOCAL_PRODUCAO) ORDER BY ID");
+        row("LISTAGG in order, NULLs skipped",
+            "SELECT LOTE, LISTAGG(ID, ',') WITHIN GROUP (ORDER BY ID DESC), LISTAGG(OBS, '-') WITHIN GROUP (ORDER BY ID) "
+            "FROM TALQO_PEC.PESAGEM GROUP BY LOTE", {}, false);
+        row("INITCAP", "SELECT INITCAP('desossa DE bovinos-sala 1'), INITCAP(OBS) FROM TALQO_PEC.PESAGEM WHERE ID = 1");
+        row("WITH", "WITH T AS (SELECT LOTE, COUNT(*) N FROM TALQO_PEC.PESAGEM GROUP BY LOTE) SELECT LOTE, N FROM T WHERE N > 1", {}, false);
+        row("MINUS", "SELECT ID_LOCAL FROM TALQO_PEC.PESAGEM MINUS SELECT ID_LOCAL_PRODUCAO FROM TALQO_PCP.LOCAL_PRODUCAO", {}, false);
         // Bad input: the same ORA code
         row("text that is no number", "SELECT TO_NUMBER('abc') FROM DUAL");
         row("a number column compared with text that is no number", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID = 'x'");
@@ -344,6 +355,16 @@ private Q_SLOTS:
         row("a scalar subquery of more than one row", "SELECT (SELECT ID FROM TALQO_PEC.PESAGEM) FROM DUAL");
         row("a date that does not exist", "SELECT TO_DATE('31/02/2025', 'DD/MM/YYYY') FROM DUAL");
         row("an unknown column", "SELECT NADA FROM DUAL");
+        row("text that is no number in arithmetic", "SELECT 'abc' + 1 FROM DUAL");
+        row("a column neither grouped nor aggregated", "SELECT ID, COUNT(*) FROM TALQO_PEC.PESAGEM GROUP BY LOTE");
+        row("concatenation past 4000 bytes", "SELECT LPAD('x', 4000) || 'y' FROM DUAL");
+        row("concatenation past 4000 bytes, not characters", "SELECT RPAD('ç', 2000, 'ç') || 'a' FROM DUAL");
+        row("LISTAGG past 4000 bytes", "SELECT LISTAGG(LPAD('x', 3000)) WITHIN GROUP (ORDER BY ID) FROM TALQO_PEC.PESAGEM");
+        row("CASE branches of two types", "SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM TALQO_PEC.PESAGEM");
+        row("a number compared with a date", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE DATA = 1");
+        row("a trim set of two characters", "SELECT TRIM('ab' FROM 'abc') FROM DUAL");
+        row("EXTRACT of an hour of a date", "SELECT EXTRACT(HOUR FROM SYSDATE) FROM DUAL");
+        row("NEXT_DAY of no weekday", "SELECT NEXT_DAY(SYSDATE, 'FOO') FROM DUAL");
     }
 
     void sameResults()
