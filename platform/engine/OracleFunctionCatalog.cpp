@@ -64,7 +64,7 @@ std::span<const OracleFunction> OracleFunction::all()
             {"TO_CHAR", 1, 3, T::FixedText, "ora_to_char", &W::writeToChar, false, "talqo_ora.to_char", &P::writeToChar},
             {"TO_DATE", 1, 2, T::Date, "ora_to_date", nullptr, false, "talqo_ora.to_date", &P::writeTextArgument},
             {"TO_NUMBER", 1, 2, T::Number, "ora_to_number", nullptr, false, "talqo_ora.to_number", &P::writeToNumber},
-            {"CAST", 1, 1, T::Cast, nullptr, &W::writeCast, false},
+            {"CAST", 1, 1, T::Cast, nullptr, &W::writeCast, false, nullptr, &P::writeCast},
             // Conditions and NULL
             {"DECODE", 3, 255, T::Decode, nullptr, &W::writeDecode, false, nullptr, &P::writeDecode},
             {"NVL", 2, 2, T::FirstKnown, "coalesce", &W::writeCoalesce, false, "coalesce", &P::writeCoalesce},

@@ -60,6 +60,7 @@ private:
     Emitted writeTruncOrRound(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeExtract(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeTrim(const OracleFunction &f, const Expr &e, const Scope *scope);
+    Emitted writeCast(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeListagg(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeCount(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeSysdate(const OracleFunction &f, const Expr &e, const Scope *scope);

@@ -3,6 +3,8 @@
 #include "EngineError.h"
 #include "OracleFunctionCatalog.h"
 
+#include <QRegularExpression>
+
 // PostgreSQL's writing of the catalog's functions (OracleFunction::postgres, ::postgresWriting).
 
 namespace talqo::engine {
@@ -200,6 +202,28 @@ PostgresQueryWriter::Emitted PostgresQueryWriter::writeTrim(const OracleFunction
     if (e.list[1]->kind == ExprKind::String && e.list[1]->text.size() != 1)
         fail(e, ErrorCode::TrimSetTooLong, QStringLiteral("trim set should have only one character"));
     return {QStringLiteral("NULLIF(%1(%2, CAST(%3 AS text)), '')").arg(fn, value, a[1].sql)};
+}
+
+// CAST to a number (numeric of the precision and places named: ORA-01438 past them, as the
+// server's 22003) or to a date. Text of a bounded length is not written: the server cuts what
+// is too long where Oracle fails (ORA-25137).
+PostgresQueryWriter::Emitted PostgresQueryWriter::writeCast(const OracleFunction &, const Expr &e, const Scope *scope)
+{
+    const ExprType target = typeOf(e);
+    static const QRegularExpression size(QStringLiteral("\\((\\d+|\\*)(?:,(-?\\d+))?\\)"));
+    const auto m = size.match(e.text);
+    const Emitted x = exactOperand(*e.list[0], scope);
+    const QString value = converted(x, *e.list[0], target.type);
+    if (target.isNumber()) {
+        if (e.text.startsWith(QLatin1String("INT")) || e.text.startsWith(QLatin1String("SMALLINT")))
+            return {QStringLiteral("CAST(%1 AS numeric(38, 0))").arg(value)};
+        if (!m.hasMatch() || m.captured(1) == u"*" || e.text.startsWith(QLatin1String("FLOAT")))
+            return {QStringLiteral("CAST(%1 AS numeric)").arg(value)};
+        return {QStringLiteral("CAST(%1 AS numeric(%2, %3))").arg(value, m.captured(1)).arg(m.captured(2).toInt())};
+    }
+    if (target.isDate())
+        return {QStringLiteral("CAST(%1 AS timestamp)").arg(value)};
+    unsupported(e, QStringLiteral("CAST to text"));
 }
 
 // LISTAGG(x, separator) WITHIN GROUP (ORDER BY ...): string_agg in that order, NULLs skipped as

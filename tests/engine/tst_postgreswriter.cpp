@@ -345,6 +345,9 @@ private Q_SLOTS:
         row("LISTAGG in order, NULLs skipped",
             "SELECT LOTE, LISTAGG(ID, ',') WITHIN GROUP (ORDER BY ID DESC), LISTAGG(OBS, '-') WITHIN GROUP (ORDER BY ID) "
             "FROM TALQO_PEC.PESAGEM GROUP BY LOTE", {}, false);
+        row("CAST to numbers and dates",
+            "SELECT ID, CAST(PESO AS NUMBER(6,1)), CAST(PESO AS INTEGER), CAST('12.5' AS NUMBER), CAST(DATA AS DATE) "
+            "FROM TALQO_PEC.PESAGEM ORDER BY ID");
         row("INITCAP", "SELECT INITCAP('desossa DE bovinos-sala 1'), INITCAP(OBS) FROM TALQO_PEC.PESAGEM WHERE ID = 1");
         row("WITH", "WITH T AS (SELECT LOTE, COUNT(*) N FROM TALQO_PEC.PESAGEM GROUP BY LOTE) SELECT LOTE, N FROM T WHERE N > 1", {}, false);
         row("MINUS", "SELECT ID_LOCAL FROM TALQO_PEC.PESAGEM MINUS SELECT ID_LOCAL_PRODUCAO FROM TALQO_PCP.LOCAL_PRODUCAO", {}, false);
@@ -355,6 +358,7 @@ private Q_SLOTS:
         row("a scalar subquery of more than one row", "SELECT (SELECT ID FROM TALQO_PEC.PESAGEM) FROM DUAL");
         row("a date that does not exist", "SELECT TO_DATE('31/02/2025', 'DD/MM/YYYY') FROM DUAL");
         row("an unknown column", "SELECT NADA FROM DUAL");
+        row("CAST beyond the precision", "SELECT CAST(12345 AS NUMBER(3)) FROM DUAL");
         row("text that is no number in arithmetic", "SELECT 'abc' + 1 FROM DUAL");
         row("a column neither grouped nor aggregated", "SELECT ID, COUNT(*) FROM TALQO_PEC.PESAGEM GROUP BY LOTE");
         row("concatenation past 4000 bytes", "SELECT LPAD('x', 4000) || 'y' FROM DUAL");
