@@ -171,11 +171,10 @@ class TestPostgresWriter : public QObject
     {
         Outcome out;
         try {
+            // The kinds of the values bound, as the engine compiles for them.
             QHash<QString, ColumnType> types;
-            for (const auto &b : bindings) {
-                if (b.second.startsWith(QLatin1String("D:")))
-                    types.insert(b.first, ColumnType::Date);
-            }
+            for (const auto &b : bindings)
+                types.insert(b.first, b.second.startsWith(QLatin1String("D:")) ? ColumnType::Date : ColumnType::Text);
             PostgresCompiler compiler(*m_catalog);
             const PostgresQuery q = compiler.compile(sql, types);
             QList<data::PgParameter> parameters;
@@ -289,6 +288,12 @@ private Q_SLOTS:
         row("|| skips NULL, and all NULL is NULL",
             "SELECT ID, LOTE || ' - ' || OBS, OBS || NULL, ID || '/' || PESO, 'd:' || DATA FROM TALQO_PEC.PESAGEM ORDER BY ID");
         row("|| of a bound text", "SELECT :A || LOTE FROM TALQO_PEC.PESAGEM WHERE ID = 1", {"A=lote "});
+        row("a text bound into a date comparison, the session's format",
+            "SELECT ID FROM TALQO_PEC.PESAGEM WHERE TRUNC(DATA) = :D ORDER BY ID", {"D=04-MAR-25"});
+        row("a date bound, in days arithmetic",
+            "SELECT ID FROM TALQO_PEC.PESAGEM WHERE TRUNC(DATA) = :D OR DATA < :D - 1 ORDER BY ID",
+            {"D=D:2025-03-05 00:00:00"});
+        row("a text bound that is no number", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID = :N", {"N=x"});
         // Numbers
         // (The engine hands a number on as a double: TO_CHAR shows each of its digits.)
         row("division keeps Oracle's digits",
@@ -387,8 +392,8 @@ private Q_SLOTS:
             std::sort(engine.rows.begin(), engine.rows.end());
             std::sort(server.rows.begin(), server.rows.end());
         }
-        QCOMPARE(server.names, engine.names);
         QCOMPARE(server.rows, engine.rows);
+        QCOMPARE(server.names, engine.names);
         // A case that gives nothing checks nothing.
         QVERIFY(!engine.rows.isEmpty());
     }
