@@ -397,6 +397,32 @@ private Q_SLOTS:
         // A case that gives nothing checks nothing.
         QVERIFY(!engine.rows.isEmpty());
     }
+
+    // What the writer does not write yet fails at compilation (ORA-00900), never reaching the
+    // server as text that would run otherwise than on Oracle.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("ROWID") << QStringLiteral("SELECT ROWID FROM TALQO_PEC.PESAGEM");
+        QTest::newRow("CHR") << QStringLiteral("SELECT CHR(65) FROM DUAL");
+        QTest::newRow("CAST to text of a length (the server would cut it)")
+                << QStringLiteral("SELECT CAST(LOTE AS VARCHAR2(1)) FROM TALQO_PEC.PESAGEM");
+        QTest::newRow("FOR UPDATE") << QStringLiteral("SELECT ID FROM TALQO_PEC.PESAGEM FOR UPDATE");
+        QTest::newRow("TO_NUMBER with a format") << QStringLiteral("SELECT TO_NUMBER('1', '9') FROM DUAL");
+        QTest::newRow("not a query") << QStringLiteral("DELETE FROM TALQO_PEC.PESAGEM");
+    }
+
+    void refused()
+    {
+        QFETCH(QString, sql);
+        PostgresCompiler compiler(*m_catalog);
+        try {
+            const PostgresQuery q = compiler.compile(sql);
+            QFAIL(qPrintable(QStringLiteral("written as: ") + q.text));
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), int(ErrorCode::InvalidSql));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPostgresWriter)
