@@ -8,6 +8,7 @@
 
 namespace talqo::engine {
 
+class PostgresQueryWriter;
 class SqliteQueryWriter;
 
 // One record per Oracle function the engine knows by name: its arity, how the type of a call
@@ -41,6 +42,10 @@ struct OracleFunction
     using SqliteWriting = QueryWriter::Emitted (SqliteQueryWriter::*)(const OracleFunction &f, const Expr &e,
                                                                        const QueryWriter::Scope *scope);
 
+    // Writes a call the PostgreSQL writer cannot write as postgres(arguments) [OVER (...)].
+    using PostgresWriting = QueryWriter::Emitted (PostgresQueryWriter::*)(const OracleFunction &f, const Expr &e,
+                                                                           const QueryWriter::Scope *scope);
+
     static constexpr int anyNumber = std::numeric_limits<int>::max();
 
     const char *name; // upper case, as the parser normalizes it
@@ -53,8 +58,11 @@ struct OracleFunction
     const char *sqlite;
     SqliteWriting sqliteWriting = nullptr; // null: written as sqlite(arguments)
     bool starArgument = false;             // takes * in place of its arguments (COUNT(*))
-    // PostgreSQL: its writer's fields go here, beside SQLite's (the function of schema talqo_ora
-    // or of the server a call becomes, and a writing of its own where a call is more than that).
+    // PostgreSQL: the function a call becomes (of schema talqo_ora, where the server's own differs
+    // from Oracle's, or the server's), with its arguments in order; null where postgresWriting
+    // builds the text alone, or where the writer does not write the function yet (EngineError).
+    const char *postgres = nullptr;
+    PostgresWriting postgresWriting = nullptr; // null: written as postgres(arguments)
 
     // The record of an upper-case Oracle name, or null.
     static const OracleFunction *find(const QString &name);

@@ -129,6 +129,16 @@ protected:
     virtual QString quotedName(const QString &identifier) const = 0;
     virtual QString textLiteral(const QString &text) const = 0;
     virtual QString dateLiteral(const QDate &date) const = 0;     // DATE 'yyyy-mm-dd'
+    // A table of the catalog (its catalog name) in a FROM clause; aliased: an alias follows it.
+    // Without an alias, its columns are qualified by the catalog name as quotedName writes it.
+    virtual QString tableReference(const QString &table, bool aliased) const
+    {
+        Q_UNUSED(aliased);
+        return quotedName(table);
+    }
+    // The alias a subquery of a FROM clause written without one gets, where the target needs
+    // one; empty: none.
+    virtual QString anonymousAlias() { return {}; }
     virtual QString parameterReference(const QString &name) const = 0; // a :name bound
     virtual QString sysdate() const = 0;                          // the statement's start time
     virtual QString currentUser() const = 0;                      // USER
@@ -143,6 +153,11 @@ protected:
     // Whether a comparison's operands are compared as exact decimals (exactOperand each).
     virtual bool exactComparison(const Expr &, const Scope *) { return false; }
     virtual QString comparison(const QString &left, const QString &op, const QString &right, bool exact) const = 0;
+    // An operand of ||, as concatenation() takes it: by default a date written as text, the rest as is.
+    virtual QString concatenationOperand(const Emitted &v, const Expr &source) const
+    {
+        return v.type.isDate() ? converted(v, source, ColumnType::Text) : v.sql;
+    }
     // a || b || ...: NULL counts as ''; each operand already written as text or a number.
     virtual QString concatenation(const QStringList &operands) const = 0;
     // One ORDER BY item: NULL placement explicit.
@@ -150,6 +165,8 @@ protected:
     virtual QString rowLimit(const QString &count) const = 0; // " LIMIT n" after ORDER BY
     // How many members a compound holds before what came before is nested as one; 0: no limit.
     virtual int compoundMembersPerPart() const { return 0; }
+    // A condition's outcome written as a value that stands where a condition does.
+    virtual QString truthValue(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
     // A scalar subquery's value: more than one row fails (ORA-01427).
     virtual QString scalarSubqueryText(const Query &q) const = 0;
     // A value a separable subquery reads from outside (Capture), by its index.

@@ -48,7 +48,7 @@ QueryWriter::Emitted QueryWriter::concat(const Expr &e, const Scope *scope)
     QStringList parts;
     for (const Expr *x : operands) {
         const Emitted v = exactOperand(*x, scope);
-        parts << (v.type.isDate() ? converted(v, *x, ColumnType::Text) : v.sql);
+        parts << concatenationOperand(v, *x);
     }
     return {concatenation(parts)};
 }
@@ -158,8 +158,7 @@ QueryWriter::Emitted QueryWriter::quantified(const Expr &e, const Scope *scope)
                                  .arg(x.sql, q.sql);
     const QString decided = all ? QStringLiteral("NOT (%1)").arg(condition) : condition;
     return {QStringLiteral("(CASE WHEN EXISTS (%1%2) THEN %3 WHEN EXISTS (%1(%4) IS NULL) THEN NULL ELSE %5 END)")
-                    .arg(rows, decided, all ? QStringLiteral("0") : QStringLiteral("1"), condition,
-                         all ? QStringLiteral("1") : QStringLiteral("0"))};
+                    .arg(rows, decided, truthValue(!all), condition, truthValue(all))};
 }
 
 QString QueryWriter::subquery(const SelectStatement &s, const Scope *scope)

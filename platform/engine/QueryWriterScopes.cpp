@@ -48,6 +48,8 @@ std::vector<QueryWriter::FromItem> QueryWriter::buildScope(const std::vector<Tab
                 entry.exposed = alias;
                 entry.names << alias;
                 item.sql += QLatin1String(" AS ") + quotedName(alias);
+            } else if (const QString anonymous = anonymousAlias(); !anonymous.isEmpty()) {
+                item.sql += QLatin1String(" AS ") + quotedName(anonymous);
             }
         } else if (const CommonTable *common = commonTable(ref.name)) {
             if (m_capture && size_t(common - m_commonTables.data()) < m_capture->commonTables)
@@ -69,7 +71,7 @@ std::vector<QueryWriter::FromItem> QueryWriter::buildScope(const std::vector<Tab
             for (const Catalog::Column &c : m_catalog.columns(*table))
                 entry.columns.push_back(OutputColumn{c.name, columnType(c)});
             entry.table = *table;
-            item.sql = quotedName(*table);
+            item.sql = tableReference(*table, !alias.isEmpty());
             if (!alias.isEmpty()) {
                 entry.exposed = alias;
                 entry.names << alias;

@@ -135,6 +135,14 @@ CREATE OR REPLACE FUNCTION talqo_ora.concat(a text, b text)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN nullif(concat(a, b), '');
 
+-- The text of a || b || ... (concat(), where NULL counts as '') or of LISTAGG as Oracle keeps it:
+-- an empty result is NULL; past 4000 bytes ORA-01489.
+CREATE OR REPLACE FUNCTION talqo_ora.concat_text(t text)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE
+RETURN CASE WHEN octet_length(t) > 4000
+            THEN talqo_ora.raise_error('O1489', 'result of string concatenation is too long', NULL::text)
+            ELSE nullif(t, '') END;
+
 -- Oracle's match parameter (i, c, n, m, x; the last of i and c counts) as PostgreSQL's regular
 -- expression flags. Oracle's '.' does not match a line break unless 'n' is given, and ^ $ match
 -- at line breaks only with 'm'. ORA-01760 for any other letter.

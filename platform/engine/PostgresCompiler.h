@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ExprType.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace talqo::engine {
+
+class Catalog;
+
+// An Oracle query compiled for a PostgreSQL server: what PgConnection::prepare takes, and what
+// the rows will be.
+struct PostgresQuery
+{
+    struct Parameter
+    {
+        QString name;         // upper case, without the ':'
+        QList<int> positions; // the $n it stands at (1-based); every occurrence of a name is one
+        ColumnType type = ColumnType::Unknown; // what the caller said it binds; Unknown: taken from the value
+    };
+    struct Column
+    {
+        QString name; // as the server names it: the plan's name, written as a quoted alias
+        ExprType type;
+    };
+
+    QString text;
+    std::vector<Parameter> parameters;
+    std::vector<Column> columns;
+};
+
+// Compiles Oracle SELECT statements into PostgreSQL text (PostgresQueryWriter) against a catalog
+// of the Oracle tables. The catalog is the embedded engine's, read from a database into which the
+// schema's Oracle DDL was run: the DDL stays the one source of the schema, and what the server's
+// own types would lose (DATE against TIMESTAMP, CHAR(n) stored as varchar, VARCHAR2 in bytes,
+// NUMBER's declared precision) is what the typing of a statement needs. Only queries are
+// compiled; anything else fails with EngineError (ORA-00900).
+class PostgresCompiler
+{
+public:
+    explicit PostgresCompiler(Catalog &catalog);
+
+    // parameterTypes: the types the caller binds, by upper-case name, where it knows them.
+    PostgresQuery compile(const QString &oracleText, const QHash<QString, ColumnType> &parameterTypes = {});
+
+private:
+    Catalog &m_catalog;
+};
+
+} // namespace talqo::engine
