@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "DayCount.h"
+#include "DecimalNumber.h"
 #include "EngineError.h"
 #include "OuterJoinPlanner.h"
 #include "SelectStatement.h"
@@ -1413,8 +1414,14 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::written(const Expr &e, const Scope
         }
     }
     switch (e.kind) {
-    case ExprKind::Number:
+    case ExprKind::Number: {
+        // The server's NUMBER stops below 1E+126: a literal beyond it never reaches SQLite, which
+        // would read it as an infinite double.
+        const auto value = DecimalNumber::parse(e.text, QLatin1Char('.'));
+        if (value && !value->isZero() && value->exponent() > 125)
+            fail(e, 1426, QStringLiteral("numeric overflow"));
         return {e.text};
+    }
     case ExprKind::String:
         return {literal(e.text)};
     case ExprKind::Date: {
