@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev sqlite3
   fonts-liberation xvfb xauth
   poppler-utils zlib1g-dev
+  jq
   libpq-dev postgresql-15
 )
 

@@ -151,11 +151,15 @@ void TF_Erro::Translate(QObject * /*Sender*/, const std::exception &E) noexcept
 {
     try {
         const QString message = ui::Application::messageOf(E);
-        if (m_showing) {
+        if (m_handling) {
             if (!m_pending.contains(message))
                 m_pending.append(message);
             return;
         }
+        // Both windows run a nested event loop: an error raised there must not start its own
+        // handling over the one under way (its window over the modal listing, or its statements
+        // between the listing's store and clear).
+        FlagScope handling(m_handling);
         handle(message);
         while (!m_pending.isEmpty())
             handle(m_pending.takeFirst());
@@ -223,7 +227,6 @@ void TF_Erro::messagePath(const QString &message) noexcept
 
 void TF_Erro::showMessage(const QString &text) noexcept
 {
-    FlagScope showing(m_showing);
     try {
         ModalDisplay::show(this, text);
     } catch (...) {

@@ -26,9 +26,10 @@ namespace talqo::errors {
 // técnicas".
 //
 // Nothing escapes Translate. When its own statements fail (the connection lost, for example), the
-// raw message is shown untranslated, and the accounting path still runs its clean-up. A message
-// that arrives while this window is showing waits until it closes and is then handled in turn; the
-// same text waiting twice is handled once.
+// raw message is shown untranslated, and the accounting path still runs its clean-up. One error is
+// handled at a time: a message that arrives while another is being handled (this window or the
+// listing showing, or the accounting statements running) waits until that one is done and is then
+// handled in turn, in arrival order; the same text waiting twice is handled once.
 //
 // One instance, F_Erro, lives hidden from the module's load to LibExit (SharedErrorWindow.h).
 class TF_Erro : public QWidget
@@ -58,9 +59,11 @@ public:
     // The clipboard text of "Copiar informações técnicas": five lines, each ended by CR LF.
     static QString technicalInformation(const QString &memoText, const QString &technicalMessage);
 
-    // Messages waiting for the window to close, in arrival order.
+    // Messages waiting for the error being handled, in arrival order.
     const QStringList &pendingMessages() const { return m_pending; }
-    bool isShowingMessage() const { return m_showing; }
+    // True from the start of an error's handling until its window (message or listing) is closed
+    // and its statements have run.
+    bool isHandling() const { return m_handling; }
 
     QLabel *Image1;
     QLabel *Image2;
@@ -85,7 +88,7 @@ private:
     static QString mensagemErro(const QString &rawMessage);
     static void executeBlock(const QString &block);
 
-    bool m_showing = false;
+    bool m_handling = false;
     QStringList m_pending;
 };
 

@@ -18,6 +18,10 @@ double LocalClock::now()
 {
     if (source())
         return source()();
+    bool fixed = false;
+    const double dayCount = qEnvironmentVariable(Variable).toDouble(&fixed);
+    if (fixed)
+        return dayCount;
     return data::DateTime::fromDateTime(QDateTime::currentDateTime()).dayCount();
 }
 

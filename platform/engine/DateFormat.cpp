@@ -319,8 +319,12 @@ public:
             ++m_pos;
             ++read;
         }
-        if (read == 0)
+        if (read == 0) {
+            // A letter where digits belong is the server's own refusal, not a format mismatch.
+            if (!atEnd() && m_text[m_pos].isLetter())
+                fail(1858, "a non-numeric character was found where a numeric was expected");
             literalMismatch();
+        }
         if (count)
             *count = read;
         return value;
@@ -519,8 +523,11 @@ double DateFormat::parse(const QString &text, double now, const DateLanguage &la
             if (day < 0)
                 day = 1;
             const QDate first(year, month, 1);
-            if (day < 1 || day > first.daysInMonth())
+            if (day < 1 || day > 31)
                 fail(1847, "day of month must be between 1 and last day of month");
+            // A day that exists, but not in this month (31 April, 29 February of a common year).
+            if (day > first.daysInMonth())
+                fail(1839, "date not valid for month specified");
             date = QDate(year, month, day);
         }
     }

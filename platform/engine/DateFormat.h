@@ -23,7 +23,7 @@ public:
 
     QString format(double dayCount, const DateLanguage &language = DateLanguage::american()) const;
     // now: the day count whose year and month fill in what the text leaves out.
-    // Throws EngineError (ORA-01861, ORA-01843, ORA-01847, ...) when the text does not fit.
+    // Throws EngineError (ORA-01861, ORA-01858, ORA-01843, ORA-01847, ORA-01839, ...) when the text does not fit.
     double parse(const QString &text, double now,
                  const DateLanguage &language = DateLanguage::american()) const;
 

@@ -184,6 +184,9 @@ public:
     }
     void resultDecimal(const DecimalNumber &value)
     {
+        // The server's NUMBER stops below 1E+126 (TO_NUMBER('1E400') overflows, it is no 0).
+        if (!value.isZero() && value.exponent() > 125)
+            throw EngineError(1426, QStringLiteral("numeric overflow"));
         if (auto whole = value.toInteger())
             resultInteger(*whole);
         else

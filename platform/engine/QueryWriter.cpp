@@ -1,5 +1,6 @@
 #include "QueryWriter.h"
 
+#include "DecimalNumber.h"
 #include "EngineError.h"
 #include "ExprPredicates.h"
 #include "SelectStatement.h"
@@ -151,8 +152,14 @@ QueryWriter::Emitted QueryWriter::written(const Expr &e, const Scope *scope)
     if (std::optional<Emitted> x = substitute(e, scope))
         return *x;
     switch (e.kind) {
-    case ExprKind::Number:
+    case ExprKind::Number: {
+        // The server's NUMBER stops below 1E+126: a literal beyond it never reaches the target,
+        // which would read it as an infinite double or a number Oracle does not have.
+        const auto value = DecimalNumber::parse(e.text, QLatin1Char('.'));
+        if (value && !value->isZero() && value->exponent() > 125)
+            fail(e, 1426, QStringLiteral("numeric overflow"));
         return {e.text};
+    }
     case ExprKind::String:
         return {textLiteral(e.text)};
     case ExprKind::Date: {

@@ -439,6 +439,9 @@ void ReportGenerator::fillPage()
             - (footerBand.isVisible() ? footerBand.height() : 0);
 
     bool hasBody = false;
+    // Whether every band placed so far keeps with the next (a heading and what it leads into).
+    bool onlyKeptWithNext = true;
+    const double bodyHeight = bottom - y;
     int lastRow = m_report.currentRow();
     for (;;) {
         while (m_pending.empty() && produce()) { }
@@ -453,6 +456,7 @@ void ReportGenerator::fillPage()
             place(page, instance, y, pageNumber);
             y += instance.height;
             lastRow = instance.row;
+            onlyKeptWithNext = onlyKeptWithNext && instance.keepWithNext;
             m_pending.pop_front();
             hasBody = true;
             continue;
@@ -465,12 +469,15 @@ void ReportGenerator::fillPage()
                 break;
             }
         }
-        if (hasBody)
+        // Taller than an empty page: placed anyway, or the report would never end; under the
+        // headings that keep with it too, which another page would leave standing alone.
+        const bool tallerThanAPage = instance.height > bodyHeight + Tolerance;
+        if (hasBody && !(onlyKeptWithNext && tallerThanAPage))
             break;
-        // Taller than an empty page: placed anyway, or the report would never end.
         place(page, instance, y, pageNumber);
         y += instance.height;
         lastRow = instance.row;
+        onlyKeptWithNext = onlyKeptWithNext && instance.keepWithNext;
         m_pending.pop_front();
         hasBody = true;
     }

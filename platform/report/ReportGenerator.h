@@ -31,7 +31,8 @@ class ReportItem;
 // - the page fill: a page header at the top, bands while they fit, the page footer at the bottom;
 //   a group header with "new page" starts a page that already has bands; a band that keeps with
 //   the next goes over to the next page with it; a band grown by a memo splits between its lines
-//   at the page's foot; a band taller than an empty page is placed anyway (it overflows).
+//   at the page's foot; a band taller than an empty page is placed anyway (it overflows), under
+//   the headings that keep with it.
 //
 // Handlers run as the bands render, in walk order. An exception from a handler or the data ends
 // the generation (it is finished and failed) and propagates to the caller; the pages generated

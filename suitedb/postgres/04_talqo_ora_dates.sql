@@ -207,7 +207,8 @@ RETURN talqo_ora.to_char(d, talqo_ora.nls_date_format());
 -- TO_DATE(text, model) as Oracle reads it: any punctuation matches any run of non-alphanumeric
 -- characters, numbers may have fewer digits, month names or numbers either way, fields left out
 -- at the end take this year and month, day 1, midnight. Errors: ORA-01821 (model), ORA-01861
--- (text does not match), ORA-01830 (text left over), ORA-01841, ORA-01843, ORA-01846, ORA-01847,
+-- (text does not match), ORA-01858 (a letter where digits belong), ORA-01830 (text left over),
+-- ORA-01839 (a day not in its month), ORA-01841, ORA-01843, ORA-01846, ORA-01847,
 -- ORA-01848, ORA-01849, ORA-01850, ORA-01851, ORA-01852, ORA-01853, ORA-01854, ORA-01855.
 -- '' and NULL give NULL.
 CREATE OR REPLACE FUNCTION talqo_ora.to_date(t text, model text) RETURNS timestamp
@@ -274,6 +275,11 @@ BEGIN
         IF width IS NOT NULL THEN
             digits := substring(substr(t, pos, width) FROM '^[0-9]+');
             IF digits IS NULL THEN
+                -- A letter where digits belong is the server's own refusal, not a format mismatch.
+                IF substr(t, pos, 1) ~ '[[:alpha:]]' THEN
+                    RAISE EXCEPTION USING ERRCODE = 'O1858',
+                        MESSAGE = 'a non-numeric character was found where a numeric was expected';
+                END IF;
                 RAISE EXCEPTION USING ERRCODE = 'O1861', MESSAGE = 'literal does not match format string';
             END IF;
             pos := pos + length(digits);
@@ -373,8 +379,12 @@ BEGIN
             IF dy < 0 THEN
                 dy := 1;
             END IF;
-            IF dy < 1 OR dy > extract(day FROM make_date(yr, mon, 1) + interval '1 month' - interval '1 day') THEN
+            IF dy < 1 OR dy > 31 THEN
                 RAISE EXCEPTION USING ERRCODE = 'O1847', MESSAGE = 'day of month must be between 1 and last day of month';
+            END IF;
+            -- A day that exists, but not in this month (31 April, 29 February of a common year).
+            IF dy > extract(day FROM make_date(yr, mon, 1) + interval '1 month' - interval '1 day') THEN
+                RAISE EXCEPTION USING ERRCODE = 'O1839', MESSAGE = 'date not valid for month specified';
             END IF;
             result_date := make_date(yr, mon, dy);
         END IF;

@@ -272,6 +272,43 @@ private Q_SLOTS:
         QVERIFY(pages[2].contains("Pag.:") && pages[2].contains(QRegularExpression("Pag.:\\s+3")));
     }
 
+    // One family of more rows than an A4 page holds: its rows run on over the pages in order,
+    // each once, every page keeps its page header and numbered footer, and the family's total
+    // comes once, after its last row, over all of them.
+    void oneFamilyOverSeveralPages()
+    {
+        ResultFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 90; ++i)
+            rows << QStringLiteral("3 10 %1 1 10 1 2").arg(1000 + i);
+        fixture.insert(rows);
+        fixture.open(1);
+        ReportProducao report;
+        fixture.wire(report, true);
+        const QStringList pages = fixture.pdfPagesOf(report);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        QStringList products;
+        const QRegularExpression product("PRODUTO (\\d+)");
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY2(pages[i].contains("Produção da Desossa"), qPrintable(pages[i]));
+            QVERIFY2(pages[i].contains(QRegularExpression(
+                             QStringLiteral("Pag.:\\s+%1\\s*$").arg(i + 1))),
+                     qPrintable(pages[i]));
+            for (auto match = product.globalMatch(pages[i]); match.hasNext();)
+                products << match.next().captured(1);
+            // The family's total only after its last row.
+            QCOMPARE(pages[i].contains("Total Família"), i == pages.size() - 1);
+        }
+        QStringList expected;
+        for (int i = 0; i < 90; ++i)
+            expected << QString::number(1000 + i);
+        QCOMPARE(products, expected);
+        // 90 boxes, 180 pieces, 900 kg, 10 kg a box, 90 × 10 kg at 10,50.
+        QVERIFY2(pages.last().contains(QRegularExpression(
+                         "Total Família\\s+90\\s+180\\s+900,000\\s+10,000\\s+9.450,00")),
+                 qPrintable(pages.last()));
+    }
+
     void reprocessingAndReprintTotals_data()
     {
         QTest::addColumn<QString>("report");

@@ -2,6 +2,7 @@
 // statement as the lookup dialog runs it, and the load of an order when its number changes.
 #include "Abort.h"
 #include "DesossaTestDatabase.h"
+#include "EngineError.h"
 #include "Field.h"
 #include "FormatSettings.h"
 #include "ItensProduzidosStatement.h"
@@ -51,6 +52,7 @@ struct Tab
     bool periodoValido = true;
     deboning::TFiltroDesossa filtro;
     QStringList calls; // buscaOrdem, localiza and key-table calls in order
+    QString failAt; // the call that meets a database error, after it is noted
 
     Tab()
     {
@@ -64,19 +66,31 @@ struct Tab
         OrdemProducaoLoad::Steps steps;
         steps.produtoSelecionado = [this] { return produtoSelecionado; };
         steps.buscaOrdem = [this](const QString &campo, double n) {
-            calls << QStringLiteral("busca %1").arg(campo);
+            note(QStringLiteral("busca %1").arg(campo));
             return OrdemProducaoLoad::BuscaOrdem(campo, n);
         };
         steps.mostraOrdem = [this](const QString &text) { label = text; };
         steps.localiza = [this] {
-            calls << QStringLiteral("localiza");
+            note(QStringLiteral("localiza"));
             if (!periodoValido)
                 throw ui::Abort();
         };
         steps.filtro = [this] { return filtro; };
-        steps.keyTable = {[this] { calls << QStringLiteral("limpa"); },
-                          [this](const data::Variant &v) { calls << "grava " + v.toString(); }};
+        steps.keyTable = {[this] { note(QStringLiteral("limpa")); },
+                          [this](const data::Variant &v) { note("grava " + v.toString()); }};
         return OrdemProducaoLoad::run(numero, v_numEdit_vl_antigo, itens, steps);
+    }
+
+    // Notes a call; at failAt, the call's statement fails on the server as a lost table would.
+    void note(const QString &call)
+    {
+        calls << call;
+        if (call != failAt)
+            return;
+        data::Query missing;
+        missing.setDatabaseName(QStringLiteral("Data_Base"));
+        missing.setSql({QStringLiteral("SELECT * FROM TALQO_PCP.NAO_EXISTE")});
+        missing.open();
     }
 
     QString currentProduct() const
@@ -213,16 +227,22 @@ private Q_SLOTS:
     void lookupWithUnreadableDateFails_data()
     {
         QTest::addColumn<QString>("from");
-        QTest::newRow("no such day") << "31/02/2025";
-        QTest::newRow("not a date") << "ontem";
-        QTest::newRow("a quote") << "01/03/2025' OR '1'='1";
+        QTest::addColumn<int>("code"); // the server's ORA- code
+        QTest::newRow("no such day") << "31/02/2025" << 1839;
+        QTest::newRow("not a date") << "ontem" << 1858;
+        // Read as a date whose text goes on past the format: the quote never ends the literal.
+        QTest::newRow("a quote") << "01/03/2025' OR '1'='1" << 1830;
     }
     void lookupWithUnreadableDateFails()
     {
         QFETCH(QString, from);
-        QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 lookupOrders(OrdemLookupStatement::text(
-                                         from, QStringLiteral("31/03/2025"), 0, 0, 0)));
+        QFETCH(int, code);
+        try {
+            lookupOrders(OrdemLookupStatement::text(from, QStringLiteral("31/03/2025"), 0, 0, 0));
+            QFAIL("the server read the date");
+        } catch (const engine::EngineError &e) {
+            QVERIFY2(e.code() == code, qPrintable(e.text()));
+        }
     }
 
     void loadsOnceForTheSameNumber()
@@ -343,6 +363,60 @@ private Q_SLOTS:
 
         tab.periodoValido = true;
         QCOMPARE(tab.load(50), Result::Unchanged);
+    }
+
+    // A database error in the middle of the load propagates as the server raised it; the steps
+    // after it do not run and the items stay closed. The number is noted once the order is found
+    // (as for a bad period), so only a failure before that lets the same number load again.
+    void databaseErrorInTheMiddle_data()
+    {
+        QTest::addColumn<QString>("failAt"); // "open": the items' own statement
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("noted");
+        QTest::addColumn<Result>("again");
+        QTest::newRow("the order's description")
+                << "busca DESCRICAO" << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO"}
+                << OrdemProducaoLoad::Nenhuma << 0.0 << Result::Loaded;
+        QTest::newRow("the key table")
+                << "limpa" << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO", "localiza", "limpa"}
+                << "TRASEIRO 03/03" << 50.0 << Result::Unchanged;
+        QTest::newRow("the items' statement")
+                << "open"
+                << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO", "localiza", "limpa",
+                                "grava 1001"}
+                << "TRASEIRO 03/03" << 50.0 << Result::Unchanged;
+    }
+    void databaseErrorInTheMiddle()
+    {
+        QFETCH(QString, failAt);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, label);
+        QFETCH(double, noted);
+        QFETCH(Result, again);
+        Tab tab;
+        tab.produtoSelecionado = data::Variant::fromString(QStringLiteral("1001"));
+        tab.failAt = failAt;
+        if (failAt == QLatin1String("open")) {
+            QStringList sql = deboning::itensProduzidosSql();
+            sql.replaceInStrings(QStringLiteral("talqo_pcp.item_tabela_pcp"),
+                                 QStringLiteral("talqo_pcp.nao_existe"), Qt::CaseInsensitive);
+            tab.itens.setSql(sql);
+        }
+        try {
+            tab.load(50);
+            QFAIL("loaded");
+        } catch (const engine::EngineError &e) {
+            QVERIFY2(e.code() == engine::ErrorCode::TableNotFound, qPrintable(e.text()));
+        }
+        QCOMPARE(tab.calls, calls);
+        QCOMPARE(tab.label, label);
+        QCOMPARE(tab.v_numEdit_vl_antigo, noted);
+        QVERIFY(!tab.itens.isActive());
+
+        tab.failAt.clear();
+        tab.itens.setSql(deboning::itensProduzidosSql());
+        QCOMPARE(tab.load(50), again);
     }
 
     // The product of the focused row is written under key 0 and the cursor comes back to it when

@@ -3,6 +3,8 @@
 // previous product and printing possible only with rows.
 
 #include "DesossaTestDatabase.h"
+#include "DataError.h"
+#include "EngineError.h"
 #include "Field.h"
 #include "FormatSettings.h"
 #include "Query.h"
@@ -139,9 +141,13 @@ private Q_SLOTS:
         data::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
         query.setSql({"SELECT 1 X FROM DUAL WHERE :codigo_empresa = 0"});
-        QVERIFY_THROWS_EXCEPTION(
-                std::exception,
-                SearchParameters::bind(query, period(QDate(2025, 3, 1), QDate(2025, 3, 1))));
+        try {
+            SearchParameters::bind(query, period(QDate(2025, 3, 1), QDate(2025, 3, 1)));
+            QFAIL("bound a statement without :data_inicial");
+        } catch (const data::DataError &e) {
+            // The first name the statement lacks is named.
+            QCOMPARE(e.message(), QStringLiteral("Parameter 'data_inicial' not found"));
+        }
     }
 
     void cursorReturnsToThePreviousProduct_data()
@@ -332,9 +338,13 @@ private Q_SLOTS:
         TabSearch search;
         search.screen = &screen;
         search.print = &print;
-        QVERIFY_THROWS_EXCEPTION(
-                std::exception,
-                search.run(period(QDate(2025, 3, 1), QDate(2025, 3, 31)), {}, recorded.keyTable()));
+        try {
+            search.run(period(QDate(2025, 3, 1), QDate(2025, 3, 31)), {}, recorded.keyTable());
+            QFAIL("the screen's statement ran");
+        } catch (const engine::EngineError &e) {
+            QVERIFY2(e.code() == engine::ErrorCode::InvalidIdentifier, qPrintable(e.text()));
+            QVERIFY2(e.message().contains("NO_SUCH_COLUMN"), qPrintable(e.text()));
+        }
         QVERIFY(!screen.isActive());
         QVERIFY(!print.isActive());
         QCOMPARE(recorded.calls, QStringList {"clear"}); // the key table was already rewritten

@@ -22,17 +22,24 @@ int errorCode(Connection &c, const QString &sql)
 class TestDdl : public QObject
 {
     Q_OBJECT
-    Database m_db;
+    std::unique_ptr<Database> m_db;
     std::unique_ptr<Connection> m_c;
 
 private Q_SLOTS:
-    void initTestCase()
+    // Every function on a database of its own, holding the empty table CLAUSULA_IN.
+    void init()
     {
-        m_c = m_db.open();
+        m_db = std::make_unique<Database>();
+        m_c = m_db->open();
         m_c->execute(QStringLiteral(
                 "CREATE TABLE TALQO.CLAUSULA_IN (CHAVE NUMBER(10) NOT NULL, NUMERO NUMBER, CARACTER "
                 "VARCHAR2(4), NOME VARCHAR2(4 CHAR), DATA DATE DEFAULT SYSDATE, SITUACAO CHAR(1) DEFAULT 'A', "
                 "CONSTRAINT PK_CLAUSULA_IN PRIMARY KEY (CHAVE))"));
+    }
+    void cleanup()
+    {
+        m_c.reset();
+        m_db.reset();
     }
 
     void defaultsApply()
@@ -85,6 +92,8 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(int, code);
         QFETCH(QString, message);
+        // The row that the duplicate key and the update meet.
+        m_c->execute(QStringLiteral("INSERT INTO TALQO.CLAUSULA_IN (CHAVE) VALUES (1)"));
         try {
             rows(*m_c, sql);
             QFAIL("no error");
@@ -191,7 +200,7 @@ private Q_SLOTS:
     {
         m_c->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE talqo.talqo_session (name VARCHAR2(60), c_value "
                                     "VARCHAR2(200), n_value NUMBER) ON COMMIT PRESERVE ROWS"));
-        auto other = m_db.open(QStringLiteral("outro"), false);
+        auto other = m_db->open(QStringLiteral("outro"), false);
         m_c->execute(QStringLiteral("INSERT INTO talqo.talqo_session VALUES ('*BDE*LANGUAGE', '1', 1)"));
         other->execute(QStringLiteral("INSERT INTO talqo.talqo_session VALUES ('*BDE*USER NAME', 'abc', 2)"));
         other->execute(QStringLiteral("INSERT INTO talqo.talqo_session VALUES ('x*BDE*', 'y', 3)"));
@@ -203,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(rows(*other, QStringLiteral("select count(*) from talqo.talqo_session")), QStringList{"1"});
 
         // A connection opened later gets the table too, empty.
-        auto third = m_db.open(QStringLiteral("terceiro"), false);
+        auto third = m_db->open(QStringLiteral("terceiro"), false);
         QCOMPARE(rows(*third, QStringLiteral("select count(*) from talqo.talqo_session")), QStringList{"0"});
     }
 
@@ -220,7 +229,7 @@ private Q_SLOTS:
 
     void temporaryTableDefinedLaterIsFoundOnFirstUse()
     {
-        auto early = m_db.open(QStringLiteral("cedo"), false);
+        auto early = m_db->open(QStringLiteral("cedo"), false);
         m_c->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TALQO.TMP_LATE (X NUMBER)"));
         m_c->execute(QStringLiteral("CREATE INDEX TALQO.IX_TMP_LATE ON TALQO.TMP_LATE (X)"));
         early->execute(QStringLiteral("INSERT INTO TALQO.TMP_LATE VALUES (1)"));

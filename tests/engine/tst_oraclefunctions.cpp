@@ -451,10 +451,12 @@ private Q_SLOTS:
         row("day 32", "32/01/2026", "DD/MM/YYYY",
             "error:ORA-01847: day of month must be between 1 and last day of month");
         row("29 February of a common year", "29/02/2025", "DD/MM/YYYY",
-            "error:ORA-01847: day of month must be between 1 and last day of month");
+            "error:ORA-01839: date not valid for month specified");
+        row("31 April", "31/04/2025", "DD/MM/YYYY",
+            "error:ORA-01839: date not valid for month specified");
         row("month 13", "05/13/2026", "DD/MM/YYYY", "error:ORA-01843: not a valid month");
         row("letters for digits", "abc", "DD/MM/YYYY",
-            "error:ORA-01861: literal does not match format string");
+            "error:ORA-01858: a non-numeric character was found where a numeric was expected");
         row("text beyond the format", "05/03/2026 x", "DD/MM/YYYY",
             "error:ORA-01830: date format picture ends before converting entire input string");
         row("hour 25", "25:00", "HH24:MI", "error:ORA-01850: hour must be between 0 and 23");
@@ -543,7 +545,7 @@ private Q_SLOTS:
         QTest::newRow("a day count passes")
                 << iso("ora_implicit_date(46086.5)") << "text:2026-03-05 12:00:00";
         QTest::newRow("bad text") << "ora_implicit_date('amanhã')"
-                                  << "error:ORA-01861: literal does not match format string";
+                                  << "error:ORA-01858: a non-numeric character was found where a numeric was expected";
         QTest::newRow("empty text is NULL") << "ora_implicit_date('')"
                                             << "null";
     }

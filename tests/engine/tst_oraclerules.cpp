@@ -335,9 +335,42 @@ private Q_SLOTS:
             "USING (K)",
             {"1|a|b"});
         row("for update", "SELECT ID FROM TALQO.ITEM WHERE ID = 1 FOR UPDATE", {"1"});
-        row("commit ends what for update began", "COMMIT", {});
     }
     void constructs() { check(); }
+
+    // ANY and ALL over a subquery are three-valued: a comparison with a NULL among the rows makes
+    // the whole NULL where no other row decides it, and NOT of NULL is NULL again, so such a row
+    // is in neither the condition nor its negation. QTD holds 1.5, 2 and NULL.
+    void quantifiedOverNulls_data()
+    {
+        addColumns();
+        row("all: false where a row is greater, else null; never true",
+            "SELECT ID, CASE WHEN ID > ALL (SELECT QTD FROM TALQO.ITEM) THEN 'TRUE' WHEN NOT (ID > "
+            "ALL (SELECT QTD FROM TALQO.ITEM)) THEN 'FALSE' ELSE 'NULL' END FROM TALQO.ITEM ORDER "
+            "BY ID",
+            {"1|FALSE", "2|FALSE", "3|NULL"});
+        row("any: true where a row is equal, else null; never false",
+            "SELECT ID, CASE WHEN ID = ANY (SELECT QTD FROM TALQO.ITEM) THEN 'TRUE' WHEN NOT (ID = "
+            "ANY (SELECT QTD FROM TALQO.ITEM)) THEN 'FALSE' ELSE 'NULL' END FROM TALQO.ITEM ORDER "
+            "BY ID",
+            {"1|NULL", "2|TRUE", "3|NULL"});
+        row("not all keeps only the rows it is false for",
+            "SELECT ID FROM TALQO.ITEM WHERE NOT (ID > ALL (SELECT QTD FROM TALQO.ITEM)) ORDER BY ID",
+            {"1", "2"});
+        row("not any of only nulls keeps nothing",
+            "SELECT COUNT(*) FROM TALQO.ITEM WHERE NOT (ID < ANY (SELECT NULL FROM DUAL))", {"0"});
+        row("a null operand: null over rows, true over none",
+            "SELECT CASE WHEN NOT (QTD = ANY (SELECT ID FROM TALQO.ITEM)) THEN 'FALSE' WHEN QTD = "
+            "ANY (SELECT ID FROM TALQO.ITEM) THEN 'TRUE' ELSE 'NULL' END, CASE WHEN QTD > ALL "
+            "(SELECT ID FROM TALQO.ITEM WHERE 1 = 0) THEN 'TRUE' ELSE 'NOT TRUE' END FROM "
+            "TALQO.ITEM WHERE ID = 3",
+            {"NULL|TRUE"});
+        row("some is any",
+            "SELECT COUNT(*) FROM TALQO.ITEM WHERE NOT (ID <> SOME (SELECT QTD FROM TALQO.ITEM "
+            "WHERE QTD IS NULL OR QTD = 2))",
+            {"0"});
+    }
+    void quantifiedOverNulls() { check(); }
 
     void errors_data()
     {
@@ -353,6 +386,14 @@ private Q_SLOTS:
         QTest::newRow("number too large for its precision")
                 << QStringLiteral("INSERT INTO TALQO.ITEM (ID, QTD) VALUES (9, 1000)") << 1438;
         QTest::newRow("division by zero") << QStringLiteral("SELECT 1 / 0 FROM DUAL") << 1476;
+        // Decimal places that no NUMBER can hold (an infinite double to the store): the server
+        // refuses the number before ROUND or TRUNC sees it.
+        QTest::newRow("decimal places overflowing in arithmetic")
+                << QStringLiteral("SELECT ROUND(2.5, 1E300 * 1E300) FROM DUAL") << 1426;
+        QTest::newRow("decimal places as a literal beyond the range")
+                << QStringLiteral("SELECT ROUND(2.5, 1E400) FROM DUAL") << 1426;
+        QTest::newRow("decimal places read from text beyond the range")
+                << QStringLiteral("SELECT TRUNC(2.5, TO_NUMBER('1E400')) FROM DUAL") << 1426;
         QTest::newRow("division of a decimal by zero")
                 << QStringLiteral("SELECT PRECO / (ID - 1) FROM TALQO.ITEM WHERE ID = 1") << 1476;
         QTest::newRow("cast beyond the precision")
@@ -436,21 +477,41 @@ private Q_SLOTS:
                  QStringList {"0"});
     }
 
-    // FOR UPDATE holds the write lock until COMMIT: another session's write waits, and NOWAIT
-    // fails.
+    // FOR UPDATE holds the write lock until the transaction ends: another session's NOWAIT fails
+    // meanwhile, and succeeds once COMMIT or ROLLBACK has ended it; what the transaction wrote is
+    // then kept or undone, as the other session sees.
+    void forUpdateHoldsTheWriteLock_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("written"); // rows of the transaction's write the other sees
+        QTest::newRow("commit") << "COMMIT" << "1";
+        QTest::newRow("commit work") << "COMMIT WORK" << "1";
+        QTest::newRow("rollback") << "ROLLBACK" << "0";
+    }
     void forUpdateHoldsTheWriteLock()
     {
+        QFETCH(QString, end);
+        QFETCH(QString, written);
+        const QString lockNowait = QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE NOWAIT");
+        const QString countWritten
+                = QStringLiteral("SELECT COUNT(*) FROM TALQO.LOG_BLOCO WHERE N = 77");
         auto other = m_db.open(QStringLiteral("outro"), false);
         m_c->execute(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE"));
+        m_c->execute(QStringLiteral("INSERT INTO TALQO.LOG_BLOCO VALUES (77)"));
         try {
-            other->prepare(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE NOWAIT"))
-                    ->execute();
+            other->prepare(lockNowait)->execute();
             QFAIL("locked twice");
         } catch (const EngineError &e) {
             QCOMPARE(e.code(), 54);
         }
-        m_c->execute(QStringLiteral("ROLLBACK"));
-        other->prepare(QStringLiteral("SELECT ID FROM TALQO.ITEM FOR UPDATE NOWAIT"))->execute();
+        m_c->execute(end);
+        try {
+            other->prepare(lockNowait)->execute();
+        } catch (const EngineError &e) {
+            QFAIL(qPrintable(QStringLiteral("still locked after %1: %2").arg(end, e.text())));
+        }
+        QCOMPARE(rows(*other, countWritten), QStringList {written});
+        other->execute(QStringLiteral("DELETE TALQO.LOG_BLOCO WHERE N = 77"));
         other->execute(QStringLiteral("COMMIT"));
     }
 };

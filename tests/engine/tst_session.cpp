@@ -48,19 +48,37 @@ void registerRoutines()
 class TestSession : public QObject
 {
     Q_OBJECT
-    Database m_db;
+    std::unique_ptr<Database> m_db;
     std::unique_ptr<Connection> m_c;
 
-private Q_SLOTS:
-    void initTestCase()
+    // Two roles: TALQO_USER behind a password, granted to the session's user, and TALQO_LEITOR
+    // without one, granted to everybody.
+    void createRoles()
     {
-        registerRoutines();
-        m_c = m_db.open(QStringLiteral("operador"));
+        m_c->execute(QStringLiteral("CREATE ROLE TALQO_USER IDENTIFIED BY \"Segredo#1\""));
+        m_c->execute(QStringLiteral("CREATE ROLE TALQO_LEITOR"));
+        m_c->execute(QStringLiteral("GRANT TALQO_USER TO operador"));
+        m_c->execute(QStringLiteral("GRANT TALQO_LEITOR TO PUBLIC"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerRoutines(); }
+
+    // Every function on a database of its own.
+    void init()
+    {
+        calls.clear();
+        m_db = std::make_unique<Database>();
+        m_c = m_db->open(QStringLiteral("operador"));
         m_c->execute(QStringLiteral("CREATE TABLE TALQO.LOG (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(20))"));
         m_c->execute(QStringLiteral("CREATE TABLE TALQO.TIQUE (N NUMBER)"));
         m_c->execute(QStringLiteral("INSERT INTO TALQO.TIQUE SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL"));
     }
-    void init() { calls.clear(); }
+    void cleanup()
+    {
+        m_c.reset();
+        m_db.reset();
+    }
 
     void blockCallsProceduresInTurn()
     {
@@ -145,6 +163,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(int, code);
+        createRoles();
         m_c->session().enabledRoles = QStringList{"ANTES"};
         try {
             m_c->execute(sql);
@@ -157,6 +176,7 @@ private Q_SLOTS:
 
     void passwordIsNotStored()
     {
+        createRoles();
         const QStringList stored = rows(*m_c, QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(EngineSchema::roles)));
         QVERIFY(!stored.isEmpty());
         for (const QString &row : stored)

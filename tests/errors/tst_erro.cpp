@@ -61,14 +61,21 @@ private:
     QList<Shown> m_displays;
     // Runs while a window is being shown (the window is then considered showing).
     std::function<void()> m_whileShown;
+    // Windows shown while another was still up (one display inside another's modal loop).
+    int m_displayDepth = 0;
+    int m_nestedDisplays = 0;
 
     void installRecordingDisplay()
     {
         errors::ModalDisplay::setHook([this](QWidget *window, const QString &content) {
+            if (m_displayDepth > 0)
+                ++m_nestedDisplays;
+            ++m_displayDepth;
             m_displays.append({window->objectName(), content, F_Erro->Memo1->toPlainText(),
                                F_Erro->sMensagemTecnica});
             if (m_whileShown)
                 std::exchange(m_whileShown, nullptr)();
+            --m_displayDepth;
         });
     }
 
@@ -87,6 +94,8 @@ private Q_SLOTS:
         m_db = std::make_unique<ErrorsDatabase>();
         m_displays.clear();
         m_whileShown = nullptr;
+        m_displayDepth = 0;
+        m_nestedDisplays = 0;
         AccountingProbe::instance().reset();
         installRecordingDisplay();
     }
@@ -291,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(m_displays.at(1).technical, second);
         QCOMPARE(m_displays.at(2).memo, QStringLiteral("Terceiro erro."));
         QVERIFY(F_Erro->pendingMessages().isEmpty());
-        QVERIFY(!F_Erro->isShowingMessage());
+        QVERIFY(!F_Erro->isHandling());
     }
 
     void postingFailureWhileShowingIsListedAfterwards()
@@ -303,6 +312,64 @@ private Q_SLOTS:
         QCOMPARE(m_displays.at(1).window,
                  QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
         QCOMPARE(m_db->storedCount(), 0);
+    }
+
+    // The listing is modal too: an error raised while it is up waits for it to close and for the
+    // posting's clean-up, then is handled on its own, never inside the listing's loop.
+    void errorsWhileListingWaitTheirTurn_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("windows"); // shown, in order
+        QTest::addColumn<QString>("memo");        // the error window's text at the end
+        QTest::addColumn<int>("stored");          // runs of the store step at the end
+        QTest::newRow("a message: the error window after the listing")
+                << MissingTableRaw
+                << QStringList {"F_ProcessarContabilizacaoInconsistencia", "F_Erro"}
+                << MissingTableWording << 1;
+        QTest::newRow("another posting failure: its store and clear after the first's clear")
+                << "ORA-20100: CTB_ONLINE - 1 inconsistência(s)"
+                << QStringList {"F_ProcessarContabilizacaoInconsistencia"} << QString() << 2;
+    }
+    void errorsWhileListingWaitTheirTurn()
+    {
+        QFETCH(QString, second);
+        QFETCH(QStringList, windows);
+        QFETCH(QString, memo);
+        QFETCH(int, stored);
+        F_Erro->Memo1->setPlainText(QString());
+        m_db->record({1, "01/12/2026", 77, "NF SAIDA", "000123", "Conta contábil não informada"});
+        int displaysWhileListing = -1;
+        int storedWhileListing = -1;
+        int clearedWhileListing = -1;
+        QStringList pendingWhileListing;
+        m_whileShown = [&] {
+            raise(second);
+            displaysWhileListing = m_displays.size();
+            storedWhileListing = AccountingProbe::instance().stored;
+            clearedWhileListing = AccountingProbe::instance().cleared;
+            pendingWhileListing = F_Erro->pendingMessages();
+        };
+        ui::MessageRecorder boxes;
+        ui::Application::guard([&] { m_db->finishPosting(); });
+
+        // Nothing of the second error happened inside the listing's loop.
+        QCOMPARE(displaysWhileListing, 1);
+        QCOMPARE(storedWhileListing, 1);
+        QCOMPARE(clearedWhileListing, 0);
+        QCOMPARE(pendingWhileListing, QStringList {second});
+        QCOMPARE(m_nestedDisplays, 0);
+        // Then it was handled, after the first's clean-up.
+        QStringList shown;
+        for (const Shown &display : m_displays)
+            shown << display.window;
+        QCOMPARE(shown, windows);
+        QCOMPARE(F_Erro->Memo1->toPlainText(), memo);
+        QCOMPARE(AccountingProbe::instance().stored, stored);
+        QCOMPARE(AccountingProbe::instance().cleared, stored);
+        QCOMPARE(m_db->storedCount(), 0);
+        QVERIFY(F_Erro->pendingMessages().isEmpty());
+        QVERIFY(!F_Erro->isHandling());
+        QVERIFY(boxes.messages().isEmpty());
     }
 
     void technicalInformation_data()

@@ -28,7 +28,9 @@ void addInputs(const char *kind, const char *target)
 
 // Inputs that once crashed a fuzz target, and the targets' seeds, run through the target's harness
 // to the end: refused with an EngineError or accepted, never a crash (nor, in the sanitizer build,
-// a fault).
+// a fault), and nothing else escaping the harness. What the engine answers each kept input is
+// asserted where its rule is tested (an infinite number of decimal places: tst_oraclerules,
+// ORA-01426).
 class TestFuzzRegressions : public QObject
 {
     Q_OBJECT
@@ -47,11 +49,11 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QByteArray, input);
         if (target == u"statement")
-            StatementHarness::run(input);
+            QVERIFY_THROWS_NO_EXCEPTION(StatementHarness::run(input));
         else if (target == u"format")
-            FormatHarness::run(input);
+            QVERIFY_THROWS_NO_EXCEPTION(FormatHarness::run(input));
         else
-            NumEditHarness::run(input);
+            QVERIFY_THROWS_NO_EXCEPTION(NumEditHarness::run(input));
     }
 };
 

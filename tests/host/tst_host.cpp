@@ -1,6 +1,7 @@
 #include "../database/SessionTestSupport.h"
 
 #include "Database.h"
+#include "EngineError.h"
 #include "FormatSettings.h"
 #include "HostSession.h"
 #include "HostSetup.h"
@@ -197,7 +198,12 @@ private slots:
     {
         host::HostSession::Options wrong = options();
         wrong.rolePassword = "errada";
-        QVERIFY_THROWS_EXCEPTION(std::exception, host::HostSession session(wrong));
+        try {
+            host::HostSession session(wrong);
+            QFAIL("the role was enabled");
+        } catch (const engine::EngineError &e) {
+            QVERIFY2(e.code() == engine::ErrorCode::InvalidRolePassword, qPrintable(e.text()));
+        }
     }
 
     void leavesTheParametersAsBdeRows()

@@ -61,9 +61,12 @@ private Q_SLOTS:
         query.setSql({"select * from t", "where a = :a"});
         query.setParameter("a", 7);
         AlternaOrdemTitulo(&query, "X");
-        QCOMPARE(query.sql(),
-                 QStringList{"select * from t\r\n where a = :a order by \"X\" ASC /* ORDER ASC */"});
-        QCOMPARE(query.openedParameters.last().value("a").toInt(), 7);
+        const QString reordered = "select * from t\r\n where a = :a order by \"X\" ASC /* ORDER ASC */";
+        QCOMPARE(query.sql(), QStringList{reordered});
+        // Opened once, with the reordered text and the value it had.
+        QCOMPARE(query.opened, QStringList{reordered});
+        QCOMPARE(query.openedParameters.size(), 1);
+        QCOMPARE(query.openedParameters.first(), (QVariantMap{{"a", 7}}));
         QVERIFY(query.isOpen);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -80,15 +83,21 @@ private Q_SLOTS:
         QCOMPARE(recorder.texts(), QStringList{"Erro no filtro!"});
         QCOMPARE(recorder.messages().first().icon, talqo::ui::MessageService::Icon::Error);
         QCOMPARE(query.sql(), previous);
-        QCOMPARE(query.opened.size(), 2);
-        QCOMPARE(query.openedParameters.last().value("a").toInt(), 7);
+        // The reordered text was tried, then the previous one reopened, each with the value.
+        QCOMPARE(query.opened,
+                 (QStringList{"select * from t\r\n where a = :a order by \"Bad\" ASC /* ORDER ASC */",
+                              "select * from t\nwhere a = :a"}));
+        QCOMPARE(query.openedParameters,
+                 (QList<QVariantMap>{QVariantMap{{"a", 7}}, QVariantMap{{"a", 7}}}));
         QVERIFY(query.isOpen);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void alternaOrdemTituloWithoutQueryDoesNothing()
     {
+        talqo::ui::MessageRecorder recorder;
         AlternaOrdemTitulo(nullptr, "X");
+        QVERIFY(recorder.messages().isEmpty());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 };

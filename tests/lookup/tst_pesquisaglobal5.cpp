@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DataError.h"
+#include "EngineError.h"
 #include "MarkerStatement.h"
 #include "MessageRecorder.h"
 #include "Query.h"
@@ -379,9 +380,14 @@ void tst_PesquisaGlobal5::singleStyleShowsRowsOnly()
 void tst_PesquisaGlobal5::refusedStatementAndBadPositionsReachTheCaller()
 {
     TF_PesquisaGlobal5 dialog;
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             dialog.Open("SELECT NO_SUCH_COLUMN FROM TALQO_PCP.FAMILIA", 1, 1, 1,
-                                         lookup::pgWordSearch, QString()));
+    try {
+        dialog.Open("SELECT NO_SUCH_COLUMN FROM TALQO_PCP.FAMILIA", 1, 1, 1, lookup::pgWordSearch,
+                    QString());
+        QFAIL("the refused statement opened");
+    } catch (const engine::EngineError &e) {
+        QVERIFY2(e.code() == engine::ErrorCode::InvalidIdentifier, qPrintable(e.text()));
+        QVERIFY2(e.message().contains("NO_SUCH_COLUMN"), qPrintable(e.text()));
+    }
     QVERIFY_THROWS_EXCEPTION(data::DataError,
                              dialog.Open(FamilySql, 3, 1, 1, lookup::pgWordSearch, QString()));
     QVERIFY_THROWS_EXCEPTION(data::DataError,

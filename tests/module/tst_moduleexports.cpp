@@ -1,17 +1,17 @@
 // The module as the host sees it: the built library loaded with dlopen and driven through its
-// three exports. Message boxes are recorded by the module's automation hook
-// (TALQO_DESOSSA_MESSAGE_LOG) because its message service is its own copy.
+// three exports, loaded afresh for every test function and unloaded after it. Message boxes are
+// recorded, and the local clock fixed, by the module's automation hooks
+// (TALQO_DESOSSA_MESSAGE_LOG, TALQO_DESOSSA_LOCAL_CLOCK) because its message service and its
+// clock are its own copies.
 
 #include "../database/SessionTestSupport.h"
 
 #include "Database.h"
-#include "DateTime.h"
 #include "FormatSettings.h"
 #include "Query.h"
 #include "Session.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +26,8 @@ using Rows = QList<std::tuple<QString, QString, int>>;
 const QString Caption = QStringLiteral("Consulta de Produção da Desossa");
 const QString ClockWarning = QStringLiteral(
         "warning\tAviso\tData/hora do servidor é muito diferente do computador local.");
+// The module's local clock, as a day count that sums with 0.125 exactly.
+constexpr double LocalNow = 45000.5;
 
 QList<QWidget *> visibleQueryWindows()
 {
@@ -35,11 +37,6 @@ QList<QWidget *> visibleQueryWindows()
             windows << widget;
     }
     return windows;
-}
-
-double localNow()
-{
-    return data::DateTime::fromDateTime(QDateTime::currentDateTime()).dayCount();
 }
 } // namespace
 Q_DECLARE_METATYPE(Rows)
@@ -71,7 +68,16 @@ private:
     }
     void setServerClock(double offset)
     {
-        m_handle->connection().session().clock = [offset] { return localNow() + offset; };
+        m_handle->connection().session().clock = [offset] { return LocalNow + offset; };
+    }
+    // A synchronised module with one modeless query window open per count.
+    void openModeless(int count)
+    {
+        sync({});
+        setServerClock(0);
+        for (int i = 0; i < count; ++i)
+            Ex_F_ConsultaEntradaProducaoDesossa(nullptr, 0);
+        QCOMPARE(visibleQueryWindows().size(), count);
     }
     QStringList messages()
     {
@@ -119,8 +125,15 @@ private slots:
         m_messageLog = m_dir.filePath("messages.log");
         qputenv("TALQO_DESOSSA_SETTINGS", m_settings->path().toUtf8());
         qputenv("TALQO_DESOSSA_MESSAGE_LOG", m_messageLog.toUtf8());
+        qputenv("TALQO_DESOSSA_LOCAL_CLOCK", QByteArray::number(LocalNow, 'f', 6));
+    }
 
+    // The host loads the module: every function starts from a module just loaded, not yet
+    // synchronised.
+    void init()
+    {
         QVERIFY(!database1());
+        setServerClock(0);
         m_library = dlopen(TALQO_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         QVERIFY2(m_library, dlerror());
         DBSync = reinterpret_cast<DBSyncFunction>(dlsym(m_library, "DBSync"));
@@ -128,6 +141,17 @@ private slots:
                 dlsym(m_library, "Ex_F_ConsultaEntradaProducaoDesossa"));
         LibExit = reinterpret_cast<ExitFunction>(dlsym(m_library, "LibExit"));
         QVERIFY(DBSync && Ex_F_ConsultaEntradaProducaoDesossa && LibExit);
+    }
+
+    // The host ends the module, as it does when it closes, unless the function did.
+    void cleanup()
+    {
+        if (m_library) {
+            LibExit();
+            dlclose(std::exchange(m_library, nullptr));
+            QCoreApplication::processEvents();
+        }
+        messages();
     }
 
     void exportsExactlyTheThreeNames()
@@ -168,6 +192,8 @@ private slots:
 
     void noBdeRowsLeaveAnEmptyList()
     {
+        sync({{"*BDE*USER NAME", "TESTE", 1}});
+        QCOMPARE(database1()->params(), QStringList {"USER NAME=TESTE"});
         sync({});
         QVERIFY(database1()->params().isEmpty());
         QCOMPARE(database1()->handle(), m_handle.get());
@@ -186,7 +212,7 @@ private slots:
 
     void secondDbSyncClosesTheOpenResultSets()
     {
-        QCOMPARE(visibleQueryWindows().size(), 1); // the modeless window is still open
+        openModeless(1);
         data::Query query;
         query.setDatabaseName("Data_Base");
         query.setSql({"select RAZAO_SOCIAL from TALQO_FIS.EMPRESA"});
@@ -212,6 +238,7 @@ private slots:
     {
         QFETCH(double, serverMinusLocal);
         QFETCH(bool, shown);
+        sync({});
         setServerClock(serverMinusLocal);
         QCOMPARE(openModal(), shown);
         QCOMPARE(messages(), shown ? QStringList() : QStringList {ClockWarning});
@@ -220,10 +247,9 @@ private slots:
 
     void twoModelessWindows()
     {
-        setServerClock(0);
-        Ex_F_ConsultaEntradaProducaoDesossa(nullptr, 0);
-        Ex_F_ConsultaEntradaProducaoDesossa(nullptr, 0);
-        QCOMPARE(visibleQueryWindows().size(), 2);
+        openModeless(2);
+        QVERIFY(!visibleQueryWindows().at(0)->isModal());
+        QVERIFY(!visibleQueryWindows().at(1)->isModal());
     }
 
     // No export catches errors: a handle of another session is refused to the host.
@@ -242,7 +268,7 @@ private slots:
 
     void libExitFreesTheModuleAndUnloads()
     {
-        QCOMPARE(visibleQueryWindows().size(), 2);
+        openModeless(2);
         LibExit();
         QVERIFY(!database1());
         QVERIFY(visibleQueryWindows().isEmpty());

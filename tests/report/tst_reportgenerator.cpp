@@ -209,6 +209,83 @@ private Q_SLOTS:
                               "|T:total|4,000|2|2,000|1"});
     }
 
+    // A detail of 70 mm cannot fit the 60 mm of body of even an empty page: each goes on a page
+    // of its own, overflowing it, rather than pushing the report on forever; the heading keeps
+    // with it, and the footers follow on the next page.
+    void bandTallerThanAPage()
+    {
+        ReportFixture fixture;
+        fixture.insert({"1 10 A 1 1", "1 10 B 2 1"});
+        fixture.open();
+        fixture.build(false);
+        fixture.report.detail().setHeight(70);
+        ReportGenerator generator(fixture.report);
+        generator.generateAll();
+        QVERIFY(generator.isFinished());
+        QVERIFY(!generator.hasFailed());
+        QStringList pages;
+        for (const ReportPage &page : generator.pages())
+            pages << page.texts().join(QLatin1Char('|'));
+        QCOMPARE(pages, (QStringList {"TITLE|H:family|10|D:|A|1,000|1", "TITLE|D:|B|2,000|2",
+                                      "TITLE|T:family|3,000|2|1,500|T:total|3,000|2|1,500|3"}));
+    }
+
+    // A page footer hidden for the whole report gives its 10 mm to the body: 70 mm hold 14 bands
+    // of 5 mm a page instead of 12.
+    void hiddenPageFooterFreesItsSpace_data()
+    {
+        QTest::addColumn<bool>("footerVisible");
+        QTest::addColumn<QList<int>>("detailsPerPage");
+        QTest::newRow("footer shown") << true << QList<int> {11, 12, 7};
+        QTest::newRow("footer hidden") << false << QList<int> {13, 14, 3};
+    }
+    void hiddenPageFooterFreesItsSpace()
+    {
+        QFETCH(bool, footerVisible);
+        QFETCH(QList<int>, detailsPerPage);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 30; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        fixture.report.setBeforePrint([footerVisible](Report &report) {
+            report.pageFooter().setVisible(footerVisible);
+        });
+        ReportGenerator generator(fixture.report);
+        generator.generateAll();
+        QList<int> counts;
+        for (const ReportPage &page : generator.pages()) {
+            counts << int(page.texts().count(QStringLiteral("D:")));
+            const bool numbered = page.texts().last()
+                    == QString::number(int(&page - &generator.pages()[0]) + 1);
+            QCOMPARE(numbered, footerVisible);
+            // Nothing of the body below the page's bottom margin (90 mm).
+            for (const DrawCommand &command : page.commands())
+                QVERIFY2(command.rect.bottom() <= 90.0001, qPrintable(command.text));
+        }
+        QCOMPARE(counts, detailsPerPage);
+    }
+
+    // Rows whose family is NULL form one group of their own, after the others (NULLs sort last):
+    // a break from a value to NULL, none between two NULLs, and the footers' sums split there.
+    void groupBreaksOnANullKey()
+    {
+        ReportFixture fixture;
+        fixture.insert({"1 10 A 1 1", "1 NULL B 2 1", "1 NULL C 4 1"});
+        fixture.open();
+        fixture.build(false);
+        QStringList texts;
+        for (const QString &text : fixture.pages().join(QLatin1Char('|')).split(QLatin1Char('|')))
+            if (!text.isEmpty())
+                texts << text;
+        QCOMPARE(texts.join(QLatin1Char('|')),
+                 QStringLiteral("TITLE|H:family|10|D:|A|1,000|T:family|1,000|1|1,000"
+                                "|H:family|D:|B|2,000|D:|C|4,000|T:family|6,000|2|3,000"
+                                "|T:total|7,000|3|2,333|1"));
+    }
+
     void memoStretchesAndSplitsAcrossPages()
     {
         ReportFixture fixture;
