@@ -1,0 +1,129 @@
+// The module's dialogs on a real X server (a private Xvfb): each one is read back from the server
+// once it shows, and must show a painted window, not an unpainted rectangle. Offscreen tests cannot
+// see this: nothing is painted there.
+#include "ModalHandler.h"
+#include "PreviewFixture.h"
+#include "ScreenGrab.h"
+#include "XvfbServer.h"
+
+#include "SpeedButton.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QTest>
+
+using talqo::reports::TF_Preview;
+
+namespace {
+
+XvfbServer *s_server = nullptr;
+
+// Reads the window back from the server until it shows a painted window or time is up; the reason
+// it does not, or empty. Failing grabs are kept as PNG files for a look.
+QString blanknessOnScreen(QWidget *window, const QString &name)
+{
+    if (!QTest::qWaitForWindowExposed(window))
+        return QStringLiteral("the window was never exposed");
+    QImage image;
+    QString why;
+    // Qt paints and flushes a moment after the server exposes the window.
+    (void)QTest::qWaitFor(
+            [&] {
+                image = ScreenGrab::window(window->winId(), &why);
+                if (!image.isNull())
+                    why = ScreenGrab::blankness(image);
+                return why.isEmpty();
+            },
+            5000);
+    const QString keep = qEnvironmentVariable("TALQO_SCREEN_SHOTS");
+    if (!image.isNull() && (!why.isEmpty() || !keep.isEmpty())) {
+        const QDir folder(keep.isEmpty() ? QDir::tempPath() : keep);
+        const QString file = folder.filePath(QStringLiteral("talqo-screen-%1.png").arg(name));
+        image.save(file);
+        if (!why.isEmpty())
+            why += QStringLiteral(" (saved as %1)").arg(file);
+    }
+    return why;
+}
+
+} // namespace
+
+class TestDialogsOnScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        if (s_server->isRunning())
+            return;
+        if (XvfbServer::required())
+            QFAIL(qPrintable(QStringLiteral("no X server: %1, and TALQO_REQUIRE_XVFB is set")
+                                     .arg(s_server->error())));
+        QSKIP(qPrintable(QStringLiteral("no X server: %1").arg(s_server->error())));
+    }
+
+    // The judge itself: an unpainted window is all one colour; a flat area without text is no
+    // painted dialog either.
+    void blanknessJudgesThePixels_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("all black") << "black" << true;
+        QTest::newRow("grey with a faint line") << "faint" << true;
+        QTest::newRow("grey with black text") << "text" << false;
+    }
+    void blanknessJudgesThePixels()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, blank);
+        QImage image(120, 40, QImage::Format_RGB32);
+        image.fill(picture == "black" ? Qt::black : QColor(239, 239, 239));
+        QPainter painter(&image);
+        if (picture == "faint") {
+            painter.setPen(QColor(220, 220, 220));
+            painter.drawLine(0, 20, 119, 20);
+        } else if (picture == "text") {
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Imprimir"));
+        }
+        painter.end();
+        QCOMPARE(!ScreenGrab::blankness(image).isEmpty(), blank);
+    }
+
+    // The preview shown as the module shows it (modal, maximised), then its print button.
+    void previewPrintDialogIsPainted()
+    {
+        PreviewFixture fixture;
+        QString blank = QStringLiteral("not checked");
+        bool printDialogShown = false;
+        ModalHandler<TF_Preview> preview([&](TF_Preview &window) {
+            if (!QTest::qWaitFor([&] { return window.Executed; }))
+                return;
+            ModalHandler<QPrintDialog> print([&](QPrintDialog &dialog) {
+                blank = blanknessOnScreen(&dialog, QStringLiteral("preview-print"));
+            });
+            window.B_Imprime->click();
+            printDialogShown = print.handled();
+        });
+        fixture.preview.Execute(fixture.report);
+        QVERIFY(preview.handled());
+        QVERIFY(printDialogShown);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
+        QVERIFY(fixture.errors.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The server comes first, so that the application connects to it.
+    XvfbServer server;
+    s_server = &server;
+    if (server.start())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestDialogsOnScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialogsonscreen.moc"
