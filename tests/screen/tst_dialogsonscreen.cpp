@@ -1,12 +1,16 @@
 // The module's dialogs on a real X server (a private Xvfb): each one is read back from the server
 // once it shows, and must show a painted window, not an unpainted rectangle. Offscreen tests cannot
 // see this: nothing is painted there.
+#include "ErrorsTestSupport.h"
 #include "ModalHandler.h"
 #include "PreviewFixture.h"
 #include "ScreenGrab.h"
 #include "XvfbServer.h"
 
+#include "SharedErrorWindow.h"
 #include "SpeedButton.h"
+#include "SuiteDatabase.h"
+#include "TF_Erro.h"
 
 #include <QDir>
 #include <QPainter>
@@ -53,6 +57,8 @@ class TestDialogsOnScreen : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { talqo::suitedb::registerServerObjects(); }
+
     void init()
     {
         if (s_server->isRunning())
@@ -111,6 +117,25 @@ private Q_SLOTS:
         QVERIFY(printDialogShown);
         QVERIFY2(blank.isEmpty(), qPrintable(blank));
         QVERIFY(fixture.errors.isEmpty());
+    }
+
+    // The error handler's message window, over a failed handler as the module shows it.
+    void errorWindowIsPainted()
+    {
+        using namespace talqo;
+        ui::Application application;
+        errors::createErrorWindow(application);
+        errors::installErrorHandler(application);
+        errorstest::ErrorsDatabase db;
+        QString blank = QStringLiteral("not checked");
+        ModalHandler<errors::TF_Erro> shown([&](errors::TF_Erro &window) {
+            blank = blanknessOnScreen(&window, QStringLiteral("error-window"));
+        });
+        ui::Application::guard(
+                [] { throw std::runtime_error("ORA-00942: table or view does not exist"); });
+        errors::freeErrorWindow();
+        QVERIFY(shown.handled());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
     }
 };
 
