@@ -8,6 +8,13 @@
 #include "XvfbServer.h"
 
 #include "SharedErrorWindow.h"
+#include "LookupTestSupport.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "DesossaTestDatabase.h"
+#include "FormatSettings.h"
+#include "DateEdit.h"
+#include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "TF_Erro.h"
@@ -117,6 +124,75 @@ private Q_SLOTS:
         QVERIFY(printDialogShown);
         QVERIFY2(blank.isEmpty(), qPrintable(blank));
         QVERIFY(fixture.errors.isEmpty());
+    }
+
+    // The deboning query window's print road on a small plant: "Imprime" opens the preview over
+    // the window with the entry report, and the preview's "Imprime" the print dialog.
+    void printRoadDialogIsPainted()
+    {
+        using namespace talqo;
+        using namespace talqo::deboning;
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        ui::Application app;
+        QStringList errors;
+        app.setExceptionHandler([&](const std::exception &error) { errors << error.what(); });
+        DesossaTestDatabase db(DesossaTestDatabase::weighings());
+        DesossaServices s;
+        s.empresaAtual = [] { return data::Variant::fromInteger(1); };
+        s.descricaoFamilia = [](const QString &) { return data::Variant(); };
+        s.keyTable = {[] {}, [](const data::Variant &) {}};
+        s.pesquisaFamilia = [](const QString &) { return std::optional<QStringList>(); };
+        auto *w = framework::TF_Single_Form5::Create<TF_ConsultaEntradaProducaoDesossa>(s);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->AdrockDateTimeEdit1->setDate(QDate(2025, 3, 1));
+        w->AdrockDateTimeEdit2->setDate(QDate(2025, 3, 31));
+        w->B_Localiza->click();
+        QVERIFY(w->b_imprime->isEnabled());
+        QString blank = QStringLiteral("not checked");
+        ModalHandler<TF_Preview> preview([&](TF_Preview &window) {
+            if (!QTest::qWaitFor([&] { return window.Executed; }))
+                return;
+            ModalHandler<QPrintDialog> print([&](QPrintDialog &dialog) {
+                blank = blanknessOnScreen(&dialog, QStringLiteral("print-road"));
+            });
+            window.B_Imprime->click();
+        });
+        w->b_imprime->click();
+        delete w;
+        QVERIFY(preview.handled());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+    }
+
+    // The lookup dialogs that the module shares, opened on a list of families.
+    void lookupDialogIsPainted_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("TF_PesquisaGlobal5") << "TF_PesquisaGlobal5";
+        QTest::newRow("TF_PesquisaGlobal2") << "TF_PesquisaGlobal2";
+    }
+    void lookupDialogIsPainted()
+    {
+        using namespace talqo;
+        QFETCH(QString, dialog);
+        ui::Application app;
+        LookupDatabase db(familyRows());
+        const QString sql = QStringLiteral("SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS"
+                                           " \"Descrição\" FROM TALQO_PCP.FAMILIA");
+        QString blank = QStringLiteral("not checked");
+        ModalHandler<lookup::LookupDialog> shown([&](lookup::LookupDialog &window) {
+            blank = blanknessOnScreen(&window, dialog);
+        });
+        if (dialog == "TF_PesquisaGlobal5") {
+            lookup::TF_PesquisaGlobal5 window;
+            window.Open(sql, 1, 2, 1, lookup::pgWordSearch, QString());
+        } else {
+            lookup::TF_PesquisaGlobal2 window;
+            window.Open(sql, 1, 2, 1, lookup::pgWordSearch);
+        }
+        QVERIFY(shown.handled());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
     }
 
     // The error handler's message window, over a failed handler as the module shows it.
