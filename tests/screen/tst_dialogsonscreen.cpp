@@ -18,6 +18,7 @@
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "TF_Erro.h"
+#include "TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QDir>
 #include <QPainter>
@@ -192,6 +193,31 @@ private Q_SLOTS:
             window.Open(sql, 1, 2, 1, lookup::pgWordSearch);
         }
         QVERIFY(shown.handled());
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
+    }
+
+    // The accounting inconsistency listing shown over a failed posting, then its print dialog.
+    void inconsistencyListingPrintDialogIsPainted()
+    {
+        using namespace talqo;
+        using Listing = errors::TF_ProcessarContabilizacaoInconsistencia;
+        ui::Application application;
+        errorstest::ErrorsDatabase db(7);
+        db.record({7, "02/12/2026", 77, "NF SAIDA", "000123", "Conta contábil não informada"});
+        db.run(QStringLiteral(
+                "BEGIN TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        Listing *listing = Listing::create();
+        listing->show();
+        QVERIFY(QTest::qWaitForWindowExposed(listing));
+        const QString listingBlank = blanknessOnScreen(listing, QStringLiteral("listing"));
+        QString blank = QStringLiteral("not checked");
+        ModalHandler<QPrintDialog> print([&](QPrintDialog &dialog) {
+            blank = blanknessOnScreen(&dialog, QStringLiteral("listing-print"));
+        });
+        listing->B_Imprime->click();
+        ui::Application::freeNow(listing);
+        QVERIFY2(listingBlank.isEmpty(), qPrintable(listingBlank));
+        QVERIFY(print.handled());
         QVERIFY2(blank.isEmpty(), qPrintable(blank));
     }
 
