@@ -6,7 +6,9 @@
 
 // What the X server shows of a window, read back over a connection of its own (GetImage on the
 // window), never through Qt's rendering: a window that Qt painted into its backing store but that
-// never reached the screen reads back blank.
+// never reached the screen reads back blank. One GetImage on the window itself, not xwd: where
+// several windows with their own colormap overlap, xwd puts the area together from the windows
+// it reads beneath the top one and can show a painted dialog as a black rectangle.
 class ScreenGrab
 {
 public:
