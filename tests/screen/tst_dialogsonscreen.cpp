@@ -1,24 +1,23 @@
 // The module's dialogs on a real X server (a private Xvfb): each one is read back from the server
 // once it shows, and must show a painted window, not an unpainted rectangle. Offscreen tests cannot
 // see this: nothing is painted there.
+#include "DateEdit.h"
+#include "DesossaTestDatabase.h"
 #include "ErrorsTestSupport.h"
+#include "FormatSettings.h"
+#include "LookupTestSupport.h"
 #include "ModalHandler.h"
 #include "PreviewFixture.h"
 #include "ScreenGrab.h"
-#include "XvfbServer.h"
-
 #include "SharedErrorWindow.h"
-#include "LookupTestSupport.h"
-#include "TF_PesquisaGlobal2.h"
-#include "TF_PesquisaGlobal5.h"
-#include "DesossaTestDatabase.h"
-#include "FormatSettings.h"
-#include "DateEdit.h"
-#include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
+#include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "TF_Erro.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "XvfbServer.h"
 
 #include <QDir>
 #include <QPainter>
