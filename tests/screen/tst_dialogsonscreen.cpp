@@ -68,7 +68,9 @@ private Q_SLOTS:
 
     void init()
     {
-        if (s_server->isRunning())
+        // The judge reads pixels only; every other test needs the server.
+        if (s_server->isRunning()
+            || QByteArray(QTest::currentTestFunction()) == "blanknessJudgesThePixels")
             return;
         if (XvfbServer::required())
             QFAIL(qPrintable(QStringLiteral("no X server: %1, and TALQO_REQUIRE_XVFB is set")
