@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
-  fonts-liberation xvfb xauth
+  fonts-liberation xvfb xauth libxcb1-dev
   poppler-utils zlib1g-dev
   jq
   libpq-dev postgresql-15
