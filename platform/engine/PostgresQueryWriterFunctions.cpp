@@ -9,18 +9,6 @@
 
 namespace talqo::engine {
 
-namespace {
-
-QString joined(const std::vector<PostgresQueryWriter::Emitted> &items, size_t from = 0)
-{
-    QStringList parts;
-    for (size_t i = from; i < items.size(); ++i)
-        parts << items[i].sql;
-    return parts.join(QLatin1String(", "));
-}
-
-} // namespace
-
 void PostgresQueryWriter::unsupported(const Expr &at, const QString &what) const
 {
     fail(at, ErrorCode::InvalidSql, QStringLiteral("%1 is not supported on the server").arg(what));
