@@ -65,7 +65,6 @@ private:
     Emitted writeCount(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeSysdate(const OracleFunction &f, const Expr &e, const Scope *scope);
     // The arguments from `from` on, each converted to the type of the call (NVL, COALESCE, ...).
-    QString convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const;
     [[noreturn]] void unsupported(const Expr &at, const QString &what) const;
 
     const QStringList &m_parameterNames;

@@ -64,15 +64,6 @@ PostgresQueryWriter::Emitted PostgresQueryWriter::writeDecode(const OracleFuncti
     return {sql + QLatin1String(" END")};
 }
 
-QString PostgresQueryWriter::convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const
-{
-    const ColumnType result = typeOf(e).type;
-    QStringList parts;
-    for (size_t i = from; i < a.size(); ++i)
-        parts << converted(a[i], *e.list[i], result);
-    return parts.join(QLatin1String(", "));
-}
-
 // NVL, COALESCE: coalesce() of the arguments converted to the call's type.
 PostgresQueryWriter::Emitted PostgresQueryWriter::writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope)
 {

@@ -103,6 +103,15 @@ TypeInference::Leaf QueryWriter::leafTypes(const Scope *scope)
 
 // Text is read as a number or a date, numbers and dates are written as text; any other mix of
 // two known types is ORA-00932.
+QString QueryWriter::convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const
+{
+    const ColumnType result = typeOf(e).type;
+    QStringList parts;
+    for (size_t i = from; i < a.size(); ++i)
+        parts << converted(a[i], *e.list[i], result);
+    return parts.join(QLatin1String(", "));
+}
+
 QString QueryWriter::converted(const Emitted &x, const Expr &source, ColumnType to) const
 {
     const ColumnType from = x.type.type;

@@ -98,6 +98,8 @@ public:
     // The text of an emitted value converted to `to` as the server converts implicitly (text read
     // as a number or a date, numbers and dates written as text); ORA-00932 where it does not.
     QString converted(const Emitted &x, const Expr &source, ColumnType to) const;
+    // The call's arguments from `from` on, each converted to the call's own type, joined by ", ".
+    QString convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const;
 
 protected:
     struct Resolution

@@ -87,7 +87,6 @@ private:
     Emitted writeCount(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeSysdate(const OracleFunction &f, const Expr &e, const Scope *scope);
     // The arguments from `from` on, each converted to the type of the call (NVL, COALESCE, ...).
-    QString convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const;
 
     // SqliteGroupInMemory.cpp: blocks grouped by the engine in memory, and totals over all rows.
     // While such a block's select list, HAVING and ORDER BY are written, what it groups by and

@@ -139,15 +139,6 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::writeCast(const OracleFunction &, 
     return {value};
 }
 
-QString SqliteQueryWriter::convertedArguments(const Expr &e, const std::vector<Emitted> &a, size_t from) const
-{
-    const ColumnType result = typeOf(e).type;
-    QStringList parts;
-    for (size_t i = from; i < a.size(); ++i)
-        parts << converted(a[i], *e.list[i], result);
-    return parts.join(QLatin1String(", "));
-}
-
 // NVL, COALESCE: coalesce() of the arguments converted to the call's type.
 SqliteQueryWriter::Emitted SqliteQueryWriter::writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope)
 {
