@@ -161,6 +161,7 @@ private Q_SLOTS:
         QFETCH(int, panelHeight);
         Services services;
         services.empresa = empresaAtual;
+        const QDate dayBefore = QDate::currentDate(); // the window may open past midnight
         Window window(services);
         auto *w = window.w;
         QCOMPARE(w->windowTitle(), QStringLiteral("Consulta de Produção da Desossa"));
@@ -181,8 +182,9 @@ private Q_SLOTS:
         QCOMPARE(filtro.CODIGO_EMPRESA, empresa);
         QCOMPARE(filtro.ID_LINHA_PRODUCAO, 0.0);
         QCOMPARE(filtro.CODIGO_FAMILIA, 0.0);
-        QCOMPARE(filtro.DATA_INICIAL, QDate::currentDate());
-        QCOMPARE(filtro.DATA_FINAL, QDate::currentDate());
+        const QDate dayAfter = QDate::currentDate();
+        QVERIFY(filtro.DATA_INICIAL == dayBefore || filtro.DATA_INICIAL == dayAfter);
+        QCOMPARE(filtro.DATA_FINAL, filtro.DATA_INICIAL);
         QCOMPARE(filtro.FORMATO, QStringLiteral("S"));
         QCOMPARE(filtro.ID_LOCAL_PRODUCAO, 0);
         QVERIFY(!w->cbEntradaAnaliticaPeso->isEnabled());

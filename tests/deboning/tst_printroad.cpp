@@ -7,6 +7,7 @@
 #include "DesossaTestDatabase.h"
 #include "FormatSettings.h"
 #include "LookupComboBox.h"
+#include "ModalHandler.h"
 #include "PdfText.h"
 #include "Query.h"
 #include "RadioGroup.h"
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace talqo;
 using namespace talqo::deboning;
@@ -101,6 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(int, formatItem);
         QFETCH(bool, dateBars);
+        const QDate dayBefore = QDate::currentDate(); // the print may run past midnight
         Window window;
         window.search(formatItem);
         QVERIFY(window.w->b_imprime->isEnabled());
@@ -112,8 +113,9 @@ private Q_SLOTS:
         QVERIFY(page.contains("Família: <Todas>"));
         // The database user of the session, not the operating system's.
         QVERIFY(page.contains(QRegularExpression("Usuário: TESTE\\s+Emissão:")));
-        QVERIFY(page.contains(
-                QRegularExpression("Emissão:\\s+" + QDate::currentDate().toString("dd/MM/yyyy"))));
+        const QString printedOn = QStringLiteral("(%1|%2)").arg(
+                dayBefore.toString("dd/MM/yyyy"), QDate::currentDate().toString("dd/MM/yyyy"));
+        QVERIFY2(page.contains(QRegularExpression("Emissão:\\s+" + printedOn)), qPrintable(page));
         QCOMPARE(page.contains("Data:"), dateBars);
         QVERIFY(page.contains("Total Família"));
         QVERIFY(page.contains("Total Geral"));
@@ -182,17 +184,14 @@ private Q_SLOTS:
         window.search();
         int previews = 0;
         // Each print shows its own preview; Esc closes it.
-        auto closeThePreview = [&previews] {
-            if (auto *preview
-                = qobject_cast<reports::TF_Preview *>(QApplication::activeModalWidget())) {
-                ++previews;
-                QTRY_VERIFY(preview->Executed);
-                QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-            }
-        };
         for (int print = 0; print < 2; ++print) {
-            QTimer::singleShot(300, closeThePreview);
+            ModalHandler<reports::TF_Preview> closeThePreview([&previews](reports::TF_Preview &preview) {
+                ++previews;
+                QVERIFY(QTest::qWaitFor([&preview] { return preview.Executed; }));
+                QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+            });
             window.w->b_imprime->click();
+            QVERIFY(closeThePreview.handled());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(window.w->findChildren<reports::TF_Preview *>().isEmpty());
         }
@@ -253,30 +252,26 @@ private Q_SLOTS:
         window.search(formatItem);
         QVERIFY(window.w->b_imprime->isEnabled());
         QString fileOffered;
-        auto acceptTheDialog = [&fileOffered] {
-            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (auto *field = dialog->findChild<QLineEdit *>("filename"))
-                fileOffered = field->text();
-            auto *printers = dialog->findChild<QComboBox *>("printers");
-            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
-            dialog->accept();
-        };
+        bool dialogShown = false;
         int previews = 0;
-        auto printFromThePreview = [&] {
-            auto *preview = qobject_cast<reports::TF_Preview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
+        ModalHandler<reports::TF_Preview> printFromThePreview([&](reports::TF_Preview &preview) {
             ++previews;
-            QTRY_VERIFY(preview->Executed);
-            QTimer::singleShot(300, acceptTheDialog);
-            preview->B_Imprime->click();
-            preview->B_Sair->click();
-        };
-        QTimer::singleShot(300, printFromThePreview);
+            QVERIFY(QTest::qWaitFor([&preview] { return preview.Executed; }));
+            ModalHandler<QPrintDialog> acceptTheDialog([&fileOffered](QPrintDialog &dialog) {
+                if (auto *field = dialog.findChild<QLineEdit *>("filename"))
+                    fileOffered = field->text();
+                auto *printers = dialog.findChild<QComboBox *>("printers");
+                printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+                dialog.accept();
+            });
+            preview.B_Imprime->click();
+            dialogShown = acceptTheDialog.handled();
+            preview.B_Sair->click();
+        });
         window.w->b_imprime->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(printFromThePreview.handled());
+        QVERIFY(dialogShown);
         QCOMPARE(previews, 1);
         QVERIFY(window.w->findChildren<reports::TF_Preview *>().isEmpty());
         QCOMPARE(fileOffered, file);

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -57,17 +58,37 @@ inline QStringList familyRows()
 }
 
 // Runs the steps once the dialog is up in its modal loop; whatever the steps leave open is
-// cancelled, so that a failing step never leaves the test waiting.
+// cancelled, so that a failing step never leaves the test waiting. The first look comes at the
+// first turn of the dialog's loop, as the user first sees it; a dialog not shown yet is polled
+// for, up to ten seconds, so that one that never opens fails the test on what it expected rather
+// than hanging it.
 inline void whenShown(talqo::lookup::LookupDialog *dialog, std::function<void()> steps)
 {
-    QTimer::singleShot(0, dialog, [dialog, steps] {
-        if (!dialog->isVisible())
-            return;
+    auto run = [dialog, steps] {
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Offscreen, activation may not be reported; the steps drive the dialog either way.
+        (void)QTest::qWaitForWindowActive(dialog);
         steps();
         if (dialog->isVisible())
             dialog->close();
+    };
+    QTimer::singleShot(0, dialog, [dialog, run] {
+        if (dialog->isVisible()) {
+            run();
+            return;
+        }
+        auto *timer = new QTimer(dialog);
+        timer->setInterval(10);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, deadline, run] {
+            if (dialog->isVisible() || deadline.hasExpired()) {
+                timer->stop();
+                timer->deleteLater();
+                if (dialog->isVisible())
+                    run();
+            }
+        });
+        timer->start();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "PreviewFixture.h"
+#include "ModalHandler.h"
 #include "ReportViewer.h"
 #include "TF_Preview.h"
 #include "TNumEdit.h"
@@ -11,7 +12,7 @@
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
+#include <optional>
 #include <stdexcept>
 
 using talqo::report::ReportViewer;
@@ -223,13 +224,11 @@ private Q_SLOTS:
         PreviewFixture fixture;
         QVERIFY(fixture.show());
         QString seen;
-        QTimer::singleShot(200, [&seen] {
-            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-                seen = QString("%1-%2").arg(dialog->minPage()).arg(dialog->maxPage());
-                dialog->reject();
-            }
+        ModalHandler<QPrintDialog> print([&seen](QPrintDialog &dialog) {
+            seen = QString("%1-%2").arg(dialog.minPage()).arg(dialog.maxPage());
         });
         QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(print.handled());
         QCOMPARE(seen, QString("1-6"));
         QVERIFY(fixture.preview.isVisible());
     }
@@ -250,9 +249,14 @@ private Q_SLOTS:
             if (report.currentRow() == failingRow)
                 throw std::runtime_error("ORA-01013: user requested cancel of current operation");
         });
+        // The preview closed by the user's Esc once it is up (any other way of closing it would
+        // not show that Esc ends Execute without a failure).
+        std::optional<ModalHandler<TF_Preview>> user;
         if (failingRow < 0) {
-            QTimer::singleShot(
-                    300, [&fixture] { QTest::keyClick(fixture.preview.NumEdit1, Qt::Key_Escape); });
+            user.emplace([](TF_Preview &preview) {
+                QVERIFY(QTest::qWaitFor([&preview] { return preview.Executed; }));
+                QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+            });
         }
         QString thrown;
         try {
@@ -261,6 +265,8 @@ private Q_SLOTS:
             thrown = error.what();
         }
         QVERIFY(!fixture.preview.isVisible());
+        if (user)
+            QVERIFY(user->handled());
         QCOMPARE(thrown.isEmpty(), failingRow < 0);
         QVERIFY(fixture.errors.isEmpty());
     }

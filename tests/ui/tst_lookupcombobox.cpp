@@ -88,7 +88,7 @@ private Q_SLOTS:
         if (!text.isEmpty())
             QCOMPARE(list.box.keyValue(), list.query.fieldByName("codigo_empresa")->value());
         QCOMPARE(changed.count(), 1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // a queued signal would arrive now
         QCOMPARE(closeUp.count(), 0); // only the list's closing raises it
     }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(list.query.currentRow(), 3);
         QTest::keyClick(&list.box, Qt::Key_Up);
         QCOMPARE(list.box.keyValue(), data::Variant::fromDouble(3));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // a queued signal would arrive now
         QCOMPARE(closeUp.count(), 0);
     }
 };
