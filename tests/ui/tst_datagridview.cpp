@@ -626,14 +626,17 @@ private Q_SLOTS:
         QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
     }
 
-    void hundredThousandRowsOpenAndTheLastCanBeFocused()
+    // More rows than a 16-bit count holds: the smallest result that shows a row number, a
+    // footer count or a scroll range kept in 16 bits.
+    void rowsBeyondSixteenBitsOpenAndTheLastCanBeFocused()
     {
+        const int rows = 70000;
         GridFixture fixture;
         fixture.db.run({"create table grande (n number)"});
         engine::Connection &connection = fixture.db.handle().connection();
-        sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr); // one write, not 100,000
+        sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr); // one write, not one per row
         auto insert = connection.prepare("insert into grande values (:n)");
-        for (int i = 1; i <= 100000; ++i) {
+        for (int i = 1; i <= rows; ++i) {
             insert->bind("N", engine::Value::fromInteger(i));
             insert->execute();
         }
@@ -645,11 +648,12 @@ private Q_SLOTS:
         view.resize(300, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        fixture.open({"select n from grande where n <= 100000 order by n"});
-        QCOMPARE(view.treeView()->model()->rowCount(), 100000);
-        view.setFocusedRow(99999);
-        QCOMPARE(fixture.query.currentRow(), 99999);
-        QCOMPARE(view.footerText(n), QString("100.000"));
+        fixture.open({"select n from grande order by n"});
+        QCOMPARE(view.treeView()->model()->rowCount(), rows);
+        view.setFocusedRow(rows - 1);
+        QCOMPARE(fixture.query.currentRow(), rows - 1);
+        QCOMPARE(fixture.query.fieldByName("N")->asInteger(), rows);
+        QCOMPARE(view.footerText(n), QString("70.000"));
     }
 };
 
