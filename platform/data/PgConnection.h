@@ -66,6 +66,7 @@ public:
 
 private:
     friend class PgStatement;
+    friend class PgCopyIn;
     void connect(bool resetting, const QByteArray &connectionString);
     void setUpSession();
     // Before a statement is sent: ORA-03114 on a lost session; the rows of a statement still
