@@ -17,26 +17,17 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 # One run at a time on a machine: the package is installed system-wide.
-exec 9>"/tmp/talqo-check-package.lock"
+lock=/tmp/talqo-check-package.lock
+exec 9>"$lock"
 if ! flock -n 9; then
-  echo "check-package: another run holds /tmp/talqo-check-package.lock" >&2
+  echo "check-package: another run holds $lock" >&2
   exit 1
 fi
-if [ ! -f "$build_dir/CPackConfig.cmake" ]; then
-  echo "check-package: $build_dir is no configured build tree (run ./setup.sh first)" >&2
-  exit 1
-fi
-if dpkg-query -W -f='${Status}' "$package_name" 2>/dev/null | grep -q 'install ok installed'; then
-  echo "check-package: $package_name is already installed; remove it first" >&2
-  exit 1
-fi
-
 work=$(mktemp -d /tmp/talqo-check-package.XXXXXX)
 aside="$build_dir.aside-for-package-check"
 moved=0
 installed=0
 failures=0
-
 packages_before="$work/packages-before"
 dpkg-query -W -f='${Package}\n' | sort >"$packages_before"
 
@@ -62,10 +53,24 @@ cleanup() {
     mv "$aside" "$build_dir"
   fi
   rm -rf "$work"
+  rm -f "$lock"
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+if [ ! -f "$build_dir/CPackConfig.cmake" ]; then
+  echo "check-package: $build_dir is no configured build tree (run ./setup.sh first)" >&2
+  exit 1
+fi
+if dpkg-query -W -f='${Status}' "$package_name" 2>/dev/null | grep -q 'install ok installed'; then
+  echo "check-package: $package_name is already installed; remove it first" >&2
+  exit 1
+fi
+if [ -e "$aside" ]; then
+  echo "check-package: $aside exists (a run that was killed?): move it back to $build_dir first" >&2
+  exit 1
+fi
 
 # check NAME COMMAND...: runs the command, its output kept aside and shown on failure. The command
 # runs in a subshell outside any condition, so that inside it every failing step fails the check.
@@ -90,8 +95,13 @@ check() {
 
 # --- the package --------------------------------------------------------------------------------
 
+# What the package holds is built (nothing to do after ./test.sh), then packed as the package
+# target packs it.
 rm -f "$build_dir/$package_name"_*.deb
-cmake --build "$build_dir" --target package >"$work/package.log" 2>&1 || {
+{
+  cmake --build "$build_dir" --target talqo_package_contents &&
+    (cd "$build_dir" && cpack --config CPackConfig.cmake)
+} >"$work/package.log" 2>&1 || {
   cat "$work/package.log"
   echo "FAIL: the package builds"
   exit 1
@@ -145,13 +155,14 @@ programs_are_installed() {
 check "the programs are in /usr/bin" programs_are_installed
 
 private_libraries_resolve() {
-  local program libdir
-  libdir=$(dirname "$(grep '/libtalqo_db\.so$' "$work/files")")
+  local program library resolved
+  library=$(grep '/libtalqo_db\.so$' "$work/files")
   for program in /usr/bin/talqo-host /usr/bin/desossa-report /usr/bin/talqo-sql /usr/bin/talqo-demo-data; do
-    "${installed_env[@]}" ldd "$program" | grep -F "libtalqo_db.so => $libdir/libtalqo_db.so" || {
-      echo "$program does not load $libdir/libtalqo_db.so"
+    resolved=$("${installed_env[@]}" ldd "$program" | sed -n 's/^\s*libtalqo_db\.so => \(\S*\) .*/\1/p')
+    echo "$program: libtalqo_db.so => $resolved"
+    if [ -z "$resolved" ] || [ "$(realpath "$resolved")" != "$library" ]; then
       return 1
-    }
+    fi
   done
 }
 check "the programs load the private database library" private_libraries_resolve
@@ -196,15 +207,15 @@ search_tab() {
   }
 }
 check "desossa-report searches tab entrada" search_tab entrada P_EMPRESA --format A
-check "desossa-report searches tab producao" search_tab producao P_EMPRESA
-check "desossa-report searches tab reprocesso" search_tab reprocesso P_EMPRESA
-check "desossa-report searches tab reimpressao" search_tab reimpressao P_EMPRESA
+check "desossa-report searches tab producao" search_tab producao CODIGO_FAMILIA
+check "desossa-report searches tab reprocesso" search_tab reprocesso CODIGO_PRODUTO
+check "desossa-report searches tab reimpressao" search_tab reimpressao CODIGO_PRODUTO
 
 # The newest production order of the month on a line the user is granted, read with the installed
 # talqo-sql, is the one typed into the order tab.
 search_orders() {
   local order
-  order=$("${installed_env[@]}" talqo-sql --db "$plant" --user DESK --csv <<'EOF' | tail -n 1
+  order=$("${installed_env[@]}" talqo-sql --db "$plant" --user DESK --csv <<'EOF' | sed -n 2p
 SELECT MAX(t.ID_TABELA_PCP) FROM TALQO_PCP.TABELA_PCP t
  WHERE t.DATA_PROGRAMACAO BETWEEN TO_DATE('01/03/2026', 'DD/MM/YYYY') AND TO_DATE('31/03/2026', 'DD/MM/YYYY')
    AND t.CODIGO_EMPRESA = 1
@@ -254,7 +265,8 @@ check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c
 
 desktop_entry() {
   local entry=/usr/share/applications/talqo-host.desktop
-  grep -qx 'Exec=talqo-host' "$entry" && grep -qx 'Icon=talqo-host' "$entry"
+  grep -qx 'Exec=talqo-host' "$entry"
+  grep -qx 'Icon=talqo-host' "$entry"
   [ -f /usr/share/icons/hicolor/scalable/apps/talqo-host.svg ]
 }
 check "the menu entry starts talqo-host with its icon" desktop_entry
