@@ -14,6 +14,7 @@ packages=(
   poppler-utils zlib1g-dev
   jq
   libpq-dev postgresql-15
+  lintian bash-completion
 )
 
 missing=()

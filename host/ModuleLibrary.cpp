@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -15,8 +16,17 @@ ModuleLibrary::~ModuleLibrary()
 
 QString ModuleLibrary::defaultPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-            .absoluteFilePath(QStringLiteral("../lib/libtalqo_desossa.so"));
+    return defaultPathFor(QCoreApplication::applicationDirPath());
+}
+
+QString ModuleLibrary::defaultPathFor(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    const QString installed = QDir::cleanPath(folder.absoluteFilePath(
+            QStringLiteral(TALQO_PRIVATE_LIBDIR_FROM_BINDIR "/libtalqo_desossa.so")));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return folder.absoluteFilePath(QStringLiteral("../lib/libtalqo_desossa.so"));
 }
 
 bool ModuleLibrary::load(const QString &path)

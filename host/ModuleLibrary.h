@@ -14,8 +14,11 @@ public:
     ModuleLibrary(const ModuleLibrary &) = delete;
     ModuleLibrary &operator=(const ModuleLibrary &) = delete;
 
-    // The module beside the program: ../lib/libtalqo_desossa.so from the executable's folder.
+    // The module of the running program: defaultPathFor(the executable's folder).
     static QString defaultPath();
+    // The module beside the programs of `programFolder`: in the private library folder of an
+    // installed copy when it is there, else ../lib/libtalqo_desossa.so, as in a build tree.
+    static QString defaultPathFor(const QString &programFolder);
 
     // Loads the library (its start-up runs) and resolves the entry points; false with
     // errorString() when it cannot.

@@ -41,6 +41,8 @@ int main(int argc, char *argv[])
     // The module creates widgets when it is loaded: the QApplication comes first.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talqo-host"));
+    // The desktop's menu entry of an installed copy: its name and icon go with the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("talqo-host"));
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral(

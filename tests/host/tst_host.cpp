@@ -258,6 +258,36 @@ private slots:
         QVERIFY(!data::Session::defaultSession().findDatabase("Data_Base"));
     }
 
+    // The host finds the module of an installed copy in its private library folder, and the
+    // module of a build tree in ../lib, without settings or environment.
+    void modulePathOfThePrograms_data()
+    {
+        const QString installed = QDir::cleanPath(
+                "bin/" TALQO_PRIVATE_LIBDIR_FROM_BINDIR "/libtalqo_desossa.so");
+        const QString buildTree = "bin/../lib/libtalqo_desossa.so";
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("installed copy") << QStringList {installed} << installed;
+        QTest::newRow("build tree") << QStringList {buildTree} << buildTree;
+        QTest::newRow("both: the installed one") << QStringList {installed, buildTree} << installed;
+        QTest::newRow("neither: the build tree's name, which the load then reports")
+                << QStringList {} << buildTree;
+    }
+    void modulePathOfThePrograms()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath("bin"));
+        for (const QString &library : present) {
+            QVERIFY(QDir().mkpath(QFileInfo(root.filePath(library)).absolutePath()));
+            writeFile(root.filePath(library), "ELF", QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QCOMPARE(host::ModuleLibrary::defaultPathFor(root.filePath("bin")),
+                 root.filePath(expected));
+    }
+
     void missingLibraryIsTold()
     {
         host::ModuleLibrary module;
