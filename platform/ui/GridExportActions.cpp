@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DataGridView.h"
 #include "GridTreeView.h"
+#include "HourglassCursor.h"
 
 #include <QAction>
 #include <QDir>
@@ -111,6 +112,7 @@ void GridExportActions::exportCsv()
 void GridExportActions::writeXlsx(const QString &path) const
 {
     const Request request = m_describe ? m_describe() : Request();
+    const HourglassCursor busy;
     try {
         GridExporter(*m_grid, request.options).writeXlsx(path);
     } catch (const GridExportError &error) {
@@ -121,6 +123,7 @@ void GridExportActions::writeXlsx(const QString &path) const
 void GridExportActions::writeCsv(const QString &path) const
 {
     const Request request = m_describe ? m_describe() : Request();
+    const HourglassCursor busy;
     try {
         GridExporter(*m_grid, request.options).writeCsv(path);
     } catch (const GridExportError &error) {

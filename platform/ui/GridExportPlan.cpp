@@ -67,7 +67,7 @@ GridExportPlan::GridExportPlan(const DataGridView &grid)
         m_groupColumns << describe(grid, column);
 
     for (const GridBand *band : grid.bands()) {
-        Band b {band->caption(), -1, -1};
+        Band b {band->caption(), -1, -1, band->headerStyle().color, band->headerStyle().textColor};
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             if (m_columns.at(i).column->band() != band)
                 continue;

@@ -2,6 +2,7 @@
 
 #include "FooterSummary.h"
 
+#include <QColor>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -42,6 +43,8 @@ public:
         QString caption;
         int firstColumn = 0;
         int lastColumn = 0;
+        QColor background; // the band header's own; invalid: none
+        QColor text;
     };
     struct Line
     {

@@ -3,7 +3,7 @@
 #include "DateTime.h"
 #include "GridExportPlan.h"
 #include "Query.h"
-#include "SpreadsheetFormat.h"
+#include "XlsxSheetWriter.h"
 #include "Variant.h"
 
 #include <QDir>
@@ -13,76 +13,13 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sys/stat.h>
 
 namespace talqo::ui {
 
 namespace {
-
-// What a workbook cell holds at most.
-constexpr qsizetype MaxCellText = 32767;
-
-QString columnLetters(int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters;
-}
-
-// "B7:B12" over sheet rows counted from 0.
-QString range(int column, int firstRow, int lastRow)
-{
-    const QString letters = columnLetters(column);
-    return letters + QString::number(firstRow + 1) + u':' + letters + QString::number(lastRow + 1);
-}
-
-int subtotalFunction(FooterSummary::Kind kind)
-{
-    switch (kind) {
-    case FooterSummary::Kind::Average: return 1;
-    case FooterSummary::Kind::Count: return 3;
-    case FooterSummary::Kind::Max: return 4;
-    case FooterSummary::Kind::Min: return 5;
-    default: return 9;
-    }
-}
-
-// A footer's formula over the sheet rows first..last, of which `groupLines` are the header and
-// footer lines of groups inside: counts are the rows less those lines (exact where a count of
-// cells would miss the empty ones); the others SUBTOTAL, which skips the subtotals inside.
-QString footerFormula(FooterSummary::Kind kind, int column, int first, int last, int groupLines)
-{
-    if (last < first)
-        return QStringLiteral("=0");
-    if (kind == FooterSummary::Kind::Count)
-        return groupLines > 0 ? QStringLiteral("=ROWS(%1)-%2").arg(range(column, first, last)).arg(groupLines)
-                              : QStringLiteral("=ROWS(%1)").arg(range(column, first, last));
-    return QStringLiteral("=SUBTOTAL(%1,%2)").arg(subtotalFunction(kind)).arg(range(column, first, last));
-}
-
-int groupLinesIn(const GridExportPlan &plan, int firstLine, int lastLine)
-{
-    int lines = 0;
-    for (int i = firstLine; i <= lastLine; ++i)
-        lines += plan.lines()[size_t(i)].kind == GridExportPlan::Line::Data ? 0 : 1;
-    return lines;
-}
-
-QString sheetName(const QString &name)
-{
-    QString clean;
-    for (QChar c : name) {
-        if (!QStringLiteral("[]:*?/\\").contains(c))
-            clean += c;
-    }
-    clean = clean.trimmed().left(31);
-    return clean.isEmpty() ? QStringLiteral("Sheet1") : clean;
-}
 
 // The file mode a new file gets under the process's umask.
 void giveDefaultMode(const QString &fileName)
@@ -95,74 +32,6 @@ void giveDefaultMode(const QString &fileName)
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The formats a workbook uses, made once each.
-class Formats
-{
-public:
-    explicit Formats(lxw_workbook *workbook) : m_workbook(workbook) { }
-
-    enum Style { Plain, Title, Heading, Band, Caption, GroupHeader, Subtotal, Total };
-
-    lxw_format *get(Style style, const QString &numberFormat = QString(),
-                    Qt::Alignment alignment = Qt::Alignment(), quint32 fill = 0)
-    {
-        const QString key = QString::number(style) + u'|' + numberFormat + u'|'
-                            + QString::number(int(alignment)) + u'|' + QString::number(fill);
-        auto found = m_formats.find(key);
-        if (found != m_formats.end())
-            return found->second;
-        lxw_format *format = workbook_add_format(m_workbook);
-        if (!numberFormat.isEmpty())
-            format_set_num_format(format, numberFormat.toUtf8().constData());
-        switch (style) {
-        case Title:
-            format_set_bold(format);
-            format_set_font_size(format, 12);
-            break;
-        case Heading: format_set_italic(format); break;
-        case Band:
-        case Caption:
-            format_set_bold(format);
-            format_set_border(format, LXW_BORDER_THIN);
-            format_set_text_wrap(format);
-            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
-            break;
-        case GroupHeader:
-            format_set_bold(format);
-            format_set_bg_color(format, 0xD9D9D9);
-            break;
-        case Subtotal: format_set_bold(format); break;
-        case Total:
-            format_set_bold(format);
-            format_set_top(format, LXW_BORDER_THIN);
-            break;
-        case Plain: break;
-        }
-        if (fill != 0)
-            format_set_bg_color(format, fill & 0xFFFFFF);
-        if (alignment & Qt::AlignHCenter)
-            format_set_align(format, LXW_ALIGN_CENTER);
-        else if (alignment & Qt::AlignRight)
-            format_set_align(format, LXW_ALIGN_RIGHT);
-        else if (alignment & Qt::AlignLeft)
-            format_set_align(format, LXW_ALIGN_LEFT);
-        m_formats.emplace(key, format);
-        return format;
-    }
-
-private:
-    lxw_workbook *m_workbook;
-    std::map<QString, lxw_format *> m_formats;
-};
-
-// Fails the export with the library's reason when a call did not succeed.
-void check(lxw_error error, const QString &path)
-{
-    if (error != LXW_NO_ERROR)
-        throw GridExportError(GridExportError::Kind::CannotWrite, path,
-                              QString::fromUtf8(lxw_strerror(error)));
 }
 
 void appendCsvField(QString &line, const QString &text, QChar separator)
@@ -329,195 +198,21 @@ void GridExporter::writeXlsx(const QString &path) const
 
 void GridExporter::writeWorkbook(const QString &fileName) const
 {
-    const GridExportPlan &plan = *m_plan;
     lxw_workbook_options options {};
     options.constant_memory = m_options.constantMemory ? LXW_TRUE : LXW_FALSE;
-    const QByteArray name = QFile::encodeName(fileName);
-    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!workbook)
         throw GridExportError(GridExportError::Kind::CannotWrite, fileName, systemError(errno));
-    bool closed = false;
     try {
-        Formats formats(workbook);
-        lxw_worksheet *sheet
-                = workbook_add_worksheet(workbook, sheetName(m_options.sheetName).toUtf8().constData());
-        const QList<GridExportPlan::Column> &columns = plan.columns();
-        const int columnCount = int(columns.size());
-        const QString dateFormat = SpreadsheetFormat::dateFormat(false);
-        const QString dateTimeFormat = SpreadsheetFormat::dateFormat(true);
-
-        // Where the captions and lines go, known before the first row is written: in constant
-        // memory mode the autofilter must be set before the rows it spans.
-        const int captionRow = headingRows() + (plan.bands().isEmpty() ? 0 : 1);
-        const int firstLineRow = captionRow + 1;
-        const int lastLineRow = firstLineRow + int(plan.lines().size()) - 1;
-        worksheet_freeze_panes(sheet, lxw_row_t(firstLineRow), 0);
-        if (columnCount > 0)
-            check(worksheet_autofilter(sheet, lxw_row_t(captionRow), 0,
-                                       lxw_row_t(qMax(captionRow, lastLineRow)),
-                                       lxw_col_t(columnCount - 1)),
-                  fileName);
-
-        for (int c = 0; c < columnCount; ++c)
-            worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
-                                        uint32_t(columns.at(c).width), nullptr);
-
-        int row = 0;
-        if (!m_options.title.isEmpty())
-            check(worksheet_write_string(sheet, lxw_row_t(row++), 0,
-                                         m_options.title.toUtf8().constData(),
-                                         formats.get(Formats::Title)),
-                  fileName);
-        for (const QString &heading : m_options.heading)
-            check(worksheet_write_string(sheet, lxw_row_t(row++), 0, heading.toUtf8().constData(),
-                                         formats.get(Formats::Heading)),
-                  fileName);
-        row = headingRows();
-
-        if (!plan.bands().isEmpty()) {
-            // Every column of the row gets the band format, so that the bands read as one row.
-            for (int c = 0; c < columnCount; ++c) {
-                if (columns.at(c).band < 0)
-                    check(worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(c),
-                                                formats.get(Formats::Band)),
-                          fileName);
-            }
-            for (const GridExportPlan::Band &band : plan.bands()) {
-                lxw_format *format = formats.get(Formats::Band, QString(), Qt::AlignHCenter);
-                const QByteArray caption = band.caption.toUtf8();
-                if (band.firstColumn == band.lastColumn)
-                    check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(band.firstColumn),
-                                                 caption.constData(), format),
-                          fileName);
-                else
-                    check(worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(band.firstColumn),
-                                                lxw_row_t(row), lxw_col_t(band.lastColumn),
-                                                caption.constData(), format),
-                          fileName);
-            }
-            ++row;
-        }
-
-        for (int c = 0; c < columnCount; ++c) {
-            const GridExportPlan::Column &column = columns.at(c);
-            check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c),
-                                         column.caption.toUtf8().constData(),
-                                         formats.get(Formats::Caption, QString(),
-                                                     column.headerAlignment)),
-                  fileName);
-        }
-        ++row;
-
-        std::vector<lxw_format *> numberFormats;
-        for (const GridExportPlan::Column &column : columns)
-            numberFormats.push_back(column.mask.isEmpty()
-                                            ? nullptr
-                                            : formats.get(Formats::Plain,
-                                                          SpreadsheetFormat::numberFormat(column.mask)));
-        lxw_format *dateOnly = formats.get(Formats::Plain, dateFormat);
-        lxw_format *dateTime = formats.get(Formats::Plain, dateTimeFormat);
-
-        for (const GridExportPlan::Line &line : plan.lines()) {
-            const lxw_row_t r = lxw_row_t(row++);
-            const int level = line.level;
-            if (level > 0) {
-                lxw_row_col_options outline {};
-                outline.level = uint8_t(qMin(level, 7));
-                check(worksheet_set_row_opt(sheet, r, LXW_DEF_ROW_HEIGHT, nullptr, &outline),
-                      fileName);
-            }
-            if (line.kind == GridExportPlan::Line::GroupHeader) {
-                const QString text = plan.groups()[size_t(line.index)].text;
-                check(worksheet_write_string(sheet, r, 0, text.left(MaxCellText).toUtf8().constData(),
-                                             formats.get(Formats::GroupHeader)),
-                      fileName);
-                for (int c = 1; c < columnCount; ++c)
-                    check(worksheet_write_blank(sheet, r, lxw_col_t(c),
-                                                formats.get(Formats::GroupHeader)),
-                          fileName);
-                continue;
-            }
-            if (line.kind == GridExportPlan::Line::GroupFooter) {
-                const GridExportPlan::Group &group = plan.groups()[size_t(line.index)];
-                const int first = firstLineRow + group.firstLine;
-                const int last = firstLineRow + group.lastLine;
-                for (int c = 0; c < columnCount; ++c) {
-                    const GridExportPlan::Column &column = columns.at(c);
-                    if (column.footer.isNone()) {
-                        if (c == 0 && !m_options.subtotalLabel.isEmpty())
-                            check(worksheet_write_string(
-                                          sheet, r, 0,
-                                          (m_options.subtotalLabel + u' ' + group.text)
-                                                  .left(MaxCellText)
-                                                  .toUtf8()
-                                                  .constData(),
-                                          formats.get(Formats::Subtotal)),
-                                  fileName);
-                        continue;
-                    }
-                    const QString formula
-                            = footerFormula(column.footer.kind(), c, first, last,
-                                            groupLinesIn(plan, group.firstLine, group.lastLine));
-                    check(worksheet_write_formula_num(
-                                  sheet, r, lxw_col_t(c), formula.toUtf8().constData(),
-                                  formats.get(Formats::Subtotal,
-                                              SpreadsheetFormat::numberFormat(column.footer.format())),
-                                  plan.summary(column, group.firstLine, group.lastLine)),
-                          fileName);
-                }
-                continue;
-            }
-            for (int c = 0; c < columnCount; ++c) {
-                const GridExportPlan::Column &column = columns.at(c);
-                const data::Variant value = plan.value(line.index, column);
-                if (value.isNull())
-                    continue;
-                lxw_error error = LXW_NO_ERROR;
-                if (value.type() == data::VariantType::DateTime) {
-                    const data::DateTime date = value.toDateTime();
-                    error = worksheet_write_number(sheet, r, lxw_col_t(c), date.dayCount(),
-                                                   date.hasTime() ? dateTime : dateOnly);
-                } else if (value.isNumeric() && std::isfinite(value.toDouble())) {
-                    error = worksheet_write_number(sheet, r, lxw_col_t(c), value.toDouble(),
-                                                   numberFormats[size_t(c)]);
-                } else {
-                    // Texts are written as texts: a cell never holds a formula made of data.
-                    error = worksheet_write_string(sheet, r, lxw_col_t(c),
-                                                   value.toString().left(MaxCellText).toUtf8().constData(),
-                                                   nullptr);
-                }
-                check(error, fileName);
-            }
-        }
-        if (plan.hasFooter()) {
-            const lxw_row_t r = lxw_row_t(row++);
-            for (int c = 0; c < columnCount; ++c) {
-                const GridExportPlan::Column &column = columns.at(c);
-                lxw_format *format
-                        = formats.get(Formats::Total, SpreadsheetFormat::numberFormat(column.footer.format()));
-                if (column.footer.isNone()) {
-                    check(worksheet_write_blank(sheet, r, lxw_col_t(c), format), fileName);
-                    continue;
-                }
-                const double value = lastLineRow >= firstLineRow
-                                             ? plan.summary(column, 0, int(plan.lines().size()) - 1)
-                                             : 0.0;
-                const QString formula
-                        = footerFormula(column.footer.kind(), c, firstLineRow, lastLineRow,
-                                        int(plan.groups().size()) * 2);
-                check(worksheet_write_formula_num(sheet, r, lxw_col_t(c), formula.toUtf8().constData(),
-                                                  format, value),
-                      fileName);
-            }
-        }
-
-        closed = true;
-        check(workbook_close(workbook), fileName);
+        XlsxSheetWriter::write(workbook, *m_plan, m_options, headingRows(), fileName);
     } catch (...) {
-        if (!closed)
-            workbook_close(workbook);
+        workbook_close(workbook); // frees it; the caller removes the partial file
         throw;
     }
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR)
+        throw GridExportError(GridExportError::Kind::CannotWrite, fileName,
+                              QString::fromUtf8(lxw_strerror(closed)));
 }
 
 } // namespace talqo::ui
