@@ -61,13 +61,42 @@ QString csvNumber(double value, const data::FormatSettings &settings)
     return text;
 }
 
+void appendDigits(QString &text, int value, int width)
+{
+    text += QString::number(value).rightJustified(width, u'0');
+}
+
+// The module's short date (dd/mm/yyyy), with hh:nn:ss when the time is not midnight, written
+// from the day count: no time zone is consulted, which a month of dates would pay per cell.
+QString csvDate(const data::DateTime &dateTime, const data::FormatSettings &settings)
+{
+    const QDate date = dateTime.date();
+    QString text;
+    text.reserve(19);
+    appendDigits(text, date.day(), 2);
+    text += settings.dateSeparator;
+    appendDigits(text, date.month(), 2);
+    text += settings.dateSeparator;
+    appendDigits(text, date.year(), 4);
+    const QTime time = dateTime.time();
+    if (time.msecsSinceStartOfDay() != 0) {
+        text += u' ';
+        appendDigits(text, time.hour(), 2);
+        text += settings.timeSeparator;
+        appendDigits(text, time.minute(), 2);
+        text += settings.timeSeparator;
+        appendDigits(text, time.second(), 2);
+    }
+    return text;
+}
+
 QString csvValue(const data::Variant &value, const data::FormatSettings &settings)
 {
     if (value.isNull())
         return QString();
     switch (value.type()) {
     case data::VariantType::String: return GridExporter::guardedText(value.toString());
-    case data::VariantType::DateTime: return value.toDateTime().toString(settings);
+    case data::VariantType::DateTime: return csvDate(value.toDateTime(), settings);
     case data::VariantType::Boolean: return value.toString();
     default:
         if (value.isNumeric())
