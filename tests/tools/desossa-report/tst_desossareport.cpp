@@ -14,6 +14,7 @@
 #include "ReprocessoStatement.h"
 #include "SuiteDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -359,6 +360,27 @@ private Q_SLOTS:
         QCOMPARE(book.cell("C12").formula, QString("SUBTOTAL(9,C9:C11)"));
         QCOMPARE(book.cell("C12").value, QString("174"));
         QCOMPARE(book.autoFilter, QString("A8:K11"));
+    }
+
+    // A workbook that cannot be written is said in the module's words, with status 2, and
+    // leaves nothing in the folder.
+    void unwritableWorkbookGoesToStandardError()
+    {
+        QTemporaryDir out;
+        QFile blocker(out.filePath("pasta"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString xlsx = out.filePath("pasta/entrada.xlsx");
+        const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
+                                                        "--to", "31/03/2025", "--xlsx", xlsx});
+        QCOMPARE(run.status, 2);
+        // The last line: Qt's own notices of the offscreen platform may come before it.
+        const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+        const QString message = lines.isEmpty() ? QString() : lines.last();
+        QVERIFY2(message.startsWith("Não foi possível gravar o arquivo " + xlsx + ": "),
+                 qPrintable(run.errors));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"pasta"}));
     }
 
     // In format "A" the days are groups: a header line, their rows one outline level down.
