@@ -11,7 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   fonts-liberation xvfb xauth libxcb1-dev
-  poppler-utils zlib1g-dev
+  poppler-utils zlib1g-dev unzip
+  libxlsxwriter-dev
   jq
   libpq-dev postgresql-15
   lintian bash-completion

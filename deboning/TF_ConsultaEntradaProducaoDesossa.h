@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesossaServices.h"
+#include "ExportHeading.h"
 #include "ResultTab.h"
 #include "TF_Consult_Form5.h"
 #include "TFiltroDesossa.h"
@@ -23,6 +24,7 @@ class TNumEdit;
 
 namespace talqo::ui {
 class CheckBox;
+class GridExportActions;
 class DataGridView;
 class DateEdit;
 class GridColumn;
@@ -193,6 +195,15 @@ public:
     void ppGHReprocessoBeforePrint(report::ReportBand &band);
     void ppGHReimpressaoBeforePrint(report::ReportBand &band);
 
+    // Exports (TF_ConsultaEntradaProducaoDesossaExport.cpp): each tab's grid has "Exportar para
+    // Excel…" and "Exportar CSV…" in its context menu; these write the active tab's grid, as
+    // those entries do, to a file chosen already (desossa-report). They throw when the file
+    // cannot be written.
+    Q_INVOKABLE void exportaXlsx(const QString &fileName);
+    Q_INVOKABLE void exportaCsv(const QString &fileName);
+    // What an export of a tab (0 "Entrada" to 4 "Ordens de Produção") says above its rows.
+    ExportHeading exportHeading(int tab) const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -210,6 +221,8 @@ private:
     void buildReports();
     // What the four report handlers share, each on its own report.
     void fillReport(DesossaReport &report);
+    // The export entries of the five grids.
+    void buildExports();
     // Binds the controls' signals to the handlers, once the widgets exist.
     void connectHandlers();
     // Re-lists the lines of the company list's current row and chooses "<Todas>".
@@ -224,6 +237,7 @@ private:
     DesossaServices m_services;
     std::array<ResultTab, 4> m_resultTabs;
     std::array<std::unique_ptr<DesossaReport>, 4> m_reports; // ReportEntrada to ReportReimpressao
+    std::array<ui::GridExportActions *, 5> m_exports {}; // per tab, owned by its grid
     bool m_usandoLocalProducao = false;
     double v_numEdit_vl_antigo = 0;
 };

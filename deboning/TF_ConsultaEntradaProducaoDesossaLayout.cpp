@@ -185,6 +185,7 @@ TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(
     buildOrdensTab();
     pgCtrl->setCurrentIndex(0);
     buildReports();
+    buildExports();
 
     connectHandlers();
 }

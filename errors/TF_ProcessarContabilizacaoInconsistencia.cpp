@@ -1,3 +1,4 @@
+#include "ModuleGridExport.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include "DataGridView.h"
@@ -84,6 +85,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                                                  QStringLiteral("Total:,0"));
     cxGrid1->setFooterVisible(true);
     cxGrid1->treeView()->viewport()->installEventFilter(this);
+    lookup::ModuleGridExport::install(cxGrid1, [this] {
+        ui::GridExportActions::Request request = lookup::ModuleGridExport::titled(windowTitle());
+        request.options.heading = {sEmpresaContabil, sPeriodoContabil};
+        return request;
+    });
 
     Relatorio = std::make_unique<RelatorioInconsistencia>();
     Relatorio->setQuery(Q_Inconsistencia);

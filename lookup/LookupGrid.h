@@ -84,6 +84,9 @@ public:
     int displayRowCount() const;
     int queryRowAt(int displayRow) const;
 
+    // The platform grid inside, for what works on any grid (export, copy).
+    ui::DataGridView *grid() const { return m_grid; }
+
     // For the keyboard and the mouse: the rows' view, its titles, where a cell and a title are.
     QAbstractItemView *view() const;
     QHeaderView *titles() const;

@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "KeywordOrdering.h"
 #include "LookupGrid.h"
+#include "ModuleGridExport.h"
 #include "MenuKeyRouter.h"
 #include "Query.h"
 #include "SearchCondition.h"
@@ -101,6 +102,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent)
     OK1 = menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), MenuKeyRouter::enterKeys());
     Cancela1 = menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
                         {QKeySequence(Qt::Key_Escape)});
+    ModuleGridExport::addTo(PopupMenu1, DBGrid1->grid(),
+                            [this] { return ModuleGridExport::titled(windowTitle()); });
     menuKeys().attach(DBGrid1->view(), PopupMenu1);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

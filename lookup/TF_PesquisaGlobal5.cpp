@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "LookupGrid.h"
+#include "ModuleGridExport.h"
 #include "MarkerStatement.h"
 #include "MenuKeyRouter.h"
 #include "Query.h"
@@ -76,6 +77,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     OK1 = menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), MenuKeyRouter::enterKeys());
     Cancela1 = menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
                         {QKeySequence(Qt::Key_Escape)});
+    ModuleGridExport::addTo(PopupMenu1, DBGrid1->grid(),
+                            [this] { return ModuleGridExport::titled(windowTitle()); });
     menuKeys().attach(this, PopupMenu1);
     menuKeys().attach(DBGrid1->view(), PopupMenu1);
     PopupMenu2 = new QMenu(this);

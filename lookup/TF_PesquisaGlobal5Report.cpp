@@ -4,6 +4,7 @@
 #include "DataError.h"
 #include "MarkerStatement.h"
 #include "MenuKeyRouter.h"
+#include "ModuleGridExport.h"
 #include "MessageService.h"
 #include "Query.h"
 #include "SpeedButton.h"
@@ -134,6 +135,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     OK1 = menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), MenuKeyRouter::enterKeys());
     Cancela1 = menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
                         {QKeySequence(Qt::Key_Escape)});
+    ModuleGridExport::addTo(PopupMenu1, cxGrid1->grid(),
+                            [this] { return ModuleGridExport::titled(windowTitle()); });
     menuKeys().attach(this, PopupMenu1);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

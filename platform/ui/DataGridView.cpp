@@ -4,6 +4,7 @@
 #include "GridBand.h"
 #include "GridColumn.h"
 #include "GridDelegate.h"
+#include "GridCopy.h"
 #include "GridFooter.h"
 #include "GridHeaderView.h"
 #include "GridTreeView.h"
@@ -12,6 +13,7 @@
 #include "QueryTableModel.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,6 +94,7 @@ DataGridView::DataGridView(QWidget *parent)
     connect(m_header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this); // Ctrl+C copies rows with their titles, not one cell
 }
 
 DataGridView::~DataGridView() = default;
@@ -242,6 +245,11 @@ void DataGridView::expandAll()
 void DataGridView::collapseAll()
 {
     m_tree->collapseAll();
+}
+
+bool DataGridView::copyToClipboard() const
+{
+    return GridCopy::toClipboard(*this);
 }
 
 bool DataGridView::isFooterVisible() const
@@ -424,6 +432,14 @@ bool DataGridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         applyWidths();
+    if (watched == m_tree && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        // Claimed before any shortcut of the window, then done on the key press.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            copyToClipboard();
+        return true;
+    }
     return QFrame::eventFilter(watched, event);
 }
 

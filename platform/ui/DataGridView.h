@@ -79,6 +79,10 @@ public:
     void expandAll();
     void collapseAll();
 
+    // Copies the selected rows (or the focused cell) with their column titles, as Ctrl+C in the
+    // grid does: tab-separated text and an HTML table. False when there was nothing to copy.
+    bool copyToClipboard() const;
+
     bool isFooterVisible() const;
     void setFooterVisible(bool visible);
     // A column's footer summary as shown; empty for a column without one.

@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "FormatSettings.h"
 #include "GridColumn.h"
+#include "GridExportActions.h"
 #include "LookupComboBox.h"
 #include "MessageRecorder.h"
 #include "Query.h"
@@ -19,7 +20,12 @@
 #include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "TNumEdit.h"
 
+#include "../ui/XlsxReadBack.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -464,6 +470,61 @@ private Q_SLOTS:
                 QVERIFY(record->print->isActive());
             QVERIFY(!w->b_imprime->isEnabled()); // the plant has no lots
         }
+    }
+
+    // Every tab's grid exports from its context menu and shortcuts: the file proposed from the
+    // tab and the period, the window and tab as the sheet's title, the search's filters below.
+    void everyGridExports_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Entrada") << 0 << "Entrada";
+        QTest::newRow("Produção") << 1 << "Produção";
+        QTest::newRow("Reprocesso") << 2 << "Reprocesso";
+        QTest::newRow("Reimpressão") << 3 << "Reimpressão";
+        QTest::newRow("Ordens de Produção") << 4 << "Ordens de Produção";
+    }
+    void everyGridExports()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, name);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(March1, March31);
+        w->pgCtrl->setCurrentIndex(tab);
+        const std::array<ui::DataGridView *, 5> grids {w->cxGrid1DBBandedTableView1,
+                                                       w->cxGrid2DBTableView1, w->cxGrid3DBTableView1,
+                                                       w->cxGridDBTableView1,
+                                                       w->cxGrid5DBBandedTableView1};
+        QAction *excel = nullptr;
+        QAction *csv = nullptr;
+        for (QAction *action : grids[std::size_t(tab)]->actions()) {
+            if (action->shortcut() == QKeySequence("Ctrl+E"))
+                excel = action;
+            if (action->shortcut() == QKeySequence("Ctrl+Shift+E"))
+                csv = action;
+        }
+        QVERIFY(excel && csv);
+        QCOMPARE(excel->text(), QString("Exportar para Excel…"));
+        QCOMPARE(csv->text(), QString("Exportar CSV…"));
+
+        QTemporaryDir dir;
+        QString proposed;
+        const auto previous = ui::GridExportActions::setFileChooser(
+                [&](QWidget *, const QString &file, const QString &) {
+                    proposed = file;
+                    return dir.filePath("export.xlsx");
+                });
+        excel->trigger();
+        ui::GridExportActions::setFileChooser(previous);
+        QCOMPARE(QFileInfo(proposed).fileName(), name + " 01-03-2025 a 31-03-2025.xlsx");
+        const XlsxReadBack book(dir.filePath("export.xlsx"));
+        QVERIFY(book.ok);
+        QCOMPARE(book.sheetName, name);
+        QCOMPARE(book.text("A1"), "Consulta de Produção da Desossa - " + name);
+        QCOMPARE(book.text("A3"), QString("Período : 01/03/2025 à 31/03/2025"));
+        QCOMPARE(book.text("A4"), QString("Linha de Produção: <Todas>"));
     }
 
     // Each result tab's record gathers its own sheet, grid, columns and result sets; the reprint

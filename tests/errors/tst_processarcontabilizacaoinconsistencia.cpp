@@ -7,13 +7,17 @@
 #include "DataGridView.h"
 #include "DataSource.h"
 #include "FormatSettings.h"
+#include "GridExportActions.h"
 #include "GridTreeView.h"
 #include "RelatorioInconsistencia.h"
 #include "SpeedButton.h"
 #include "SuiteDatabase.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include "../ui/XlsxReadBack.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,6 +164,42 @@ private Q_SLOTS:
         }
         QCOMPARE(listing.cell(0, 1), QStringLiteral("01/12/2026"));
         QCOMPARE(listing.cell(0, 3), QStringLiteral("CTE"));
+    }
+
+    // The listing's grid exports with the report's company and period lines as its heading and
+    // its count as a formula over the rows.
+    void exportsWithItsHeadingAndCount()
+    {
+        ErrorsDatabase db;
+        store(db, {{1, "01/12/2026", 1, "NF SAIDA", "1", "a"},
+                   {1, "02/12/2026", 2, "CTE", "2", "b"},
+                   {1, "03/12/2026", 3, "ESTOQUE", "3", "c"}});
+        ListingScope listing;
+        QAction *excel = nullptr;
+        for (QAction *action : listing.grid()->actions()) {
+            if (action->text() == QStringLiteral("Exportar para Excel…"))
+                excel = action;
+        }
+        QVERIFY(excel);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("inconsistencias.xlsx");
+        QString proposed;
+        const auto previous = ui::GridExportActions::setFileChooser(
+                [&](QWidget *, const QString &name, const QString &) {
+                    proposed = name;
+                    return file;
+                });
+        excel->trigger();
+        ui::GridExportActions::setFileChooser(previous);
+        QVERIFY(proposed.endsWith("/Inconsistências Contábeis.xlsx"));
+        const XlsxReadBack book(file);
+        QVERIFY(book.ok);
+        QCOMPARE(book.text("A1"), QStringLiteral("Inconsistências Contábeis"));
+        QCOMPARE(book.text("A2"), listing.window->sEmpresaContabil);
+        QCOMPARE(book.text("A3"), listing.window->sPeriodoContabil);
+        QCOMPARE(book.cell("A9").formula, QStringLiteral("ROWS(A6:A8)"));
+        QCOMPARE(book.cell("A9").value, QStringLiteral("3"));
+        QCOMPARE(book.cell("A9").numberFormat, QStringLiteral("\"Total:\"#,##0"));
     }
 
     void footerCountsWithThousandsSeparator()

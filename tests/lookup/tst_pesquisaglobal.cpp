@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DataError.h"
+#include "GridExportActions.h"
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "SharedLookupDialogs.h"
@@ -12,7 +13,11 @@
 #include "TF_PesquisaGlobal5Report.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 
 using namespace talqo;
@@ -47,6 +52,7 @@ private slots:
     void withoutWordSearchThePanelIsHidden();
     void titleClicksAlternateAndKeepThePattern();
     void badPositionsAreReported();
+    void gridExportsThroughItsMenusKeys();
 
     void sharedDialogsLiveFromStartToExit();
 
@@ -238,6 +244,44 @@ void tst_PesquisaGlobal::badPositionsAreReported()
     QVERIFY_THROWS_EXCEPTION(data::DataError, dialog.Open());
     QVERIFY(!dialog.Query->isActive());
     QVERIFY_THROWS_EXCEPTION(data::DataError, dialog.GetResults(1));
+}
+
+// The grid's menu carries the module's export entries; their keys work from the grid, and the
+// file proposed is named after the dialog.
+void tst_PesquisaGlobal::gridExportsThroughItsMenusKeys()
+{
+    TF_PesquisaGlobal dialog;
+    dialog.setWindowTitle("Famílias");
+    dialog.Query->setSql({"SELECT CODIGO_FAMILIA, DESCRICAO FROM TALQO_PCP.FAMILIA "
+                          "WHERE CODIGO_FAMILIA IN (10, 40) ORDER BY 1"});
+    dialog.ResultField = 1;
+    QStringList entries;
+    for (const QAction *action : dialog.PopupMenu1->actions())
+        entries << action->text() + ' ' + action->shortcut().toString();
+    QVERIFY2(entries.contains("Exportar para Excel… Ctrl+E"), qPrintable(entries.join('|')));
+    QVERIFY2(entries.contains("Exportar CSV… Ctrl+Shift+E"), qPrintable(entries.join('|')));
+
+    QTemporaryDir dir;
+    QString proposed;
+    const auto previous = ui::GridExportActions::setFileChooser(
+            [&](QWidget *, const QString &file, const QString &) {
+                proposed = file;
+                return dir.filePath("familias.csv");
+            });
+    whenShown(&dialog, [&] {
+        clickCell(dialog.DBGrid1, 0, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    });
+    dialog.Open();
+    ui::GridExportActions::setFileChooser(previous);
+    QCOMPARE(QFileInfo(proposed).fileName(), QString("Famílias.csv"));
+    QFile csv(dir.filePath("familias.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBF"
+                                       "CODIGO_FAMILIA;DESCRICAO\r\n"
+                                       "10;ALCATRA\r\n"
+                                       "40;\"O'REILLY; DROP TABLE TALQO_PCP.FAMILIA\"\r\n"));
 }
 
 void tst_PesquisaGlobal::sharedDialogsLiveFromStartToExit()

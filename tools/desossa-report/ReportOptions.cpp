@@ -5,7 +5,8 @@
 namespace {
 const QStringList valueOptions
         = {"db",     "user",   "tab",      "from", "to",     "company", "line",
-           "family", "format", "location", "csv",  "module", "order",   "pdf"};
+           "family", "format", "location", "csv",  "module", "order",   "pdf",
+           "xlsx"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -65,8 +66,9 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
 
     ReportOptions options;
-    if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))) {
-        error = QStringLiteral("--csv or --pdf is required");
+    if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))
+        && !values.contains(QLatin1String("xlsx"))) {
+        error = QStringLiteral("--csv, --xlsx or --pdf is required");
         return std::nullopt;
     }
     for (const char *required : {"db", "tab", "from", "to"}) {
@@ -152,6 +154,7 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
     options.csvFile = values.value("csv");
     options.pdfFile = values.value("pdf");
+    options.xlsxFile = values.value("xlsx");
     if (!options.pdfFile.isEmpty() && options.tab == QLatin1String("ordens")) {
         error = QStringLiteral("--pdf: the 'ordens' tab has no report");
         return std::nullopt;
@@ -167,12 +170,13 @@ QString ReportOptions::usage()
             "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
-            "         [--pdf FILE] [--module FILE]\n"
+            "         [--xlsx FILE] [--pdf FILE] [--module FILE]\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
-            "--pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
+            "--xlsx FILE writes the tab's grid as the window's \"Exportar para Excel…\" does\n"
+            "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
             "without --csv; not for --tab ordens). --help prints this text.\n");
 }
 

@@ -23,6 +23,7 @@ struct ReportOptions
     std::optional<qint64> order; // the production order typed on the "ordens" tab; that tab only
     QString csvFile; // "-" is standard output; empty: no CSV
     QString pdfFile; // the tab's report as PDF; empty: none
+    QString xlsxFile; // the tab's grid as the window exports it to a workbook; empty: none
     QString modulePath; // empty: the module beside the program
 
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is

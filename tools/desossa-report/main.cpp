@@ -1,7 +1,7 @@
 // desossa-report: the deboning production query window without a screen. Loads the module as the
 // host does, opens its query window, sets the filters through the window's own controls as a user
-// would, searches the chosen tab ("Entrada", "Produção", "Reprocesso", "Reimpressão"), and writes
-// its screen result set as CSV.
+// would, searches the chosen tab ("Entrada", "Produção", "Reprocesso", "Reimpressão", "Ordens de
+// Produção"), and writes its screen result set as CSV, its grid as a workbook or its report as PDF.
 
 #include "CsvWriter.h"
 #include "Field.h"
@@ -271,6 +271,14 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimePdf", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot print")};
+            driver.checkMessages();
+        }
+        if (!options.xlsxFile.isEmpty()) {
+            // The grid's own export, as its context menu's "Exportar para Excel…" writes it.
+            if (!QMetaObject::invokeMethod(
+                        window, "exportaXlsx", Qt::DirectConnection,
+                        Q_ARG(QString, QFileInfo(options.xlsxFile).absoluteFilePath())))
+                throw Failure {2, QStringLiteral("the query window cannot export")};
             driver.checkMessages();
         }
         if (!options.csvFile.isEmpty()) {

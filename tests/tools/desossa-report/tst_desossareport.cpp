@@ -8,11 +8,13 @@
 #include "HostSetup.h"
 #include "ItensProduzidosStatement.h"
 #include "PdfText.h"
+#include "../../ui/XlsxReadBack.h"
 #include "ProducaoStatement.h"
 #include "ReimpressaoStatement.h"
 #include "ReprocessoStatement.h"
 #include "SuiteDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -325,6 +327,86 @@ private Q_SLOTS:
         QVERIFY(pages[0].contains(family));
         QVERIFY2(pages[0].contains(QRegularExpression(total)), qPrintable(pages[0]));
         QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
+    }
+
+    // The tab's grid as its "Exportar para Excel…" writes it: the heading of the search, the
+    // bands merged over their columns, the rows, and the footer's sums as formulas.
+    void entryTabToXlsx()
+    {
+        QTemporaryDir out;
+        const QString xlsx = out.filePath("entrada.xlsx");
+        const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
+                                                        "--to", "31/03/2025", "--xlsx", xlsx});
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        const XlsxReadBack book(xlsx);
+        QVERIFY(book.ok);
+        QCOMPARE(book.sheetName, QString("Entrada"));
+        QCOMPARE(book.text("A1"), QString("Consulta de Produção da Desossa - Entrada"));
+        QCOMPARE(book.text("A2"), QString("Empresa : < Todas >"));
+        QCOMPARE(book.text("A3"), QString("Período : 01/03/2025 à 31/03/2025"));
+        QCOMPARE(book.text("A4"), QString("Linha de Produção: <Todas>"));
+        QCOMPARE(book.text("A5"), QString("Família: <Todas>"));
+        // Row 7 the bands (the date column hidden), row 8 the captions, then the rows.
+        QCOMPARE(book.merged, QStringList({"A7:E7", "F7:H7", "I7:J7"}));
+        QCOMPARE(book.text("F7"), QString("Tara Pesagem"));
+        QCOMPARE(book.text("I7"), QString("Tara Produto"));
+        QCOMPARE(book.text("A8"), QString("Produto"));
+        QCOMPARE(book.text("C8"), QString("Peso"));
+        QCOMPARE(book.frozenAt, QString("A9"));
+        QCOMPARE(QStringList({book.text("A9"), book.text("A10"), book.text("A11")}),
+                 QStringList({"1001", "3003", "2002"}));
+        QCOMPARE(book.cell("C9").type, QString("n"));
+        QCOMPARE(book.cell("C9").numberFormat, QString("#,##0.000"));
+        QCOMPARE(book.cell("C12").formula, QString("SUBTOTAL(9,C9:C11)"));
+        QCOMPARE(book.cell("C12").value, QString("174"));
+        QCOMPARE(book.autoFilter, QString("A8:K11"));
+    }
+
+    // A workbook that cannot be written is said in the module's words, with status 2, and
+    // leaves nothing in the folder.
+    void unwritableWorkbookGoesToStandardError()
+    {
+        QTemporaryDir out;
+        QFile blocker(out.filePath("pasta"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString xlsx = out.filePath("pasta/entrada.xlsx");
+        const Run run = report(m_database, QStringList {"--company", "0", "--from", "01/03/2025",
+                                                        "--to", "31/03/2025", "--xlsx", xlsx});
+        QCOMPARE(run.status, 2);
+        // The last line: Qt's own notices of the offscreen platform may come before it.
+        const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+        const QString message = lines.isEmpty() ? QString() : lines.last();
+        QVERIFY2(message.startsWith("Não foi possível gravar o arquivo " + xlsx + ": "),
+                 qPrintable(run.errors));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"pasta"}));
+    }
+
+    // In format "A" the days are groups: a header line, their rows one outline level down.
+    void analyticTabToXlsxHasDayOutlines()
+    {
+        QTemporaryDir out;
+        const QString xlsx = out.filePath("producao.xlsx");
+        const Run run = report(m_database,
+                               QStringList {"--company", "1", "--from", "01/03/2025", "--to",
+                                            "31/03/2025", "--format", "A", "--xlsx", xlsx},
+                               "producao");
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        const XlsxReadBack book(xlsx);
+        QVERIFY(book.ok);
+        QCOMPARE(book.text("A7"), QString("Produto"));
+        QVERIFY2(book.text("A8").startsWith("Data : "), qPrintable(book.text("A8")));
+        QVERIFY(!book.outlineLevel.isEmpty());
+        for (int level : book.outlineLevel)
+            QCOMPARE(level, 1);
+        QVERIFY(!book.outlineLevel.contains(8)); // the day's header stays at the top level
+        int last = 0;
+        for (auto it = book.cells.cbegin(); it != book.cells.cend(); ++it)
+            last = qMax(last, it.key().mid(1).toInt());
+        QCOMPARE(book.cell(QStringLiteral("E%1").arg(last)).formula,
+                 QStringLiteral("SUBTOTAL(9,E8:E%1)").arg(last - 1));
+        QCOMPARE(book.cell(QStringLiteral("E%1").arg(last)).value, QString("30"));
     }
 
     void badArgumentsGiveUsage_data()
