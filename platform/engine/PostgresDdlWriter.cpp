@@ -195,6 +195,9 @@ PostgresQuery PostgresDdlWriter::createTable(const CreateTableStatement &s)
     const QString table = Catalog::sqliteName(s.table);
     if (m_catalog.exists(table))
         nameUsed(s);
+    // The session's copies keep their rows until the session ends (talqo_ora.create_session_tables).
+    if (s.deleteRowsOnCommit)
+        failAt(s, ErrorCode::InvalidSql, QStringLiteral("ON COMMIT DELETE ROWS is not supported on the server"));
     QStringList primaryKey;
     for (const TableConstraint &c : s.constraints) {
         if (c.kind == TableConstraint::Kind::PrimaryKey) {
@@ -221,8 +224,6 @@ PostgresQuery PostgresDdlWriter::createTable(const CreateTableStatement &s)
         out.followUps.push_back(carrying(QStringLiteral("INSERT INTO talqo_ora.session_table (schema_name, table_name) VALUES ($1, $2)"),
                                          {dot < 0 ? QString() : table.left(dot), table.mid(dot + 1)}));
         out.followUps.push_back(statement(QStringLiteral("SELECT talqo_ora.create_session_tables()")));
-        if (s.deleteRowsOnCommit)
-            failAt(s, ErrorCode::InvalidSql, QStringLiteral("ON COMMIT DELETE ROWS is not supported on the server"));
     }
     out.followUps.push_back(catalogued());
     return out;

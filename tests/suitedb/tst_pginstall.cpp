@@ -56,22 +56,27 @@ suitedb::ServerInstallOptions installOptions()
 class InstalledTemplate
 {
 public:
-    static const QString &name()
-    {
-        static InstalledTemplate instance;
-        return instance.m_db.name();
-    }
+    static const QString &name() { return instance().m_db.name(); }
+    // The suite role it was installed with.
+    static const QString &roleName() { return instance().m_options.roleName; }
 
 private:
-    InstalledTemplate()
+    static InstalledTemplate &instance()
+    {
+        static InstalledTemplate installed;
+        return installed;
+    }
+
+    InstalledTemplate() : m_options(installOptions())
     {
         {
             data::PgConnection server(m_db.connInfo());
-            suitedb::installOnServer(server, installOptions());
+            suitedb::installOnServer(server, m_options);
         }
         m_db.disconnect();
     }
 
+    suitedb::ServerInstallOptions m_options;
     PgTestDatabase m_db;
 };
 
@@ -192,6 +197,7 @@ public:
     }
 
     const QString &user() const { return m_user; }
+    const PgTestDatabase &database() const { return m_db; }
     data::PgConnection &server() { return m_server; }
     engine::Connection &engine() { return m_engine.connection(); }
 
@@ -513,6 +519,108 @@ private Q_SLOTS:
         }
         QCOMPARE(sides.onEngine(query), expected);
         QCOMPARE(sides.onServer(query), expected);
+    }
+
+    // Rows of a per-session table are the session's own: the shape the installer made stays
+    // empty, and another session starts with none.
+    void perSessionRowsStayInTheSession()
+    {
+        BothSides sides;
+        QCOMPARE(sides.onServer(QStringLiteral("INSERT INTO TALQO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)")), QStringLiteral("ok"));
+        QCOMPARE(sides.onServer(QStringLiteral("SELECT TO_CHAR(COUNT(*)) FROM TALQO.CLAUSULA_IN")), QStringLiteral("1"));
+        PgSession other(sides.database().connInfo());
+        other.exec(QStringLiteral("SELECT talqo_ora.create_session_tables()"));
+        const QList<QStringList> none{{QStringLiteral("0")}};
+        QCOMPARE(other.attempt(QStringLiteral("SELECT count(*) FROM pg_temp.\"TALQO.CLAUSULA_IN\"")).rows, none);
+        QCOMPARE(other.attempt(QStringLiteral("SELECT count(*) FROM \"TALQO\".\"CLAUSULA_IN\"")).rows, none);
+    }
+
+    // The suite role is made with its password, which the server keeps only hashed: a plant
+    // user reads the suite's tables after enabling the role with it, not before, not with
+    // another password.
+    void suiteRoleOpensTheTables()
+    {
+        PgTestDatabase db(InstalledTemplate::name());
+        const QString password = suitedb::SuiteFixture::rolePassword();
+        const QString user = db.createRole(QStringLiteral("PLANTA"), QStringLiteral("senha-do-usuario"));
+        PgSession session(db.connInfo(user));
+        const QString read = QStringLiteral("SELECT count(*) FROM \"TALQO\".\"MENSAGEM_ERRO\"");
+        const QString enable = QStringLiteral("SELECT talqo_ora.set_role($1, $2)");
+        QCOMPARE(session.attempt(read).sqlState, QStringLiteral("42501"));
+        QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), QStringLiteral("outra")}).sqlState, QStringLiteral("O1979"));
+        QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), password}).sqlState, QString());
+        QCOMPARE(session.attempt(read).rows, QList<QStringList>{{QStringLiteral("33")}});
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM talqo_ora.catalog_ddl WHERE strpos(oracle_text, '%1') > 0 "
+                                         "OR oracle_text LIKE '%IDENTIFIED%'").arg(password)),
+                 QStringLiteral("0"));
+    }
+
+    // CREATE ROLE goes to the server with its password bound, never in the statement's text.
+    void rolePasswordIsBound()
+    {
+        engine::Connection::Options memory;
+        memory.file = QStringLiteral(":memory:");
+        memory.create = true;
+        const auto empty = engine::Connection::open(memory);
+        Catalog catalog(empty->handle());
+        engine::PostgresCompiler compiler(catalog);
+        const engine::PostgresQuery q = compiler.compile(QStringLiteral("CREATE ROLE PAPEL IDENTIFIED BY \"s3gr3d0'; x\""));
+        QCOMPARE(q.text, QStringLiteral("SELECT talqo_ora.create_role($1, $2)"));
+        QCOMPARE(q.parameters.size(), size_t(2));
+        QCOMPARE(q.parameters[0].carried, std::optional<QString>(QStringLiteral("PAPEL")));
+        QCOMPARE(q.parameters[1].carried, std::optional<QString>(QStringLiteral("s3gr3d0'; x")));
+        QVERIFY(q.followUps.empty());
+    }
+
+    // DDL run on the server after the installation is kept in the catalogue as well: each
+    // statement is compiled against the catalogue replayed from the server just before it.
+    void laterDdlReachesTheCatalogue()
+    {
+        PgTestDatabase db(InstalledTemplate::name());
+        data::PgConnection server(db.connInfo());
+        const auto run = [&server](const QString &sql) -> QString {
+            try {
+                const auto replayed = data::openServerCatalog(server);
+                Catalog catalog(replayed->handle());
+                data::executeCompiled(server, engine::PostgresCompiler(catalog).compile(sql));
+                return QStringLiteral("ok");
+            } catch (const EngineError &e) {
+                return oraCode(e.code());
+            }
+        };
+        const QStringList ddl{
+                QStringLiteral("CREATE SEQUENCE TALQO_PCP.SEQ_TESTE START WITH 10 INCREMENT BY 5"),
+                QStringLiteral("CREATE TABLE TALQO_PCP.TESTE (ID NUMBER(6) DEFAULT TALQO_PCP.SEQ_TESTE.NEXTVAL PRIMARY KEY, "
+                               "NOME CHAR(3), QUANDO DATE)"),
+                QStringLiteral("CREATE UNIQUE INDEX TALQO_PCP.UK_TESTE_NOME ON TALQO_PCP.TESTE (NOME)"),
+                QStringLiteral("CREATE VIEW TALQO_PCP.V_TESTE AS SELECT ID, NOME FROM TALQO_PCP.TESTE"),
+                QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TALQO_PCP.TESTE_SESSAO (N NUMBER) ON COMMIT PRESERVE ROWS"),
+                QStringLiteral("DROP VIEW TALQO_PCP.V_TESTE"),
+                QStringLiteral("DROP INDEX TALQO_PCP.UK_TESTE_NOME"),
+                QStringLiteral("DROP TABLE TALQO_PCP.TESTE_SESSAO"),
+                QStringLiteral("INSERT INTO TALQO_PCP.TESTE (NOME) VALUES ('A')"),
+                QStringLiteral("INSERT INTO TALQO_PCP.TESTE (NOME) VALUES ('A')"),
+        };
+        for (const QString &statement : ddl)
+            QCOMPARE(run(statement), QStringLiteral("ok"));
+        // A name in use is refused before the server sees anything.
+        QCOMPARE(run(QStringLiteral("CREATE TABLE TALQO_PCP.TESTE (X NUMBER)")), QStringLiteral("ORA-00955"));
+
+        const auto replayed = data::openServerCatalog(server);
+        Catalog catalog(replayed->handle());
+        const QString table = QStringLiteral("TALQO_PCP.TESTE");
+        QCOMPARE(describedColumns(catalog.columns(table)),
+                 (QStringList{QStringLiteral("ID NUMBER(6) type=1 p=6 s=0 char=0 notnull=1"),
+                              QStringLiteral("NOME CHAR(3) type=2 p=-1 s=-1 char=3 notnull=0"),
+                              QStringLiteral("QUANDO DATE type=3 p=-1 s=-1 char=0 notnull=0")}));
+        QCOMPARE(describedKeys(catalog.keys(table)), QStringList{QStringLiteral("ID")});
+        QVERIFY(!catalog.exists(QStringLiteral("TALQO_PCP.V_TESTE")));
+        QVERIFY(!catalog.exists(QStringLiteral("TALQO_PCP.TESTE_SESSAO")));
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(\"ID\" || '[' || \"NOME\" || ']', ',' ORDER BY 1) "
+                                         "FROM \"TALQO_PCP\".\"TESTE\"")),
+                 QStringLiteral("10[A  ],15[A  ]"));
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM talqo_ora.session_table WHERE table_name = 'TESTE_SESSAO'")),
+                 QStringLiteral("0"));
     }
 
     // A database that has the suite already is refused before anything changes.
