@@ -20,6 +20,9 @@ public:
 
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
+    // A table of the catalogue as the server names it: "SCHEMA"."TABLE"; the session's own copy
+    // pg_temp."SCHEMA.TABLE" of a per-session table (talqo_ora.create_session_tables).
+    static QString serverTable(Catalog &catalog, const QString &table);
 
 private:
     // PostgresQueryWriter.cpp: PostgreSQL's text
