@@ -12,9 +12,15 @@ PostgresCompiler::PostgresCompiler(Catalog &catalog) : m_catalog(catalog) { }
 PostgresQuery PostgresCompiler::compile(const QString &oracleText, const QHash<QString, ColumnType> &parameterTypes)
 {
     const std::unique_ptr<SqlStatement> tree = Parser::parse(oracleText);
-    if (tree->kind != StatementKind::Select)
+    return compile(*tree, oracleText, parameterTypes);
+}
+
+PostgresQuery PostgresCompiler::compile(const SqlStatement &tree, const QString &oracleText,
+                                        const QHash<QString, ColumnType> &parameterTypes)
+{
+    if (tree.kind != StatementKind::Select)
         throw EngineError(ErrorCode::InvalidSql, QStringLiteral("only queries are compiled for the server"));
-    const auto &select = static_cast<const SelectStatement &>(*tree);
+    const auto &select = static_cast<const SelectStatement &>(tree);
     if (select.forUpdate)
         throw EngineError(ErrorCode::InvalidSql, QStringLiteral("FOR UPDATE is not supported on the server"));
 
