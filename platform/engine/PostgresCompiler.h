@@ -11,6 +11,7 @@
 namespace talqo::engine {
 
 class Catalog;
+struct SqlStatement;
 
 // An Oracle query compiled for a PostgreSQL server: what PgConnection::prepare takes, and what
 // the rows will be.
@@ -53,6 +54,9 @@ public:
 
     // parameterTypes: the types the caller binds, by upper-case name, where it knows them.
     PostgresQuery compile(const QString &oracleText, const QHash<QString, ColumnType> &parameterTypes = {});
+    // The same for a statement already parsed from `oracleText` (one statement of a block).
+    PostgresQuery compile(const SqlStatement &tree, const QString &oracleText,
+                          const QHash<QString, ColumnType> &parameterTypes = {});
 
 private:
     Catalog &m_catalog;
