@@ -1,6 +1,9 @@
 #include "PgServerSession.h"
 
 #include "Catalog.h"
+#include "Connection.h"
+#include "EngineError.h"
+#include "Parser.h"
 #include "PgEngineStatement.h"
 #include "PgStatement.h"
 #include "PostgresStatementCompiler.h"
@@ -58,7 +61,20 @@ void PgServerSession::setUpSession()
 
 std::unique_ptr<engine::Statement> PgServerSession::prepare(const QString &oracleText)
 {
-    return std::make_unique<PgEngineStatement>(*this, translation(oracleText));
+    try {
+        return std::make_unique<PgEngineStatement>(*this, translation(oracleText));
+    } catch (const engine::EngineError &) {
+        // The server needs the type of every value: a text that cannot be written before its
+        // values are bound (TO_CHAR(:day, ...)) is written when they are, at execute. A text the
+        // parser refuses fails now, as it would on the embedded engine.
+        const std::unique_ptr<engine::SqlStatement> tree = engine::Parser::parse(oracleText);
+        auto deferred = std::make_shared<engine::PostgresStatementPlan>();
+        deferred->source = oracleText;
+        deferred->parameterTypes = QStringLiteral("\x1e"); // no kinds bound ever match it
+        deferred->parameters = engine::parameterNames(oracleText);
+        deferred->isQuery = tree->kind == engine::StatementKind::Select;
+        return std::make_unique<PgEngineStatement>(*this, std::move(deferred));
+    }
 }
 
 void PgServerSession::execute(const QString &oracleText)

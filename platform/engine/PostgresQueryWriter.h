@@ -43,6 +43,8 @@ private:
     QString concatenation(const QStringList &operands) const override;
     QString orderItem(const QString &sql, bool descending, bool nullsFirst) const override;
     QString rowLimit(const QString &count) const override;
+    // PostgreSQL's comma binds looser than JOIN: "a, b LEFT JOIN c ON a.x = c.x" cannot see a.
+    QString tableListSeparator() const override { return QStringLiteral(" CROSS JOIN "); }
     QString truthValue(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     QString scalarSubqueryText(const Query &q) const override;
     QString outsideValue(qsizetype index) const override;
