@@ -417,6 +417,10 @@ private Q_SLOTS:
         row("a bound date", {}, "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)",
             {"D=D:2025-03-03 23:59:55"},
             "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 23:59:55");
+        // 23:59:59.91: the second it is in, not the next day.
+        row("a date with a fraction of a second", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, TO_DATE('03/03/2025', 'DD/MM/YYYY') + 0.999999)", {},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 23:59:59");
         row("a date text in the session's format", {},
             "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, '03-MAR-25')", {},
             "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 00:00:00");
