@@ -198,6 +198,13 @@ public:
 
     const QString &user() const { return m_user; }
     const PgTestDatabase &database() const { return m_db; }
+
+    // Both sessions under the suite's settings: DD/MM/YYYY, decimal comma, Portuguese names.
+    void useSuiteSettings()
+    {
+        engine().execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
+        m_server.execute(QStringLiteral("SELECT \"TALQO\".\"SET_NLS_PARAMETERS\"()"));
+    }
     data::PgConnection &server() { return m_server; }
     engine::Connection &engine() { return m_engine.connection(); }
 
@@ -342,14 +349,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("bindings"); // NAME=value, see boundValue
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("suiteSettings");
 
         const QString empresas = QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA), NVL(NOME_FANTASIA, '<null>'), "
                                                 "'[' || UF || ']', NVL(CNPJ, '<null>') FROM TALQO_FIS.EMPRESA ORDER BY 1");
         const QString empresa1 = QStringLiteral("INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA, UF) "
                                                 "VALUES (1, 'Boi', 'SP')");
         const auto row = [](const char *name, QStringList setup, const QString &statement, QStringList bindings,
-                            const QString &check, const char *expected) {
-            QTest::newRow(name) << setup << statement << bindings << check << QString::fromUtf8(expected);
+                            const QString &check, const char *expected, bool suiteSettings = false) {
+            QTest::newRow(name) << setup << statement << bindings << check << QString::fromUtf8(expected) << suiteSettings;
         };
 
         // Numbers
@@ -374,6 +382,23 @@ private Q_SLOTS:
         row("a number into a text column is written as Oracle writes it", {},
             "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA) VALUES (1, 0.50)", {}, empresas,
             "ok;1|.5|[]|<null>");
+
+        // Group characters are not read in an implicit conversion.
+        row("a bound text with the suite's decimal comma", {},
+            "INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (QUANTIDADE) VALUES (:Q)", {"Q=1.234,5678"},
+            "SELECT TO_CHAR(QUANTIDADE) FROM TALQO_MAT.MOVIMENTO_ESTOQUE", "ORA-01722;", true);
+        row("a bound text with the suite's decimal comma, no groups", {},
+            "INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (QUANTIDADE) VALUES (:Q)", {"Q=1234,5678"},
+            "SELECT TO_CHAR(QUANTIDADE) FROM TALQO_MAT.MOVIMENTO_ESTOQUE", "ok;1234,568", true);
+        row("a number into text with the suite's decimal comma", {},
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA) VALUES (1, 2.5)", {}, empresas,
+            "ok;1|2,5|[]|<null>", true);
+        row("a date text in the suite's format", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)", {"D=31/12/2025"},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-12-31 00:00:00", true);
+        row("a date text that is no date", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)", {"D=31/02/2025"},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ORA-01839;", true);
 
         // Texts
         row("CHAR(2) is blank-padded", {}, "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, UF) VALUES (1, 'S')", {},
@@ -469,8 +494,11 @@ private Q_SLOTS:
         QFETCH(QStringList, bindings);
         QFETCH(QString, check);
         QFETCH(QString, expected);
+        QFETCH(bool, suiteSettings);
 
         BothSides sides;
+        if (suiteSettings)
+            sides.useSuiteSettings();
         for (const QString &s : setup) {
             QCOMPARE(sides.onEngine(s), QStringLiteral("ok"));
             QCOMPARE(sides.onServer(s), QStringLiteral("ok"));
