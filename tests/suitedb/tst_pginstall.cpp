@@ -295,7 +295,16 @@ private Q_SLOTS:
     {
         PgTestDatabase db;
         data::PgConnection server(db.connInfo());
-        suitedb::installOnServer(server, installOptions());
+        const suitedb::ServerInstallOptions options = installOptions();
+        suitedb::installOnServer(server, options);
+        // The suite's schemas and what is in them belong to a role that cannot log in.
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(DISTINCT pg_get_userbyid(n.nspowner)::text, ',') || '/' "
+                                         "|| string_agg(DISTINCT pg_get_userbyid(c.relowner)::text, ',') "
+                                         "FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid "
+                                         "WHERE n.nspname LIKE 'TALQO%' AND c.relkind IN ('r', 'v', 'S')")),
+                 options.ownerRole + u'/' + options.ownerRole);
+        QCOMPARE(db.value(QStringLiteral("SELECT rolcanlogin::text FROM pg_roles WHERE rolname = '%1'").arg(options.ownerRole)),
+                 QStringLiteral("false"));
 
         suitedb::SuiteFixture embedded;
         Catalog catalog(embedded.connection().handle());
@@ -653,6 +662,32 @@ private Q_SLOTS:
                  QStringLiteral("10[A  ],15[A  ]"));
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM talqo_ora.session_table WHERE table_name = 'TESTE_SESSAO'")),
                  QStringLiteral("0"));
+    }
+
+    // An installation that fails on its last steps leaves nothing behind: here the suite role's
+    // name is taken in the cluster already.
+    void failedInstallLeavesNothing()
+    {
+        PgTestDatabase db;
+        suitedb::ServerInstallOptions options = installOptions();
+        options.ownerRole += QLatin1String("_FALHA"); // one that no other installation made
+        {
+            PgSession admin(PgTestDatabase::clusterConnInfo());
+            admin.exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(options.roleName));
+        }
+        data::PgConnection server(db.connInfo());
+        try {
+            suitedb::installOnServer(server, options);
+            QFAIL("installed over a role of another database");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 1921);
+        }
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'talqo_ora' OR nspname LIKE 'TALQO%'")),
+                 QStringLiteral("0"));
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(options.ownerRole)),
+                 QStringLiteral("0"));
+        PgSession admin(PgTestDatabase::clusterConnInfo());
+        admin.exec(QStringLiteral("DROP ROLE \"%1\"").arg(options.roleName));
     }
 
     // A database that has the suite already is refused before anything changes.
