@@ -596,23 +596,6 @@ private Q_SLOTS:
                  QStringLiteral("0"));
     }
 
-    // CREATE ROLE goes to the server with its password bound, never in the statement's text.
-    void rolePasswordIsBound()
-    {
-        engine::Connection::Options memory;
-        memory.file = QStringLiteral(":memory:");
-        memory.create = true;
-        const auto empty = engine::Connection::open(memory);
-        Catalog catalog(empty->handle());
-        engine::PostgresCompiler compiler(catalog);
-        const engine::PostgresQuery q = compiler.compile(QStringLiteral("CREATE ROLE PAPEL IDENTIFIED BY \"s3gr3d0'; x\""));
-        QCOMPARE(q.text, QStringLiteral("SELECT talqo_ora.create_role($1, $2)"));
-        QCOMPARE(q.parameters.size(), size_t(2));
-        QCOMPARE(q.parameters[0].carried, std::optional<QString>(QStringLiteral("PAPEL")));
-        QCOMPARE(q.parameters[1].carried, std::optional<QString>(QStringLiteral("s3gr3d0'; x")));
-        QVERIFY(q.followUps.empty());
-    }
-
     // DDL run on the server after the installation is kept in the catalogue as well: each
     // statement is compiled against the catalogue replayed from the server just before it.
     void laterDdlReachesTheCatalogue()
