@@ -693,6 +693,22 @@ private Q_SLOTS:
         QCOMPARE(db.value(fingerprint), before);
     }
 
+    // Only a superuser can make roles and give away what it made: anyone else is told so first.
+    void installByNonSuperuserIsRefused()
+    {
+        PgTestDatabase db;
+        const QString user = db.createRole(QStringLiteral("INSTALADOR"), QStringLiteral("senha-do-instalador"));
+        data::PgConnection server(db.connInfo(user));
+        try {
+            suitedb::installOnServer(server, installOptions());
+            QFAIL("installed by a user that is no superuser");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 20000);
+            QCOMPARE(e.message(), QStringLiteral("a instalação da suíte precisa de um superusuário do servidor"));
+        }
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'talqo_ora'")), QStringLiteral("0"));
+    }
+
     // Ordering other than binary, or characters other than UTF-8, would make the server sort and
     // convert texts otherwise than the engine: refused, and nothing is made.
     void otherCollationIsRefused_data()
