@@ -578,7 +578,7 @@ private Q_SLOTS:
 
     // The suite role is made with its password, which the server keeps only hashed: a plant
     // user reads the suite's tables after enabling the role with it, not before, not with
-    // another password.
+    // another password. Its per-session tables and the catalogue it needs before that.
     void suiteRoleOpensTheTables()
     {
         PgTestDatabase db(InstalledTemplate::name());
@@ -588,6 +588,15 @@ private Q_SLOTS:
         const QString read = QStringLiteral("SELECT count(*) FROM \"TALQO\".\"MENSAGEM_ERRO\"");
         const QString enable = QStringLiteral("SELECT talqo_ora.set_role($1, $2)");
         QCOMPARE(session.attempt(read).sqlState, QStringLiteral("42501"));
+        // What every session does first, before the role: its per-session tables, the catalogue.
+        QCOMPARE(session.attempt(QStringLiteral("SELECT talqo_ora.create_session_tables()")).sqlState, QString());
+        QCOMPARE(session.attempt(QStringLiteral("SELECT count(*) FROM pg_temp.\"TALQO.TALQO_SESSION\"")).rows,
+                 QList<QStringList>{{QStringLiteral("0")}});
+        {
+            data::PgConnection plain(db.connInfo(user));
+            const auto replayed = data::openServerCatalog(plain);
+            QVERIFY(Catalog(replayed->handle()).exists(QStringLiteral("TALQO.MENSAGEM_ERRO")));
+        }
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), QStringLiteral("outra")}).sqlState, QStringLiteral("O1979"));
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), password}).sqlState, QString());
         QCOMPARE(session.attempt(read).rows, QList<QStringList>{{QStringLiteral("33")}});
