@@ -349,6 +349,20 @@ private Q_SLOTS:
         }
     }
 
+    // A database without the suite has no catalogue to give, and says so.
+    void noCatalogueWithoutTheSuite()
+    {
+        PgTestDatabase db;
+        data::PgConnection server(db.connInfo());
+        try {
+            data::openServerCatalog(server);
+            QFAIL("a catalogue from an empty database");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), int(engine::ErrorCode::TableNotFound));
+            QVERIFY2(e.message().contains(QStringLiteral("talqo_ora.catalog_ddl")), qPrintable(e.message()));
+        }
+    }
+
     // The same statement on both targets, after the same setup; then a query that reads what it
     // left. Both give `expected`: the statement's outcome, then the query's rows.
     void sameChangesAsTheEngine_data()
