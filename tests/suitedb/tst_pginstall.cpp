@@ -614,6 +614,12 @@ private Q_SLOTS:
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), QStringLiteral("outra")}).sqlState, QStringLiteral("O1979"));
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), password}).sqlState, QString());
         QCOMPARE(session.attempt(read).rows, QList<QStringList>{{QStringLiteral("33")}});
+        // Views read through their owner; keys from sequences need the sequences' use.
+        QCOMPARE(session.attempt(QStringLiteral("SELECT count(*) FROM \"TALQO\".\"EMPRESAS_PERMITIDAS\"")).rows,
+                 QList<QStringList>{{QStringLiteral("0")}});
+        QCOMPARE(session.attempt(QStringLiteral("INSERT INTO \"TALQO_PCP\".\"ORDEM_PRODUCAO\" (\"CODIGO_EMPRESA\") VALUES (1) "
+                                                "RETURNING \"ID_ORDEM_PRODUCAO\"")).rows,
+                 QList<QStringList>{{QStringLiteral("1")}});
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM talqo_ora.catalog_ddl WHERE strpos(oracle_text, '%1') > 0 "
                                          "OR oracle_text LIKE '%IDENTIFIED%'").arg(password)),
                  QStringLiteral("0"));
