@@ -77,6 +77,10 @@ QString PostgresDmlWriter::assigned(const QueryWriter &writer, const QueryWriter
     const Expr &from = source ? *source : column_;
     QString value = v.type.isKnown() ? writer.converted(v, from, column.type)
                                      : QStringLiteral("CAST(%1 AS %2)").arg(v.sql, serverType(column));
+    // A DATE keeps whole seconds: date arithmetic leaves milliseconds, which the column's
+    // timestamp(0) would round up to the next second where the engine shows the one before.
+    if (column.type == ColumnType::Date)
+        return QStringLiteral("date_trunc('second', %1)").arg(value);
     if (column.type != ColumnType::Text)
         return value;
     if (column.charLength > 0)

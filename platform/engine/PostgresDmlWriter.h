@@ -16,10 +16,11 @@ struct DeleteStatement;
 // PostgresQueryWriter. A value assigned to a column is converted as the server converts
 // implicitly (text read as a number or a date with the session's settings, ORA-01722 and the
 // date codes where it does not read; numbers and dates written as text), a text that comes out
-// empty is NULL, a CHAR(n) value is blank-padded. The table's own definition (PostgresDdlWriter)
-// does the rest as Oracle does: NUMBER(p, s) rounds to s places and refuses more digits
-// (ORA-01438), texts are checked in bytes (ORA-12899), NOT NULL (ORA-01400), keys (ORA-00001).
-// Per-session tables are the session's own copies. Throws EngineError.
+// empty is NULL, a CHAR(n) value is blank-padded, a date keeps the second it is in. The table's
+// own definition (PostgresDdlWriter) does the rest as Oracle does: NUMBER(p, s) rounds to s
+// places and refuses more digits (ORA-01438), texts are checked in bytes (ORA-12899), NOT NULL
+// (ORA-01400), keys (ORA-00001). Per-session tables are the session's own copies. Throws
+// EngineError.
 class PostgresDmlWriter
 {
 public:

@@ -20,17 +20,13 @@ RETURN CASE WHEN char_length(t) < n THEN rpad(t, n) ELSE t END;
 -- The length check of a VARCHAR2(n) or CHAR(n) column: n counts bytes unless the column was
 -- declared in characters. Fails as Oracle does (ORA-12899, through SQLSTATE 22001) naming the
 -- column, which the server's own check violation would not; true otherwise (also for NULL).
+-- SQL, so that the server inlines it into the check of every row written.
 CREATE OR REPLACE FUNCTION talqo_ora.check_length(t text, maximum integer, in_bytes boolean,
                                                   object_name text, column_name text)
-RETURNS boolean LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    actual integer := CASE WHEN in_bytes THEN octet_length(t) ELSE char_length(t) END;
-BEGIN
-    IF actual > maximum THEN
-        RAISE EXCEPTION USING ERRCODE = '22001',
-            MESSAGE = format('value too large for column %s.%I (actual: %s, maximum: %s)',
-                             object_name, column_name, actual, maximum);
-    END IF;
-    RETURN true;
-END
-$$;
+RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE
+RETURN CASE WHEN (CASE WHEN in_bytes THEN octet_length(t) ELSE char_length(t) END) > maximum
+            THEN talqo_ora.raise_error('22001',
+                     format('value too large for column %s.%I (actual: %s, maximum: %s)', object_name, column_name,
+                            CASE WHEN in_bytes THEN octet_length(t) ELSE char_length(t) END, maximum),
+                     NULL::boolean)
+            ELSE true END;

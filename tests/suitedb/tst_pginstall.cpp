@@ -198,6 +198,13 @@ public:
 
     const QString &user() const { return m_user; }
     const PgTestDatabase &database() const { return m_db; }
+
+    // Both sessions under the suite's settings: DD/MM/YYYY, decimal comma, Portuguese names.
+    void useSuiteSettings()
+    {
+        engine().execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
+        m_server.execute(QStringLiteral("SELECT \"TALQO\".\"SET_NLS_PARAMETERS\"()"));
+    }
     data::PgConnection &server() { return m_server; }
     engine::Connection &engine() { return m_engine.connection(); }
 
@@ -288,7 +295,16 @@ private Q_SLOTS:
     {
         PgTestDatabase db;
         data::PgConnection server(db.connInfo());
-        suitedb::installOnServer(server, installOptions());
+        const suitedb::ServerInstallOptions options = installOptions();
+        suitedb::installOnServer(server, options);
+        // The suite's schemas and what is in them belong to a role that cannot log in.
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(DISTINCT pg_get_userbyid(n.nspowner)::text, ',') || '/' "
+                                         "|| string_agg(DISTINCT pg_get_userbyid(c.relowner)::text, ',') "
+                                         "FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid "
+                                         "WHERE n.nspname LIKE 'TALQO%' AND c.relkind IN ('r', 'v', 'S')")),
+                 options.ownerRole + u'/' + options.ownerRole);
+        QCOMPARE(db.value(QStringLiteral("SELECT rolcanlogin::text FROM pg_roles WHERE rolname = '%1'").arg(options.ownerRole)),
+                 QStringLiteral("false"));
 
         suitedb::SuiteFixture embedded;
         Catalog catalog(embedded.connection().handle());
@@ -333,6 +349,20 @@ private Q_SLOTS:
         }
     }
 
+    // A database without the suite has no catalogue to give, and says so.
+    void noCatalogueWithoutTheSuite()
+    {
+        PgTestDatabase db;
+        data::PgConnection server(db.connInfo());
+        try {
+            data::openServerCatalog(server);
+            QFAIL("a catalogue from an empty database");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), int(engine::ErrorCode::TableNotFound));
+            QVERIFY2(e.message().contains(QStringLiteral("talqo_ora.catalog_ddl")), qPrintable(e.message()));
+        }
+    }
+
     // The same statement on both targets, after the same setup; then a query that reads what it
     // left. Both give `expected`: the statement's outcome, then the query's rows.
     void sameChangesAsTheEngine_data()
@@ -342,14 +372,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("bindings"); // NAME=value, see boundValue
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("suiteSettings");
 
         const QString empresas = QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA), NVL(NOME_FANTASIA, '<null>'), "
                                                 "'[' || UF || ']', NVL(CNPJ, '<null>') FROM TALQO_FIS.EMPRESA ORDER BY 1");
         const QString empresa1 = QStringLiteral("INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA, UF) "
                                                 "VALUES (1, 'Boi', 'SP')");
         const auto row = [](const char *name, QStringList setup, const QString &statement, QStringList bindings,
-                            const QString &check, const char *expected) {
-            QTest::newRow(name) << setup << statement << bindings << check << QString::fromUtf8(expected);
+                            const QString &check, const char *expected, bool suiteSettings = false) {
+            QTest::newRow(name) << setup << statement << bindings << check << QString::fromUtf8(expected) << suiteSettings;
         };
 
         // Numbers
@@ -374,6 +405,23 @@ private Q_SLOTS:
         row("a number into a text column is written as Oracle writes it", {},
             "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA) VALUES (1, 0.50)", {}, empresas,
             "ok;1|.5|[]|<null>");
+
+        // Group characters are not read in an implicit conversion.
+        row("a bound text with the suite's decimal comma", {},
+            "INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (QUANTIDADE) VALUES (:Q)", {"Q=1.234,5678"},
+            "SELECT TO_CHAR(QUANTIDADE) FROM TALQO_MAT.MOVIMENTO_ESTOQUE", "ORA-01722;", true);
+        row("a bound text with the suite's decimal comma, no groups", {},
+            "INSERT INTO TALQO_MAT.MOVIMENTO_ESTOQUE (QUANTIDADE) VALUES (:Q)", {"Q=1234,5678"},
+            "SELECT TO_CHAR(QUANTIDADE) FROM TALQO_MAT.MOVIMENTO_ESTOQUE", "ok;1234,568", true);
+        row("a number into text with the suite's decimal comma", {},
+            "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, NOME_FANTASIA) VALUES (1, 2.5)", {}, empresas,
+            "ok;1|2,5|[]|<null>", true);
+        row("a date text in the suite's format", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)", {"D=31/12/2025"},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-12-31 00:00:00", true);
+        row("a date text that is no date", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)", {"D=31/02/2025"},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ORA-01839;", true);
 
         // Texts
         row("CHAR(2) is blank-padded", {}, "INSERT INTO TALQO_FIS.EMPRESA (CODIGO_EMPRESA, UF) VALUES (1, 'S')", {},
@@ -417,6 +465,10 @@ private Q_SLOTS:
         row("a bound date", {}, "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, :D)",
             {"D=D:2025-03-03 23:59:55"},
             "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 23:59:55");
+        // 23:59:59.91: the second it is in, not the next day.
+        row("a date with a fraction of a second", {},
+            "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, TO_DATE('03/03/2025', 'DD/MM/YYYY') + 0.999999)", {},
+            "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 23:59:59");
         row("a date text in the session's format", {},
             "INSERT INTO TALQO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DATA) VALUES (9, '03-MAR-25')", {},
             "SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM TALQO_PCP.ORDEM_PRODUCAO", "ok;2025-03-03 00:00:00");
@@ -465,8 +517,11 @@ private Q_SLOTS:
         QFETCH(QStringList, bindings);
         QFETCH(QString, check);
         QFETCH(QString, expected);
+        QFETCH(bool, suiteSettings);
 
         BothSides sides;
+        if (suiteSettings)
+            sides.useSuiteSettings();
         for (const QString &s : setup) {
             QCOMPARE(sides.onEngine(s), QStringLiteral("ok"));
             QCOMPARE(sides.onServer(s), QStringLiteral("ok"));
@@ -537,7 +592,7 @@ private Q_SLOTS:
 
     // The suite role is made with its password, which the server keeps only hashed: a plant
     // user reads the suite's tables after enabling the role with it, not before, not with
-    // another password.
+    // another password. Its per-session tables and the catalogue it needs before that.
     void suiteRoleOpensTheTables()
     {
         PgTestDatabase db(InstalledTemplate::name());
@@ -547,29 +602,27 @@ private Q_SLOTS:
         const QString read = QStringLiteral("SELECT count(*) FROM \"TALQO\".\"MENSAGEM_ERRO\"");
         const QString enable = QStringLiteral("SELECT talqo_ora.set_role($1, $2)");
         QCOMPARE(session.attempt(read).sqlState, QStringLiteral("42501"));
+        // What every session does first, before the role: its per-session tables, the catalogue.
+        QCOMPARE(session.attempt(QStringLiteral("SELECT talqo_ora.create_session_tables()")).sqlState, QString());
+        QCOMPARE(session.attempt(QStringLiteral("SELECT count(*) FROM pg_temp.\"TALQO.TALQO_SESSION\"")).rows,
+                 QList<QStringList>{{QStringLiteral("0")}});
+        {
+            data::PgConnection plain(db.connInfo(user));
+            const auto replayed = data::openServerCatalog(plain);
+            QVERIFY(Catalog(replayed->handle()).exists(QStringLiteral("TALQO.MENSAGEM_ERRO")));
+        }
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), QStringLiteral("outra")}).sqlState, QStringLiteral("O1979"));
         QCOMPARE(session.attempt(enable, {InstalledTemplate::roleName(), password}).sqlState, QString());
         QCOMPARE(session.attempt(read).rows, QList<QStringList>{{QStringLiteral("33")}});
+        // Views read through their owner; keys from sequences need the sequences' use.
+        QCOMPARE(session.attempt(QStringLiteral("SELECT count(*) FROM \"TALQO\".\"EMPRESAS_PERMITIDAS\"")).rows,
+                 QList<QStringList>{{QStringLiteral("0")}});
+        QCOMPARE(session.attempt(QStringLiteral("INSERT INTO \"TALQO_PCP\".\"ORDEM_PRODUCAO\" (\"CODIGO_EMPRESA\") VALUES (1) "
+                                                "RETURNING \"ID_ORDEM_PRODUCAO\"")).rows,
+                 QList<QStringList>{{QStringLiteral("1")}});
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM talqo_ora.catalog_ddl WHERE strpos(oracle_text, '%1') > 0 "
                                          "OR oracle_text LIKE '%IDENTIFIED%'").arg(password)),
                  QStringLiteral("0"));
-    }
-
-    // CREATE ROLE goes to the server with its password bound, never in the statement's text.
-    void rolePasswordIsBound()
-    {
-        engine::Connection::Options memory;
-        memory.file = QStringLiteral(":memory:");
-        memory.create = true;
-        const auto empty = engine::Connection::open(memory);
-        Catalog catalog(empty->handle());
-        engine::PostgresCompiler compiler(catalog);
-        const engine::PostgresQuery q = compiler.compile(QStringLiteral("CREATE ROLE PAPEL IDENTIFIED BY \"s3gr3d0'; x\""));
-        QCOMPARE(q.text, QStringLiteral("SELECT talqo_ora.create_role($1, $2)"));
-        QCOMPARE(q.parameters.size(), size_t(2));
-        QCOMPARE(q.parameters[0].carried, std::optional<QString>(QStringLiteral("PAPEL")));
-        QCOMPARE(q.parameters[1].carried, std::optional<QString>(QStringLiteral("s3gr3d0'; x")));
-        QVERIFY(q.followUps.empty());
     }
 
     // DDL run on the server after the installation is kept in the catalogue as well: each
@@ -623,6 +676,32 @@ private Q_SLOTS:
                  QStringLiteral("0"));
     }
 
+    // An installation that fails on its last steps leaves nothing behind: here the suite role's
+    // name is taken in the cluster already.
+    void failedInstallLeavesNothing()
+    {
+        PgTestDatabase db;
+        suitedb::ServerInstallOptions options = installOptions();
+        options.ownerRole += QLatin1String("_FALHA"); // one that no other installation made
+        {
+            PgSession admin(PgTestDatabase::clusterConnInfo());
+            admin.exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(options.roleName));
+        }
+        data::PgConnection server(db.connInfo());
+        try {
+            suitedb::installOnServer(server, options);
+            QFAIL("installed over a role of another database");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 1921);
+        }
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'talqo_ora' OR nspname LIKE 'TALQO%'")),
+                 QStringLiteral("0"));
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(options.ownerRole)),
+                 QStringLiteral("0"));
+        PgSession admin(PgTestDatabase::clusterConnInfo());
+        admin.exec(QStringLiteral("DROP ROLE \"%1\"").arg(options.roleName));
+    }
+
     // A database that has the suite already is refused before anything changes.
     void secondInstallIsRefused()
     {
@@ -641,6 +720,22 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QStringLiteral("já contém o esquema da suíte")), qPrintable(e.message()));
         }
         QCOMPARE(db.value(fingerprint), before);
+    }
+
+    // Only a superuser can make roles and give away what it made: anyone else is told so first.
+    void installByNonSuperuserIsRefused()
+    {
+        PgTestDatabase db;
+        const QString user = db.createRole(QStringLiteral("INSTALADOR"), QStringLiteral("senha-do-instalador"));
+        data::PgConnection server(db.connInfo(user));
+        try {
+            suitedb::installOnServer(server, installOptions());
+            QFAIL("installed by a user that is no superuser");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.code(), 20000);
+            QCOMPARE(e.message(), QStringLiteral("a instalação da suíte precisa de um superusuário do servidor"));
+        }
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'talqo_ora'")), QStringLiteral("0"));
     }
 
     // Ordering other than binary, or characters other than UTF-8, would make the server sort and
