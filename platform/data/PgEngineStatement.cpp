@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "PgConnection.h"
 #include "PgErrors.h"
+#include "PgExecution.h"
 #include "PgServerSession.h"
 #include "PgStatement.h"
 #include "StatementPlan.h"
@@ -205,19 +206,49 @@ void PgEngineStatement::runStep(const Plan::Step &step)
             : Settings();
     std::unique_ptr<PgStatement> statement = server.prepare(step.query.text, parameters);
     for (const auto &p : step.query.parameters) {
-        if (p.name.startsWith(u'@'))
+        if (p.carried)
+            statement->bind(p.name, engine::Value::fromText(*p.carried));
+        else if (p.name.startsWith(u'@'))
             statement->bind(p.name, step.constants.at(size_t(p.name.mid(1).toInt() - 1)));
         else
             statement->bind(p.name, m_bindings.value(p.name));
     }
+    // A statement that takes several on the server (DDL and its record in the catalogue) runs
+    // whole or not at all: in a transaction of its own unless the session has one open.
+    const bool own = !step.query.followUps.empty() && PQtransactionStatus(server.handle()) == PQTRANS_IDLE;
+    if (own)
+        server.execute(QStringLiteral("BEGIN"));
+    const auto rollBackOwn = [&] {
+        if (own && server.isConnected() && PQtransactionStatus(server.handle()) != PQTRANS_IDLE) {
+            try {
+                server.execute(QStringLiteral("ROLLBACK"));
+            } catch (const engine::EngineError &) {
+                // The statement's own error is the one to report.
+            }
+        }
+    };
     try {
         statement->execute();
+        if (!step.query.followUps.empty()) {
+            while (statement->next()) {
+            }
+            m_rowsAffected = statement->rowsAffected();
+            for (const engine::PostgresQuery &next : step.query.followUps)
+                executeCompiled(server, next, m_bindings);
+            if (own)
+                server.execute(QStringLiteral("COMMIT"));
+            return;
+        }
     } catch (const PgError &e) {
+        rollBackOwn();
         // A routine the server lacks (or none of that name takes these arguments), as the
         // embedded engine reports a procedure it does not know.
         if (!step.procedure.isEmpty() && e.fields().sqlState == "42883")
             throw engine::EngineError(engine::ErrorCode::MustDeclare,
                                       QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.procedure));
+        throw;
+    } catch (...) {
+        rollBackOwn();
         throw;
     }
     if (m_plan->isQuery) {
