@@ -398,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->server().translation(sql).get(), m_server->server().translation(sql).get());
     }
 
-    void errorCodes_data()
+    // The same ORA code on both for bad input, or both run ("ok").
+    void sameOutcomes_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("bindings");
@@ -421,9 +422,12 @@ private Q_SLOTS:
                                                                  << QStringList() << "ORA-02248";
         QTest::newRow("an unknown date language") << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'KLINGON'" << QStringList()
                                                   << "ORA-12705";
+        QTest::newRow("an NLS parameter that changes nothing here is accepted")
+                << "ALTER SESSION SET NLS_SORT = BINARY" << QStringList() << "ok";
+        QTest::newRow("an empty block runs") << "BEGIN NULL; END;" << QStringList() << "ok";
     }
 
-    void errorCodes()
+    void sameOutcomes()
     {
         QFETCH(QString, sql);
         QFETCH(QStringList, bindings);
@@ -448,6 +452,34 @@ private Q_SLOTS:
             QCOMPARE(single(*handle, QStringLiteral("SELECT TALQO.PKG_TALQO.GET_EMPRESA FROM DUAL")), QStringLiteral("8"));
             QCOMPARE(single(*handle, QStringLiteral("SELECT TO_CHAR(DATA) || ' ' || TO_CHAR(PESO) FROM TALQO_PEC.PESAGEM WHERE ID = 1")),
                      QStringLiteral("03/03/2025 12,5"));
+        }
+    }
+
+    // The module's way: a Query runs a block with execSQL, another reads what it set.
+    void queryRunsBlocks()
+    {
+        data::Session embeddedSession(QStringLiteral("embedded query"));
+        data::Session serverSession(QStringLiteral("server query"));
+        const std::unique_ptr<DatabaseHandle> handles[2] = {openEmbedded(embeddedSession), openServer(serverSession)};
+        data::Session *sessions[2] = {&embeddedSession, &serverSession};
+        for (int side = 0; side < 2; ++side) {
+            data::Database db(*sessions[side]);
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setHandle(handles[side].get());
+            data::Query set;
+            set.setSession(*sessions[side]);
+            set.setDatabaseName(QStringLiteral("Data_Base"));
+            set.setSql({QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:empresa); END;")});
+            set.paramByName(QStringLiteral("empresa")).setAsInteger(12);
+            set.execSQL();
+            QVERIFY_THROWS_EXCEPTION(data::DataError, set.open());
+            data::Query get;
+            get.setSession(*sessions[side]);
+            get.setDatabaseName(QStringLiteral("Data_Base"));
+            get.setSql({QStringLiteral("SELECT TALQO.PKG_TALQO.GET_EMPRESA EMPRESA FROM DUAL")});
+            get.open();
+            QCOMPARE(get.fieldByName(QStringLiteral("EMPRESA"))->type(), data::FieldType::Float);
+            QCOMPARE(get.value(0, 0), Variant::fromDouble(12));
         }
     }
 
