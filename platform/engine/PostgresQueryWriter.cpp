@@ -1,5 +1,6 @@
 #include "PostgresQueryWriter.h"
 
+#include "Catalog.h"
 #include "EngineError.h"
 #include "ExprPredicates.h"
 
@@ -70,6 +71,9 @@ QString PostgresQueryWriter::tableReference(const QString &table, bool aliased) 
     if (isDual(table))
         return QStringLiteral("(SELECT CAST('X' AS varchar(1)) AS \"DUMMY\")") + alias;
     const qsizetype dot = table.indexOf(u'.');
+    // A per-session table is the session's own copy, pg_temp."SCHEMA.TABLE" (made at connect).
+    if (m_catalog.isTemporary(table))
+        return QLatin1String("pg_temp.") + quote(table) + (dot < 0 ? QString() : alias);
     const QString name = dot < 0 ? quote(table) : quote(table.left(dot)) + u'.' + quote(table.mid(dot + 1));
     return name + (dot < 0 ? QString() : alias);
 }

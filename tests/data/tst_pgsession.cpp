@@ -82,10 +82,17 @@ QString quotedTable(const QString &name)
     return u'"' + name.split(u'.').join(QLatin1String("\".\"")) + u'"';
 }
 
+// The per-session table the accounting routines write, as the suite's schema declares it.
+const char sessionTableDdl[]
+        = "CREATE GLOBAL TEMPORARY TABLE TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), "
+          "DATA DATE, CHAVE NUMBER(12), ESPECIE VARCHAR2(30), DOCUMENTO VARCHAR2(30), DESCRICAO_ERRO VARCHAR2(4000), "
+          "SEQUENCIA NUMBER(6)) ON COMMIT PRESERVE ROWS";
+
 // The catalog of the server's tables: the fixture's Oracle DDL in a database in memory.
 std::unique_ptr<engine::Connection> fixtureCatalog(data::PgConnection &)
 {
     auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
+    catalog->execute(QLatin1String(sessionTableDdl));
     for (const FixtureTable &t : fixture())
         catalog->execute(QString::fromUtf8(t.oracle));
     return catalog;
@@ -214,17 +221,11 @@ class TestPgSession : public QObject
         return QStringLiteral("ok");
     }
 
-    // The rows of the session's own TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO. On the server the
-    // session's copy is read directly: it is where the routines write.
+    // The rows of the session's own TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (on the server, the
+    // session's copy the routines write).
     static int inconsistencyRows(DatabaseHandle &handle)
     {
-        if (!handle.isServer())
-            return single(handle, QStringLiteral("SELECT COUNT(*) FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt();
-        auto s = handle.server().server().prepare(
-                QStringLiteral("SELECT count(*) FROM pg_temp.\"TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO\""));
-        s->execute();
-        s->next();
-        return int(s->value(0).integer);
+        return single(handle, QStringLiteral("SELECT COUNT(*) FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt();
     }
 
     static QString single(DatabaseHandle &handle, const QString &sql)
@@ -257,10 +258,7 @@ private Q_SLOTS:
         m_login = m_pg->value(QStringLiteral("SELECT session_user"));
 
         auto engineDb = engine::Connection::open({m_dir.filePath(QStringLiteral("suite.db")), m_login, true});
-        engineDb->execute(QStringLiteral(
-                "CREATE GLOBAL TEMPORARY TABLE TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), "
-                "DATA DATE, CHAVE NUMBER(12), ESPECIE VARCHAR2(30), DOCUMENTO VARCHAR2(30), DESCRICAO_ERRO VARCHAR2(4000), "
-                "SEQUENCIA NUMBER(6)) ON COMMIT PRESERVE ROWS"));
+        engineDb->execute(QLatin1String(sessionTableDdl));
         for (const FixtureTable &t : fixture()) {
             engineDb->execute(QString::fromUtf8(t.oracle));
             m_pg->exec(QString::fromUtf8(t.postgres));
@@ -504,7 +502,24 @@ private Q_SLOTS:
             QCOMPARE(single(*handle, QStringLiteral("SELECT TALQO.PKG_TALQO.GET_EMPRESA FROM DUAL")), QStringLiteral("9"));
             handle->execute(QStringLiteral("BEGIN TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
             QCOMPARE(inconsistencyRows(*handle), 1);
+            QCOMPARE(single(*handle, QStringLiteral("SELECT DESCRICAO_ERRO || ' ' || CODIGO_EMPRESA || ' ' || SEQUENCIA "
+                                                    "FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")),
+                     QStringLiteral("falta conta 9 1"));
         }
+    }
+
+    // Each session reads its own copy of a per-session table.
+    void sessionTablesAreTheSessions()
+    {
+        data::Session oneSession(QStringLiteral("server one"));
+        data::Session otherSession(QStringLiteral("server other"));
+        const std::unique_ptr<DatabaseHandle> one = openServer(oneSession);
+        const std::unique_ptr<DatabaseHandle> other = openServer(otherSession);
+        one->execute(QStringLiteral(
+                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(1, SYSDATE, 1, 'E', 'D', 'um'); "
+                "TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        QCOMPARE(inconsistencyRows(*one), 1);
+        QCOMPARE(inconsistencyRows(*other), 0);
     }
 
     // Inside a transaction the session began, a failing block undoes its own work alone and the
