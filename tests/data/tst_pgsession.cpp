@@ -98,11 +98,13 @@ std::unique_ptr<engine::Connection> fixtureCatalog(data::PgConnection &)
     return catalog;
 }
 
-// A value bound, written "kind:text": F float, I integer, D date (yyyy-MM-dd hh:mm:ss), S text.
+// A value bound, written "kind:text": F float, I integer, D date (yyyy-MM-dd hh:mm:ss), S text,
+// N: NULL.
 Variant boundValue(const QString &written)
 {
     const QString text = written.mid(2);
     switch (written.at(0).unicode()) {
+    case 'N': return Variant();
     case 'F': return Variant::fromDouble(text.toDouble());
     case 'I': return Variant::fromInteger(text.toInt());
     case 'D':
@@ -316,6 +318,11 @@ private Q_SLOTS:
                           "WHERE L.ID_LOCAL_PRODUCAO(+) = P.ID_LOCAL ORDER BY P.ID", {}, 5);
         row("quoted alias and USER", "SELECT USER \"Usuário\", 1 um FROM DUAL", {}, 1);
         row("no rows", "SELECT ID, DATA FROM TALQO_PEC.PESAGEM WHERE ID < 0", {}, 0);
+        row("NULL bound into a comparison", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = :N ORDER BY ID", {"N=N:"}, 0);
+        row("NULL bound into NVL", "SELECT NVL(:N, 'x') FROM DUAL", {"N=N:"}, 1);
+        row("NULL bound, IS NULL", "SELECT COUNT(*) FROM TALQO_PEC.PESAGEM WHERE :N IS NULL", {"N=N:"}, 1);
+        row("NULL bound as a column", "SELECT :N FROM DUAL", {"N=N:"}, 1);
+        row("NULL bound into ||", "SELECT LOTE || :N FROM TALQO_PEC.PESAGEM WHERE ID = 1", {"N=N:"}, 1);
     }
 
     // Query on both: the same fields (names and types) and cells (types and values).
