@@ -195,16 +195,43 @@ void PgEngineStatement::runSteps()
 
 void PgEngineStatement::runStep(const Plan::Step &step)
 {
-    QList<PgParameter> parameters;
-    for (const auto &p : step.query.parameters)
-        parameters.push_back({p.name, p.positions, step.untypedParameters ? pg::TypeOid::Unknown : parameterOid(p.type)});
     PgConnection &server = m_session.server();
     // ROLLBACK undoes the work of the transaction, not the session's state, as on the embedded
     // engine (and a package's state on Oracle).
     const Settings kept = step.kind == Plan::Step::Kind::Rollback && PQtransactionStatus(server.handle()) == PQTRANS_INTRANS
             ? sessionSettings(server)
             : Settings();
-    std::unique_ptr<PgStatement> statement = server.prepare(step.query.text, parameters);
+    std::unique_ptr<PgStatement> statement;
+    try {
+        statement = send(step, false);
+    } catch (const PgError &e) {
+        // A NULL bound where nothing tells its type (SELECT :x, :x IS NULL) leaves the server
+        // unable to type it: sent again as a text NULL, where the failure undid nothing.
+        if (e.fields().sqlState != "42P18" || PQtransactionStatus(server.handle()) != PQTRANS_IDLE)
+            throw;
+        statement = send(step, true);
+    }
+    if (m_plan->isQuery) {
+        m_query = std::move(statement);
+        return;
+    }
+    while (statement->next()) {
+    }
+    m_rowsAffected = statement->rowsAffected();
+    if (!kept.isEmpty())
+        restoreSettings(server, kept);
+}
+
+std::unique_ptr<PgStatement> PgEngineStatement::send(const Plan::Step &step, bool nullsAsText)
+{
+    QList<PgParameter> parameters;
+    for (const auto &p : step.query.parameters) {
+        pg::Oid type = step.untypedParameters ? pg::TypeOid::Unknown : parameterOid(p.type);
+        if (nullsAsText && type == pg::TypeOid::Unknown && !p.name.startsWith(u'@') && m_bindings.value(p.name).isNull())
+            type = pg::TypeOid::Text;
+        parameters.push_back({p.name, p.positions, type});
+    }
+    std::unique_ptr<PgStatement> statement = m_session.server().prepare(step.query.text, parameters);
     for (const auto &p : step.query.parameters) {
         if (p.carried)
             statement->bind(p.name, engine::Value::fromText(*p.carried));
@@ -251,15 +278,7 @@ void PgEngineStatement::runStep(const Plan::Step &step)
         rollBackOwn();
         throw;
     }
-    if (m_plan->isQuery) {
-        m_query = std::move(statement);
-        return;
-    }
-    while (statement->next()) {
-    }
-    m_rowsAffected = statement->rowsAffected();
-    if (!kept.isEmpty())
-        restoreSettings(server, kept);
+    return statement;
 }
 
 bool PgEngineStatement::next()
@@ -294,10 +313,7 @@ engine::ColumnType PgEngineStatement::columnType(int column) const
 {
     if (column < 0 || column >= columnCount())
         return engine::ColumnType::Unknown;
-    const engine::ColumnType planned = m_plan->steps.front().query.columns[size_t(column)].type.type;
-    if (planned == engine::ColumnType::Unknown && m_query)
-        return m_query->columnType(column);
-    return planned;
+    return m_plan->steps.front().query.columns[size_t(column)].type.type;
 }
 
 QString PgEngineStatement::translatedText() const

@@ -163,11 +163,9 @@ void PostgresStatementCompiler::alterSession(const AlterSessionStatement &s, Pos
                                                         : QStringLiteral("BRAZILIAN PORTUGUESE");
     }
     const QString setting = nlsSetting(parameter);
-    if (setting.isEmpty()) {
-        // Accepted and without effect, as on the embedded engine.
-        plan.steps.push_back(constantStep(QStringLiteral("SELECT NULL"), {}));
-        return;
-    }
+    if (setting.isEmpty())
+        return; // accepted, and nothing on the server reads it
+
     plan.steps.push_back(constantStep(QStringLiteral("SELECT pg_catalog.set_config($1, $2, false)"),
                                       {Value::fromText(setting), Value::fromText(value)}));
 }

@@ -82,20 +82,29 @@ QString quotedTable(const QString &name)
     return u'"' + name.split(u'.').join(QLatin1String("\".\"")) + u'"';
 }
 
+// The per-session table the accounting routines write, as the suite's schema declares it.
+const char sessionTableDdl[]
+        = "CREATE GLOBAL TEMPORARY TABLE TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), "
+          "DATA DATE, CHAVE NUMBER(12), ESPECIE VARCHAR2(30), DOCUMENTO VARCHAR2(30), DESCRICAO_ERRO VARCHAR2(4000), "
+          "SEQUENCIA NUMBER(6)) ON COMMIT PRESERVE ROWS";
+
 // The catalog of the server's tables: the fixture's Oracle DDL in a database in memory.
 std::unique_ptr<engine::Connection> fixtureCatalog(data::PgConnection &)
 {
     auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
+    catalog->execute(QLatin1String(sessionTableDdl));
     for (const FixtureTable &t : fixture())
         catalog->execute(QString::fromUtf8(t.oracle));
     return catalog;
 }
 
-// A value bound, written "kind:text": F float, I integer, D date (yyyy-MM-dd hh:mm:ss), S text.
+// A value bound, written "kind:text": F float, I integer, D date (yyyy-MM-dd hh:mm:ss), S text,
+// N: NULL.
 Variant boundValue(const QString &written)
 {
     const QString text = written.mid(2);
     switch (written.at(0).unicode()) {
+    case 'N': return Variant();
     case 'F': return Variant::fromDouble(text.toDouble());
     case 'I': return Variant::fromInteger(text.toInt());
     case 'D':
@@ -214,17 +223,11 @@ class TestPgSession : public QObject
         return QStringLiteral("ok");
     }
 
-    // The rows of the session's own TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO. On the server the
-    // session's copy is read directly: it is where the routines write.
+    // The rows of the session's own TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (on the server, the
+    // session's copy the routines write).
     static int inconsistencyRows(DatabaseHandle &handle)
     {
-        if (!handle.isServer())
-            return single(handle, QStringLiteral("SELECT COUNT(*) FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt();
-        auto s = handle.server().server().prepare(
-                QStringLiteral("SELECT count(*) FROM pg_temp.\"TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO\""));
-        s->execute();
-        s->next();
-        return int(s->value(0).integer);
+        return single(handle, QStringLiteral("SELECT COUNT(*) FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt();
     }
 
     static QString single(DatabaseHandle &handle, const QString &sql)
@@ -257,10 +260,7 @@ private Q_SLOTS:
         m_login = m_pg->value(QStringLiteral("SELECT session_user"));
 
         auto engineDb = engine::Connection::open({m_dir.filePath(QStringLiteral("suite.db")), m_login, true});
-        engineDb->execute(QStringLiteral(
-                "CREATE GLOBAL TEMPORARY TABLE TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), "
-                "DATA DATE, CHAVE NUMBER(12), ESPECIE VARCHAR2(30), DOCUMENTO VARCHAR2(30), DESCRICAO_ERRO VARCHAR2(4000), "
-                "SEQUENCIA NUMBER(6)) ON COMMIT PRESERVE ROWS"));
+        engineDb->execute(QLatin1String(sessionTableDdl));
         for (const FixtureTable &t : fixture()) {
             engineDb->execute(QString::fromUtf8(t.oracle));
             m_pg->exec(QString::fromUtf8(t.postgres));
@@ -318,6 +318,11 @@ private Q_SLOTS:
                           "WHERE L.ID_LOCAL_PRODUCAO(+) = P.ID_LOCAL ORDER BY P.ID", {}, 5);
         row("quoted alias and USER", "SELECT USER \"Usuário\", 1 um FROM DUAL", {}, 1);
         row("no rows", "SELECT ID, DATA FROM TALQO_PEC.PESAGEM WHERE ID < 0", {}, 0);
+        row("NULL bound into a comparison", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = :N ORDER BY ID", {"N=N:"}, 0);
+        row("NULL bound into NVL", "SELECT NVL(:N, 'x') FROM DUAL", {"N=N:"}, 1);
+        row("NULL bound, IS NULL", "SELECT COUNT(*) FROM TALQO_PEC.PESAGEM WHERE :N IS NULL", {"N=N:"}, 1);
+        row("NULL bound as a column", "SELECT :N FROM DUAL", {"N=N:"}, 1);
+        row("NULL bound into ||", "SELECT LOTE || :N FROM TALQO_PEC.PESAGEM WHERE ID = 1", {"N=N:"}, 1);
     }
 
     // Query on both: the same fields (names and types) and cells (types and values).
@@ -398,7 +403,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->server().translation(sql).get(), m_server->server().translation(sql).get());
     }
 
-    void errorCodes_data()
+    // The same ORA code on both for bad input, or both run ("ok").
+    void sameOutcomes_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("bindings");
@@ -421,9 +427,12 @@ private Q_SLOTS:
                                                                  << QStringList() << "ORA-02248";
         QTest::newRow("an unknown date language") << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'KLINGON'" << QStringList()
                                                   << "ORA-12705";
+        QTest::newRow("an NLS parameter that changes nothing here is accepted")
+                << "ALTER SESSION SET NLS_SORT = BINARY" << QStringList() << "ok";
+        QTest::newRow("an empty block runs") << "BEGIN NULL; END;" << QStringList() << "ok";
     }
 
-    void errorCodes()
+    void sameOutcomes()
     {
         QFETCH(QString, sql);
         QFETCH(QStringList, bindings);
@@ -451,6 +460,34 @@ private Q_SLOTS:
         }
     }
 
+    // The module's way: a Query runs a block with execSQL, another reads what it set.
+    void queryRunsBlocks()
+    {
+        data::Session embeddedSession(QStringLiteral("embedded query"));
+        data::Session serverSession(QStringLiteral("server query"));
+        const std::unique_ptr<DatabaseHandle> handles[2] = {openEmbedded(embeddedSession), openServer(serverSession)};
+        data::Session *sessions[2] = {&embeddedSession, &serverSession};
+        for (int side = 0; side < 2; ++side) {
+            data::Database db(*sessions[side]);
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setHandle(handles[side].get());
+            data::Query set;
+            set.setSession(*sessions[side]);
+            set.setDatabaseName(QStringLiteral("Data_Base"));
+            set.setSql({QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:empresa); END;")});
+            set.paramByName(QStringLiteral("empresa")).setAsInteger(12);
+            set.execSQL();
+            QVERIFY_THROWS_EXCEPTION(data::DataError, set.open());
+            data::Query get;
+            get.setSession(*sessions[side]);
+            get.setDatabaseName(QStringLiteral("Data_Base"));
+            get.setSql({QStringLiteral("SELECT TALQO.PKG_TALQO.GET_EMPRESA EMPRESA FROM DUAL")});
+            get.open();
+            QCOMPARE(get.fieldByName(QStringLiteral("EMPRESA"))->type(), data::FieldType::Float);
+            QCOMPARE(get.value(0, 0), Variant::fromDouble(12));
+        }
+    }
+
     // A block whose last call fails leaves nothing of what it wrote to tables; the session's
     // state its routines set (the company, the inconsistencies noted) stays, as a package's state
     // does on Oracle. Then the same on both.
@@ -472,7 +509,24 @@ private Q_SLOTS:
             QCOMPARE(single(*handle, QStringLiteral("SELECT TALQO.PKG_TALQO.GET_EMPRESA FROM DUAL")), QStringLiteral("9"));
             handle->execute(QStringLiteral("BEGIN TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
             QCOMPARE(inconsistencyRows(*handle), 1);
+            QCOMPARE(single(*handle, QStringLiteral("SELECT DESCRICAO_ERRO || ' ' || CODIGO_EMPRESA || ' ' || SEQUENCIA "
+                                                    "FROM TALQO_FIS.INCONSISTENCIA_CONTABILIZACAO")),
+                     QStringLiteral("falta conta 9 1"));
         }
+    }
+
+    // Each session reads its own copy of a per-session table.
+    void sessionTablesAreTheSessions()
+    {
+        data::Session oneSession(QStringLiteral("server one"));
+        data::Session otherSession(QStringLiteral("server other"));
+        const std::unique_ptr<DatabaseHandle> one = openServer(oneSession);
+        const std::unique_ptr<DatabaseHandle> other = openServer(otherSession);
+        one->execute(QStringLiteral(
+                "BEGIN TALQO_FIS.PKG_CONTABILIZACAO_ONLINE.REGISTRA_INCONSISTENCIA(1, SYSDATE, 1, 'E', 'D', 'um'); "
+                "TALQO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        QCOMPARE(inconsistencyRows(*one), 1);
+        QCOMPARE(inconsistencyRows(*other), 0);
     }
 
     // Inside a transaction the session began, a failing block undoes its own work alone and the

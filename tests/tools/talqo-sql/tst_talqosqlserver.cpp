@@ -5,7 +5,9 @@
 #include "PgTestDatabase.h"
 #include "SuiteDatabase.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,9 +29,11 @@ class TestTalqoSqlServer : public QObject
     QString m_login;
     int m_files = 0;
 
-    static Run run(const QStringList &arguments, const QString &input)
+    static Run run(const QStringList &arguments, const QString &input,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TALQO_SQL_BINARY), arguments);
         if (!process.waitForStarted())
             return {};
@@ -106,6 +110,45 @@ private Q_SLOTS:
         const Run server = run({"--server", m_pg->connInfo(), "--csv"}, "SELECT USER u FROM DUAL;\n");
         QCOMPARE(server.err, QString());
         QCOMPARE(server.out, "U\n" + m_login.toUpper() + "\n\n");
+    }
+
+    void passwordFromThePasswordFile_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("the password in PGPASSFILE") << true;
+        QTest::newRow("no password anywhere: the login is refused") << false;
+    }
+
+    // Over TCP every login needs its password: libpq reads it from PGPASSFILE, as the string
+    // must not hold it.
+    void passwordFromThePasswordFile()
+    {
+        QFETCH(bool, withFile);
+        const QString password = QStringLiteral("Pw.Arquivo 42");
+        const QString role = m_pg->createRole(QStringLiteral("sql%1").arg(withFile), password);
+        QString connInfo = m_pg->tcpConnInfo(role, password);
+        if (connInfo.isEmpty())
+            QFAIL("the test cluster does not listen on 127.0.0.1");
+        connInfo.truncate(connInfo.lastIndexOf(QLatin1String(" password=")));
+        const QString port = QRegularExpression(QStringLiteral("port=(\\d+)")).match(connInfo).captured(1);
+        const QString passFile = m_dir.filePath(QStringLiteral("pgpass%1").arg(withFile));
+        if (withFile) {
+            QFile file(passFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("127.0.0.1:%1:%2:%3:%4\n").arg(port, m_pg->name(), role, password).toUtf8());
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSFILE"), passFile);
+        const Run result = run({"--server", connInfo, "--csv"}, "SELECT USER u FROM DUAL;\n", environment);
+        QCOMPARE(result.out, withFile ? "U\n" + role.toUpper() + "\n\n" : QString());
+        if (withFile)
+            QCOMPARE(result.err, QString());
+        else
+            QVERIFY2(result.err.startsWith("ORA-01017"), qPrintable(result.err));
+        QVERIFY2(!result.err.contains(password), qPrintable(result.err));
+        QCOMPARE(result.exitCode, withFile ? 0 : 1);
     }
 
     void refusedArguments_data()
