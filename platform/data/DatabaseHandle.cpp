@@ -1,6 +1,7 @@
 #include "DatabaseHandle.h"
 
 #include "DataError.h"
+#include "PgCatalog.h"
 #include "Session.h"
 #include "Statement.h"
 
@@ -35,7 +36,7 @@ namespace {
 std::mutex providerMutex;
 PgServerSession::CatalogProvider &providerSlot()
 {
-    static PgServerSession::CatalogProvider provider = baseObjectsCatalog;
+    static PgServerSession::CatalogProvider provider = serverCatalog;
     return provider;
 }
 
@@ -44,7 +45,7 @@ PgServerSession::CatalogProvider &providerSlot()
 void DatabaseHandle::setCatalogProvider(PgServerSession::CatalogProvider provider)
 {
     std::lock_guard lock(providerMutex);
-    providerSlot() = provider ? std::move(provider) : PgServerSession::CatalogProvider(baseObjectsCatalog);
+    providerSlot() = provider ? std::move(provider) : PgServerSession::CatalogProvider(serverCatalog);
 }
 
 PgServerSession::CatalogProvider DatabaseHandle::catalogProvider()

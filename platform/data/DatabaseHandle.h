@@ -48,7 +48,7 @@ public:
                                                       Session &session = Session::defaultSession(),
                                                       PgServerSession::CatalogProvider catalog = {});
     // What openServer builds the catalog of the server's tables with by default, for the whole
-    // process; at first baseObjectsCatalog.
+    // process; at first serverCatalog (the catalogue the server keeps).
     static void setCatalogProvider(PgServerSession::CatalogProvider provider);
     static PgServerSession::CatalogProvider catalogProvider();
 

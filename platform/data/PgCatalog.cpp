@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "EngineError.h"
 #include "PgConnection.h"
+#include "PgServerSession.h"
 
 namespace talqo::data {
 
@@ -28,6 +29,15 @@ std::unique_ptr<engine::Connection> openServerCatalog(PgConnection &server)
     for (const QString &text : texts)
         catalog->execute(text);
     return catalog;
+}
+
+std::unique_ptr<engine::Connection> serverCatalog(PgConnection &server)
+{
+    auto probe = server.prepare(QStringLiteral("SELECT to_regclass('talqo_ora.catalog_ddl') IS NOT NULL"));
+    probe->execute();
+    const bool kept = probe->next() && probe->value(0).integer != 0;
+    probe.reset();
+    return kept ? openServerCatalog(server) : baseObjectsCatalog(server);
 }
 
 } // namespace talqo::data

@@ -20,4 +20,9 @@ class PgConnection;
 // statement that does not replay.
 std::unique_ptr<engine::Connection> openServerCatalog(PgConnection &server);
 
+// What a session on a server compiles against by default: the catalogue the server keeps
+// (openServerCatalog), or, on a server without the suite's schema (one being set up), the
+// engine's base objects alone (DUAL), enough for statements that read no table of the suite.
+std::unique_ptr<engine::Connection> serverCatalog(PgConnection &server);
+
 } // namespace talqo::data

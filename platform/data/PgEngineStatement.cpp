@@ -169,6 +169,8 @@ void PgEngineStatement::execute()
                                       QStringLiteral("not all variables bound (%1)").arg(name));
     }
     runSteps();
+    if (m_plan->changesCatalog)
+        m_session.catalogConnection().execute(m_plan->source);
 }
 
 void PgEngineStatement::runSteps()
@@ -201,6 +203,10 @@ void PgEngineStatement::runStep(const Plan::Step &step)
     const Settings kept = step.kind == Plan::Step::Kind::Rollback && PQtransactionStatus(server.handle()) == PQTRANS_INTRANS
             ? sessionSettings(server)
             : Settings();
+    if (!step.query.followUps.empty()) {
+        runWhole(step);
+        return;
+    }
     std::unique_ptr<PgStatement> statement;
     try {
         statement = send(step, false);
@@ -222,6 +228,36 @@ void PgEngineStatement::runStep(const Plan::Step &step)
         restoreSettings(server, kept);
 }
 
+// A statement that takes several on the server (DDL and its record in the catalogue): whole or
+// not at all, in a transaction of its own unless the session has one open.
+void PgEngineStatement::runWhole(const Plan::Step &step)
+{
+    PgConnection &server = m_session.server();
+    const bool own = PQtransactionStatus(server.handle()) == PQTRANS_IDLE;
+    if (own)
+        server.execute(QStringLiteral("BEGIN"));
+    try {
+        std::unique_ptr<PgStatement> statement = send(step, false);
+        while (statement->next()) {
+        }
+        m_rowsAffected = statement->rowsAffected();
+        statement.reset();
+        for (const engine::PostgresQuery &next : step.query.followUps)
+            executeCompiled(server, next, m_bindings);
+        if (own)
+            server.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (own && server.isConnected() && PQtransactionStatus(server.handle()) != PQTRANS_IDLE) {
+            try {
+                server.execute(QStringLiteral("ROLLBACK"));
+            } catch (const engine::EngineError &) {
+                // The statement's own error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 std::unique_ptr<PgStatement> PgEngineStatement::send(const Plan::Step &step, bool nullsAsText)
 {
     QList<PgParameter> parameters;
@@ -240,42 +276,14 @@ std::unique_ptr<PgStatement> PgEngineStatement::send(const Plan::Step &step, boo
         else
             statement->bind(p.name, m_bindings.value(p.name));
     }
-    // A statement that takes several on the server (DDL and its record in the catalogue) runs
-    // whole or not at all: in a transaction of its own unless the session has one open.
-    const bool own = !step.query.followUps.empty() && PQtransactionStatus(server.handle()) == PQTRANS_IDLE;
-    if (own)
-        server.execute(QStringLiteral("BEGIN"));
-    const auto rollBackOwn = [&] {
-        if (own && server.isConnected() && PQtransactionStatus(server.handle()) != PQTRANS_IDLE) {
-            try {
-                server.execute(QStringLiteral("ROLLBACK"));
-            } catch (const engine::EngineError &) {
-                // The statement's own error is the one to report.
-            }
-        }
-    };
     try {
         statement->execute();
-        if (!step.query.followUps.empty()) {
-            while (statement->next()) {
-            }
-            m_rowsAffected = statement->rowsAffected();
-            for (const engine::PostgresQuery &next : step.query.followUps)
-                executeCompiled(server, next, m_bindings);
-            if (own)
-                server.execute(QStringLiteral("COMMIT"));
-            return;
-        }
     } catch (const PgError &e) {
-        rollBackOwn();
         // A routine the server lacks (or none of that name takes these arguments), as the
         // embedded engine reports a procedure it does not know.
         if (!step.procedure.isEmpty() && e.fields().sqlState == "42883")
             throw engine::EngineError(engine::ErrorCode::MustDeclare,
                                       QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.procedure));
-        throw;
-    } catch (...) {
-        rollBackOwn();
         throw;
     }
     return statement;

@@ -46,6 +46,7 @@ private:
     QString bindingKinds() const;
     void runSteps();
     void runStep(const engine::PostgresStatementPlan::Step &step);
+    void runWhole(const engine::PostgresStatementPlan::Step &step);
     // Sends a step with this statement's values; a NULL of no known type as text when asked.
     std::unique_ptr<PgStatement> send(const engine::PostgresStatementPlan::Step &step, bool nullsAsText);
 

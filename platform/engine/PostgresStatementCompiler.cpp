@@ -7,6 +7,7 @@
 #include "DateLanguage.h"
 #include "EngineError.h"
 #include "Parser.h"
+#include "PostgresDdlWriter.h"
 #include "PostgresQueryWriter.h"
 #include "SetRoleStatement.h"
 #include "StatementPlan.h"
@@ -78,6 +79,8 @@ PostgresStatementCompiler::compile(const QString &oracleText, const QString &par
     plan->parameters = names;
     statement(*tree, *plan);
     plan->isQuery = tree->kind == StatementKind::Select;
+    plan->changesCatalog = tree->kind != StatementKind::CreateRole && tree->kind != StatementKind::Grant
+            && PostgresDdlWriter::writes(tree->kind);
     plan->atomic = plan->steps.size() > 1
             || std::any_of(plan->steps.begin(), plan->steps.end(),
                            [](const Step &step) { return !step.procedure.isEmpty(); });

@@ -40,6 +40,9 @@ struct PostgresStatementPlan
     QString parameterTypes;  // as StatementPlan::parameterTypes: the kinds bound, or empty
     QStringList parameters;  // upper-case, distinct, first-occurrence order
     bool isQuery = false;    // one step, whose rows are the result
+    // A change of the tables, views, indexes or sequences: the session's description of the
+    // server (its catalog) takes the same Oracle statement once the server has run it.
+    bool changesCatalog = false;
     // Several steps, or a procedure call: all of it or nothing of it, as one statement of the
     // embedded engine (a block) runs inside a savepoint.
     bool atomic = false;

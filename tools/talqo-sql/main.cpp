@@ -5,13 +5,16 @@
 #include "Connection.h"
 #include "DatabaseHandle.h"
 #include "EngineError.h"
+#include "PgConnection.h"
 #include "ResultWriter.h"
+#include "ServerInstall.h"
 #include "Statement.h"
 #include "StatementReader.h"
 #include "SuiteDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -26,6 +29,7 @@ namespace {
 const char usageText[]
         = "Usage: talqo-sql --db FILE [--user NAME] [--create] [--csv]\n"
           "       talqo-sql --server CONNINFO [--csv]\n"
+          "       talqo-sql --server CONNINFO --create-schema [--role NAME] [--role-password-file FILE]\n"
           "Runs Oracle-dialect statements from standard input on a suite database.\n"
           "  --db FILE    the database file (the embedded database)\n"
           "  --user NAME  the session's database user, what USER returns\n"
@@ -35,6 +39,12 @@ const char usageText[]
           "               a PostgreSQL server: a libpq connection string or URI\n"
           "               (\"host=... dbname=... user=...\"); USER is its login. The password\n"
           "               comes from PGPASSFILE or ~/.pgpass, never from the command line\n"
+          "  --create-schema\n"
+          "               install the suite's schema, server routines and role TALQO_USER on the\n"
+          "               server's empty database (as a superuser), then end; the role's password\n"
+          "               comes from TALQO_ROLE_PASSWORD or the first line of --role-password-file.\n"
+          "               --role NAME: another name for the role (roles belong to the whole\n"
+          "               cluster: a second suite database of one cluster needs its own)\n"
           "  --csv        write query results as CSV instead of an aligned table\n"
           "A statement ends at a ';' that ends a line; a block that starts with BEGIN or DECLARE\n"
           "ends at a line holding only '/'.\n";
@@ -71,14 +81,24 @@ bool holdsPassword(const QString &connInfo)
     return found;
 }
 
-// The catalog of a server holding the suite's schema: the schema's Oracle DDL run into a database
-// in memory, the one source both the server's tables and this description come from.
-std::unique_ptr<engine::Connection> suiteSchemaCatalog(data::PgConnection &)
+// The role's password for --create-schema: TALQO_ROLE_PASSWORD, else the first line of FILE.
+// Never an argument of its own, which every user of the machine could read.
+QString rolePassword(const QString &file, QString *problem)
 {
-    auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
-    for (const QString &statement : suitedb::schemaStatements())
-        catalog->execute(statement);
-    return catalog;
+    const QString fromEnvironment = qEnvironmentVariable("TALQO_ROLE_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (file.isEmpty()) {
+        *problem = QStringLiteral("--create-schema needs the role's password: TALQO_ROLE_PASSWORD or "
+                                  "--role-password-file FILE");
+        return {};
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("cannot read %1").arg(file);
+        return {};
+    }
+    return QString::fromUtf8(in.readLine()).trimmed();
 }
 
 // Runs one statement; a query's rows go to the writer.
@@ -116,8 +136,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption createOption(QStringLiteral("create"));
     const QCommandLineOption serverOption(QStringLiteral("server"), QString(), QStringLiteral("CONNINFO"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption createSchemaOption(QStringLiteral("create-schema"));
+    const QCommandLineOption passwordFileOption(QStringLiteral("role-password-file"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption roleOption(QStringLiteral("role"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption helpOption(QStringList {QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dbOption, userOption, createOption, serverOption, csvOption, helpOption});
+    parser.addOptions({dbOption, userOption, createOption, serverOption, csvOption, createSchemaOption,
+                       passwordFileOption, roleOption, helpOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -142,9 +166,26 @@ int main(int argc, char *argv[])
             if (holdsPassword(connInfo))
                 return usage(QStringLiteral("the connection string holds a password: give it in PGPASSFILE "
                                             "or ~/.pgpass, never on the command line"));
-            database = data::DatabaseHandle::openServer(connInfo, data::Session::defaultSession(),
-                                                        suiteSchemaCatalog);
+            if ((parser.isSet(passwordFileOption) || parser.isSet(roleOption)) && !parser.isSet(createSchemaOption))
+                return usage(QStringLiteral("--role-password-file and --role go with --create-schema"));
+            if (parser.isSet(createSchemaOption)) {
+                QString problem;
+                suitedb::ServerInstallOptions install;
+                install.rolePassword = rolePassword(parser.value(passwordFileOption), &problem);
+                if (parser.isSet(roleOption))
+                    install.roleName = parser.value(roleOption).toUpper();
+                if (!problem.isEmpty())
+                    return usage(problem);
+                data::PgConnection server(connInfo);
+                suitedb::installOnServer(server, install);
+                QTextStream(stdout) << "suite schema installed\n";
+                return 0;
+            }
+            // Statements compile against the description the server keeps of its tables.
+            database = data::DatabaseHandle::openServer(connInfo, data::Session::defaultSession());
         } else {
+            if (parser.isSet(createSchemaOption) || parser.isSet(passwordFileOption) || parser.isSet(roleOption))
+                return usage(QStringLiteral("--create-schema is for a server (--server CONNINFO)"));
             if (!parser.isSet(dbOption) || parser.value(dbOption).isEmpty())
                 return usage(QStringLiteral("--db FILE is required (or --server CONNINFO)"));
             engine::Connection::Options options;

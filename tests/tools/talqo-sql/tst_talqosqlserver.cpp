@@ -5,6 +5,7 @@
 #include "PgTestDatabase.h"
 #include "SuiteDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -164,6 +165,10 @@ private Q_SLOTS:
         QTest::newRow("--server and --user") << QStringList {"--server", "dbname=x", "--user", "u"}
                                              << "--server takes neither --db";
         QTest::newRow("an empty string") << QStringList {"--server", " "} << "--server CONNINFO is empty";
+        QTest::newRow("--create-schema on a file") << QStringList {"--db", "x.db", "--create-schema"}
+                                                   << "--create-schema is for a server";
+        QTest::newRow("a password file without --create-schema")
+                << QStringList {"--server", "dbname=x", "--role-password-file", "f"} << "go with --create-schema";
     }
 
     // Usage errors: nothing is run, no password is repeated.
@@ -176,6 +181,50 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(problem), qPrintable(result.err));
         QVERIFY2(!result.err.contains("Segredo9"), qPrintable(result.err));
         QCOMPARE(result.out, QString());
+    }
+
+    // The suite installed on an empty database by one command, then used as a DBA uses it: a
+    // table made, written and read in one session, the suite's tables and routines there; a second
+    // install refused and nothing changed; without the role's password nothing is tried.
+    void createSchemaThenStatements()
+    {
+        // A role belongs to the cluster, which the run's other tests share: a name of this run's own.
+        const QString role = QStringLiteral("TALQO_SQL_%1").arg(QCoreApplication::applicationPid());
+        {
+            PgTestDatabase db;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("TALQO_ROLE_PASSWORD"));
+            const QStringList install {"--server", db.connInfo(), "--create-schema", "--role", role};
+            const Run withoutPassword = run(install, QString(), environment);
+            QCOMPARE(withoutPassword.exitCode, 1);
+            QVERIFY2(withoutPassword.err.contains("TALQO_ROLE_PASSWORD"), qPrintable(withoutPassword.err));
+            QCOMPARE(db.value("SELECT count(*) FROM pg_namespace WHERE nspname = 'TALQO'"), QString("0"));
+
+            QFile passwordFile(m_dir.filePath("role-password"));
+            QVERIFY(passwordFile.open(QIODevice::WriteOnly));
+            passwordFile.write("Senha-do-papel-1\n");
+            passwordFile.close();
+            const QStringList withPassword = install + QStringList {"--role-password-file", passwordFile.fileName()};
+            const Run installed = run(withPassword, QString(), environment);
+            QVERIFY2(installed.exitCode == 0, qPrintable(installed.err));
+            QCOMPARE(installed.out, QString("suite schema installed\n"));
+
+            const Run used = run({"--server", db.connInfo(), "--csv"},
+                                 "CREATE TABLE TALQO.NOTA (N NUMBER(5,2), T VARCHAR2(3));\n"
+                                 "INSERT INTO TALQO.NOTA VALUES (1.005, 'AB');\n"
+                                 "SELECT N, T FROM TALQO.NOTA;\n"
+                                 "SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END C FROM TALQO.MENSAGEM_ERRO;\n"
+                                 "SELECT TALQO.PERMISSAO_EMPRESA(1) P FROM DUAL;\n");
+            QVERIFY2(used.exitCode == 0, qPrintable(used.err));
+            QCOMPARE(used.out, QString("N,T\n1.01,AB\n\nC\n1\n\nP\n0\n\n"));
+
+            const Run again = run(withPassword, QString(), environment);
+            QCOMPARE(again.exitCode, 1);
+            QVERIFY2(!again.err.isEmpty(), "a second install says why it refuses");
+            QVERIFY2(!again.err.contains("Senha-do-papel-1"), qPrintable(again.err));
+            QCOMPARE(db.value("SELECT count(*) FROM \"TALQO\".\"NOTA\""), QString("1"));
+        }
+        m_pg->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
     }
 
     // A database the server does not have: the server's refusal as an ORA code, exit 1.
