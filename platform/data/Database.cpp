@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "Query.h"
 #include "Session.h"
+#include "Statement.h"
 
 namespace talqo::data {
 
@@ -83,6 +84,12 @@ engine::Connection &Database::connection()
 {
     open();
     return m_handle->connection();
+}
+
+std::unique_ptr<engine::Statement> Database::prepare(const QString &oracleText)
+{
+    open();
+    return m_handle->prepare(oracleText);
 }
 
 void Database::addDataSet(Query *query)

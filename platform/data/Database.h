@@ -53,8 +53,12 @@ public:
     void closeDataSets();
     const QList<Query *> &dataSets() const { return m_dataSets; }
 
-    // The connection statements run on; connects by itself when needed.
+    // The embedded connection statements run on; connects by itself when needed. DataError when
+    // the handle is a server's.
     engine::Connection &connection();
+    // An Oracle statement on the database the handle holds, embedded or server; connects by
+    // itself when needed.
+    std::unique_ptr<engine::Statement> prepare(const QString &oracleText);
 
     using AfterConnect = std::function<void(Database &)>;
     void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }

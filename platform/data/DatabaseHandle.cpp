@@ -1,7 +1,11 @@
 #include "DatabaseHandle.h"
 
 #include "DataError.h"
+#include "PgCatalog.h"
 #include "Session.h"
+#include "Statement.h"
+
+#include <mutex>
 
 namespace talqo::data {
 
@@ -20,7 +24,70 @@ DatabaseHandle::DatabaseHandle(std::unique_ptr<engine::Connection> connection, S
 {
 }
 
+DatabaseHandle::DatabaseHandle(std::unique_ptr<PgServerSession> server, Session &session)
+    : m_server(std::move(server)), m_session(&session)
+{
+}
+
 DatabaseHandle::~DatabaseHandle() = default;
+
+namespace {
+
+std::mutex providerMutex;
+PgServerSession::CatalogProvider &providerSlot()
+{
+    static PgServerSession::CatalogProvider provider = serverCatalog;
+    return provider;
+}
+
+} // namespace
+
+void DatabaseHandle::setCatalogProvider(PgServerSession::CatalogProvider provider)
+{
+    std::lock_guard lock(providerMutex);
+    providerSlot() = provider ? std::move(provider) : PgServerSession::CatalogProvider(serverCatalog);
+}
+
+PgServerSession::CatalogProvider DatabaseHandle::catalogProvider()
+{
+    std::lock_guard lock(providerMutex);
+    return providerSlot();
+}
+
+std::unique_ptr<DatabaseHandle> DatabaseHandle::openServer(const QString &connectionString, Session &session,
+                                                           PgServerSession::CatalogProvider catalog)
+{
+    if (!catalog)
+        catalog = catalogProvider();
+    return std::make_unique<DatabaseHandle>(PgServerSession::open(connectionString, catalog), session);
+}
+
+engine::Connection &DatabaseHandle::connection()
+{
+    if (!m_connection)
+        throw DataError(QStringLiteral("The database is a server: it has no embedded connection"));
+    return *m_connection;
+}
+
+PgServerSession &DatabaseHandle::server()
+{
+    if (!m_server)
+        throw DataError(QStringLiteral("The database is embedded: it has no server session"));
+    return *m_server;
+}
+
+std::unique_ptr<engine::Statement> DatabaseHandle::prepare(const QString &oracleText)
+{
+    return m_server ? m_server->prepare(oracleText) : m_connection->prepare(oracleText);
+}
+
+void DatabaseHandle::execute(const QString &oracleText)
+{
+    if (m_server)
+        m_server->execute(oracleText);
+    else
+        m_connection->execute(oracleText);
+}
 
 engine::Connection::Options DatabaseHandle::connectionOptions(const QStringList &params)
 {

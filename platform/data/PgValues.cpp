@@ -146,9 +146,19 @@ engine::Value fromText(Oid type, const char *text, int length)
     case TypeOid::Bool:
         return engine::Value::fromInteger(length > 0 && text[0] == 't' ? 1 : 0);
     case TypeOid::Numeric: {
+        // A whole number is written with the column's scale in zeros ("100.000"): still whole.
+        int digits = length;
+        if (const void *dot = std::memchr(text, '.', size_t(length))) {
+            const int point = int(static_cast<const char *>(dot) - text);
+            bool zeros = true;
+            for (int i = point + 1; i < length && zeros; ++i)
+                zeros = text[i] == '0';
+            if (zeros)
+                digits = point;
+        }
         qint64 v = 0;
-        const auto [end, ec] = std::from_chars(text, text + length, v);
-        if (ec == std::errc() && end == text + length)
+        const auto [end, ec] = std::from_chars(text, text + digits, v);
+        if (ec == std::errc() && end == text + digits && digits > 0)
             return engine::Value::fromInteger(v);
         [[fallthrough]];
     }

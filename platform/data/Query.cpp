@@ -218,9 +218,9 @@ Database &Query::database() const
     throw DataError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
 }
 
-std::unique_ptr<engine::Statement> Query::prepare(engine::Connection &connection)
+std::unique_ptr<engine::Statement> Query::prepare(Database &db)
 {
-    auto statement = connection.prepare(sqlText());
+    auto statement = db.prepare(sqlText());
     for (const QString &name : statement->parameterNames()) {
         const Param *param = findParam(name);
         if (!param || !param->isBound())
@@ -235,7 +235,7 @@ void Query::open()
     if (m_active)
         return;
     Database &db = database();
-    auto statement = prepare(db.connection());
+    auto statement = prepare(db);
     if (!statement->isQuery())
         throw DataError(
                 QStringLiteral("Error creating cursor handle: the statement returns no rows"));
@@ -382,7 +382,7 @@ void Query::close()
 
 void Query::execSQL()
 {
-    auto statement = prepare(database().connection());
+    auto statement = prepare(database());
     statement->execute();
     m_rowsAffected = statement->rowsAffected();
 }

@@ -123,7 +123,7 @@ Q_SIGNALS:
 private:
     friend class Field;
     Database &database() const;
-    std::unique_ptr<engine::Statement> prepare(engine::Connection &connection);
+    std::unique_ptr<engine::Statement> prepare(Database &db);
     void fetch(engine::Statement &statement);
     void bindFields(const std::vector<QString> &names, const std::vector<FieldType> &types);
     void finishOpen(Database &db);

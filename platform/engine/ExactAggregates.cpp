@@ -1,5 +1,6 @@
 #include "ExactAggregates.h"
 
+#include "DecimalNumber.h"
 #include "EngineError.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ void avgValue(sqlite3_context *context)
     if (!a || a->count == 0)
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, a->value() / double(a->count));
+        sqlite3_result_double(context, a->average());
 }
 
 void registerOne(sqlite3 *db, const char *name, void (*value)(sqlite3_context *))
@@ -68,11 +69,49 @@ void ExactSum::accumulate(double x)
     sum = t;
 }
 
+double ExactSum::average() const
+{
+    if (hasReal && !std::isfinite(value()))
+        return value() / double(count);
+    const DecimalNumber total = hasReal ? DecimalNumber::fromDoubleShortest(value())
+                                        : DecimalNumber::fromInteger(integerSum);
+    return total.dividedBy(DecimalNumber::fromInteger(count)).toOraclePrecision().toDouble();
+}
+
+namespace {
+constexpr double Millionths = 1e6;
+// Below 2^53 a count of millionths is a double exactly, and one division gives the nearest
+// double to the decimal it stands for.
+constexpr std::int64_t ExactLimit = std::int64_t(1) << 53;
+} // namespace
+
+double ExactSum::value() const
+{
+    if (!notInMillionths && millionths > -ExactLimit && millionths < ExactLimit)
+        return double(millionths) / Millionths;
+    return sum + compensation;
+}
+
+void ExactSum::addMillionths(double v, int direction)
+{
+    if (notInMillionths)
+        return;
+    const double scaled = std::nearbyint(v * Millionths);
+    std::int64_t result = 0;
+    if (!(std::fabs(scaled) < double(ExactLimit)) || scaled / Millionths != v
+        || __builtin_add_overflow(millionths, direction > 0 ? std::int64_t(scaled) : -std::int64_t(scaled), &result)) {
+        notInMillionths = true;
+        return;
+    }
+    millionths = result;
+}
+
 void ExactSum::addReal(double v, int direction)
 {
     count += direction;
     hasReal = true;
     accumulate(direction > 0 ? v : -v);
+    addMillionths(v, direction);
 }
 
 void ExactSum::addInteger(std::int64_t v, int direction)
@@ -84,6 +123,7 @@ void ExactSum::addInteger(std::int64_t v, int direction)
     else
         integerSum = result;
     accumulate(double(direction > 0 ? v : -v));
+    addMillionths(double(v), direction);
 }
 
 void ExactSum::add(sqlite3_value *value, int direction)

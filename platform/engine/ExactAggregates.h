@@ -21,6 +21,12 @@ struct ExactSum
     std::int64_t integerSum = 0;
     std::int64_t count = 0; // values added, NULLs not counted
     bool hasReal = false;   // a real value or an integer overflow: the result is real
+    // The sum in millionths while every value added is a whole number of them (weights, prices:
+    // what the suite's NUMBER columns hold), so that the result is the decimal sum itself: seven
+    // weights summing to 559.7 give 559.7, where doubles, however compensated, may give the
+    // double next to it (559.6999999999999), and a division of it differs in the digits shown.
+    std::int64_t millionths = 0;
+    bool notInMillionths = false; // a value with more places, or too large: the double sum holds
 
     // A value as SQLite's own SUM reads it: numbers as they are, NULL skipped, any other value read
     // as a number. direction -1 removes it again (sliding windows).
@@ -28,10 +34,16 @@ struct ExactSum
     void addInteger(std::int64_t v, int direction = +1);
     void addReal(double v, int direction = +1);
 
-    double value() const { return sum + compensation; }
+    double value() const;
+    // The average as the server's NUMBER gives it: the sum read as the decimal it stands for,
+    // divided in decimal, rounded to the server's precision. A quotient in doubles would differ
+    // from it in the last digits shown (559.7 / 7 is 79.9571428571429, not ...428). Needs a
+    // value added (count > 0).
+    double average() const;
 
 private:
     void accumulate(double x);
+    void addMillionths(double v, int direction);
 };
 
 } // namespace talqo::engine

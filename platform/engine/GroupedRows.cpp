@@ -201,7 +201,7 @@ GroupedRows::Cell resultOf(GroupingSource::Aggregate kind, const ExactSum &a)
         if (a.count == 0)
             break;
         cell.type = SQLITE_FLOAT;
-        cell.real = a.value() / double(a.count);
+        cell.real = a.average();
         break;
     }
     return cell;

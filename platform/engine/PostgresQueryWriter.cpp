@@ -1,5 +1,6 @@
 #include "PostgresQueryWriter.h"
 
+#include "Catalog.h"
 #include "EngineError.h"
 #include "ExprPredicates.h"
 
@@ -62,16 +63,24 @@ QString PostgresQueryWriter::dateLiteral(const QDate &date) const
     return QStringLiteral("CAST('%1' AS timestamp(0))").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-// The catalog's SCHEMA.TABLE is the server's "SCHEMA"."TABLE". Without an alias, the columns are
-// qualified by the catalog's name, so that name becomes the alias. DUAL is a row of its own.
+QString PostgresQueryWriter::serverTable(Catalog &catalog, const QString &table)
+{
+    if (catalog.isTemporary(table))
+        return QLatin1String("pg_temp.") + quote(table);
+    const qsizetype dot = table.indexOf(u'.');
+    return dot < 0 ? quote(table) : quote(table.left(dot)) + u'.' + quote(table.mid(dot + 1));
+}
+
+// The catalog's SCHEMA.TABLE is the server's "SCHEMA"."TABLE" (serverTable). Without an alias,
+// the columns are qualified by the catalog's name, so that name becomes the alias. DUAL is a row
+// of its own.
 QString PostgresQueryWriter::tableReference(const QString &table, bool aliased) const
 {
     const QString alias = aliased ? QString() : QLatin1String(" AS ") + quote(table);
     if (isDual(table))
         return QStringLiteral("(SELECT CAST('X' AS varchar(1)) AS \"DUMMY\")") + alias;
-    const qsizetype dot = table.indexOf(u'.');
-    const QString name = dot < 0 ? quote(table) : quote(table.left(dot)) + u'.' + quote(table.mid(dot + 1));
-    return name + (dot < 0 ? QString() : alias);
+    const QString name = serverTable(m_catalog, table);
+    return name + (name == quote(table) ? QString() : alias);
 }
 
 // The server wants every subquery of a FROM clause named.
@@ -102,9 +111,13 @@ QString PostgresQueryWriter::rowid(const QString &) const
     throw EngineError(ErrorCode::InvalidSql, QStringLiteral("ROWID is not supported on the server"));
 }
 
-QString PostgresQueryWriter::sequenceValue(const QString &, bool) const
+// The sequence as the server names it, "SCHEMA"."SEQUENCE", read as a regclass.
+QString PostgresQueryWriter::sequenceValue(const QString &sequence, bool next) const
 {
-    throw EngineError(ErrorCode::InvalidSql, QStringLiteral("sequence values are not supported on the server"));
+    const qsizetype dot = sequence.indexOf(u'.');
+    const QString name = dot < 0 ? quote(sequence) : quote(sequence.left(dot)) + u'.' + quote(sequence.mid(dot + 1));
+    return QStringLiteral("%1(CAST(%2 AS regclass))")
+            .arg(next ? QLatin1String("nextval") : QLatin1String("currval"), literal(name));
 }
 
 // Text read as a number or a date by talqo_ora's strict readers (ORA-01722, ORA-01861 where it

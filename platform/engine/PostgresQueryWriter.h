@@ -20,6 +20,9 @@ public:
 
     static QString quote(const QString &identifier); // "name" with inner quotes doubled
     static QString literal(const QString &text);     // 'text' with inner quotes doubled
+    // A table of the catalogue as the server names it: "SCHEMA"."TABLE"; the session's own copy
+    // pg_temp."SCHEMA.TABLE" of a per-session table (talqo_ora.create_session_tables).
+    static QString serverTable(Catalog &catalog, const QString &table);
 
 private:
     // PostgresQueryWriter.cpp: PostgreSQL's text
@@ -40,6 +43,8 @@ private:
     QString concatenation(const QStringList &operands) const override;
     QString orderItem(const QString &sql, bool descending, bool nullsFirst) const override;
     QString rowLimit(const QString &count) const override;
+    // PostgreSQL's comma binds looser than JOIN: "a, b LEFT JOIN c ON a.x = c.x" cannot see a.
+    QString tableListSeparator() const override { return QStringLiteral(" CROSS JOIN "); }
     QString truthValue(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     QString scalarSubqueryText(const Query &q) const override;
     QString outsideValue(qsizetype index) const override;

@@ -165,6 +165,10 @@ protected:
     // One ORDER BY item: NULL placement explicit.
     virtual QString orderItem(const QString &sql, bool descending, bool nullsFirst) const = 0;
     virtual QString rowLimit(const QString &count) const = 0; // " LIMIT n" after ORDER BY
+    // Between two tables of a FROM list that are joined without a condition of their own. Where
+    // a JOIN follows, its ON must see every table before it: SQLite's comma does that (and leaves
+    // the join order to its planner); a target whose comma binds looser than JOIN needs a join.
+    virtual QString tableListSeparator() const { return QStringLiteral(", "); }
     // How many members a compound holds before what came before is nested as one; 0: no limit.
     virtual int compoundMembersPerPart() const { return 0; }
     // A condition's outcome written as a value that stands where a condition does.

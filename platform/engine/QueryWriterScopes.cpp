@@ -103,7 +103,7 @@ QString QueryWriter::fromClause(const SelectCore &c, Scope &scope, std::vector<F
         for (size_t i = 0; i < items.size(); ++i) {
             const TableRef &ref = *items[i].ref;
             switch (ref.join) {
-            case TableRef::Join::None: sql += i == 0 ? QString() : QStringLiteral(", "); break;
+            case TableRef::Join::None: sql += i == 0 ? QString() : ansi ? tableListSeparator() : QStringLiteral(", "); break;
             case TableRef::Join::Inner: sql += QLatin1String(" JOIN "); break;
             case TableRef::Join::Left: sql += QLatin1String(" LEFT JOIN "); break;
             case TableRef::Join::Right: sql += QLatin1String(" RIGHT JOIN "); break;
@@ -127,7 +127,7 @@ QString QueryWriter::fromClause(const SelectCore &c, Scope &scope, std::vector<F
     for (size_t k = 0; k < plan.order.size(); ++k) {
         const int i = plan.order[k];
         if (!plan.optional[size_t(i)]) {
-            sql += (k == 0 ? QString() : QStringLiteral(", ")) + items[size_t(i)].sql;
+            sql += (k == 0 ? QString() : tableListSeparator()) + items[size_t(i)].sql;
             continue;
         }
         QStringList on;

@@ -50,7 +50,7 @@ BEGIN
         RETURN 0;
     END IF;
     RETURN CASE WHEN EXISTS (SELECT FROM "TALQO"."USUARIO_EMPRESA"
-                             WHERE "USUARIO" = session_user AND "CODIGO_EMPRESA" = empresa)
+                             WHERE "USUARIO" = upper(CAST(session_user AS text)) AND "CODIGO_EMPRESA" = empresa)
                 THEN 1 ELSE 0 END;
 END
 $$;

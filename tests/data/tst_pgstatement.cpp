@@ -174,6 +174,8 @@ private slots:
                                 << ColumnType::Number;
         QTest::newRow("numeric with decimals") << "12.50::numeric(10,2)" << Value::fromReal(12.5) << ColumnType::Number;
         QTest::newRow("whole numeric") << "1234::numeric" << Value::fromInteger(1234) << ColumnType::Number;
+        QTest::newRow("whole numeric of a scale") << "100.000::numeric(10,3)" << Value::fromInteger(100) << ColumnType::Number;
+        QTest::newRow("negative whole numeric of a scale") << "(-7.00)::numeric(5,2)" << Value::fromInteger(-7) << ColumnType::Number;
         QTest::newRow("numeric beyond 64 bits") << "123456789012345678901234::numeric"
                                                 << Value::fromReal(123456789012345678901234.0) << ColumnType::Number;
         QTest::newRow("numeric from a division") << "1::numeric / 3" << Value::fromReal(1.0 / 3) << ColumnType::Number;

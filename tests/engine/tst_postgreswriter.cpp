@@ -409,7 +409,7 @@ private Q_SLOTS:
                 << QStringLiteral("SELECT CAST(LOTE AS VARCHAR2(1)) FROM TALQO_PEC.PESAGEM");
         QTest::newRow("FOR UPDATE") << QStringLiteral("SELECT ID FROM TALQO_PEC.PESAGEM FOR UPDATE");
         QTest::newRow("TO_NUMBER with a format") << QStringLiteral("SELECT TO_NUMBER('1', '9') FROM DUAL");
-        QTest::newRow("not a query") << QStringLiteral("DELETE FROM TALQO_PEC.PESAGEM");
+        QTest::newRow("a transaction's end, the session's business") << QStringLiteral("COMMIT");
     }
 
     void refused()
