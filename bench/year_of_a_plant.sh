@@ -3,7 +3,7 @@
 # bench/plant_period.sh for what is measured and printed). The per-weighing search of a year may
 # hold up to 2 GB; every other search stays under 300 MB.
 #
-#   bench/year_of_a_plant.sh [DB] [--keep DIR] [--only NAME,...]
+#   bench/year_of_a_plant.sh [DB] [--rounds N] [--keep DIR] [--only NAME,...]
 #
 # DB defaults to build/bench/year10.db, written with talqo-demo-data --scale 10 --months 12
 # --today 2026-12-31 when missing (about 11 million lots and 6.6 million weighings; 3.3 GB, some
