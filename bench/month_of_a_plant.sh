@@ -6,11 +6,6 @@
 #
 # DB defaults to build/bench/scale10.db, written with talqo-demo-data --scale 10 --today 2026-03-31
 # when missing (three months; 2 to 6 minutes, 820 MB). The month is 02/03/2026 to 31/03/2026.
-set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-db=$top/build/bench/scale10.db
-if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
-  db=$1
-  shift
-fi
-exec "$top/bench/plant_period.sh" "$db" 02/03/2026 31/03/2026 "$@" -- --scale 10 --today 2026-03-31
+exec "$top/bench/plant_period.sh" --period 02/03/2026 31/03/2026 "$@" \
+  --default-db "$top/build/bench/scale10.db" -- --scale 10 --today 2026-03-31

@@ -9,10 +9,11 @@
 # Ratios of processor time (user + system) are the figure to quote on a shared machine, where wall
 # time is mostly waiting for a core; wall-time ratios are printed beside them.
 #
-#   bench/plant_period.sh DB FROM TO [--rounds N] [--keep DIR] [--only NAME,...] [-- GENERATOR ARGS...]
+#   bench/plant_period.sh --period FROM TO [DB] [--default-db DB] [--rounds N] [--keep DIR]
+#                         [--only NAME,...] [-- GENERATOR ARGS...]
 #
-# FROM and TO are dd/mm/yyyy. DB is written with talqo-demo-data and the GENERATOR ARGS when it is
-# missing. --keep DIR keeps each search's CSV in DIR; when DIR already holds the CSV of a search
+# FROM and TO are dd/mm/yyyy. DB (else the --default-db) is written with talqo-demo-data and the
+# GENERATOR ARGS when it is missing. --keep DIR keeps each search's CSV in DIR; when DIR already holds the CSV of a search
 # from an earlier run, the new one is compared with it byte for byte ("same" or "DIFFERS"), so a
 # change can be checked to give every result as before. --only runs the named searches alone
 # (entrada_s, producao_s, ...; the floor always runs). The tools come from build/bin (./setup.sh).
@@ -23,23 +24,24 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$top/build/bin
 
-if [ $# -lt 3 ]; then
-  sed -n '2,21p' "$0" >&2
-  exit 2
-fi
-db=$1 from=$2 to=$3
-shift 3
-keep='' only='' rounds=1
+db='' from='' to='' keep='' only='' rounds=1
 generator=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --period) from=$2 to=$3; shift 3 ;;
+    --default-db) db=${db:-$2}; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --only) only=",$2,"; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --) shift; generator=("$@"); break ;;
-    *) echo "plant_period.sh: unknown argument $1" >&2; exit 2 ;;
+    -*) echo "plant_period.sh: unknown option $1" >&2; exit 2 ;;
+    *) db=$1; shift ;;
   esac
 done
+if [ -z "$db" ] || [ -z "$from" ]; then
+  sed -n '2,22p' "$0" >&2
+  exit 2
+fi
 
 if [ ! -f "$db" ]; then
   mkdir -p "$(dirname "$db")"

@@ -8,12 +8,7 @@
 # DB defaults to build/bench/year10.db, written with talqo-demo-data --scale 10 --months 12
 # --today 2026-12-31 when missing (about 11 million lots and 6.6 million weighings; 3.3 GB, some
 # 30 minutes on a shared 2-core machine). The year is 01/01/2026 to 31/12/2026, the data's whole span.
-set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-db=$top/build/bench/year10.db
-if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
-  db=$1
-  shift
-fi
 export MEMORY_MB_PER_WEIGHING_SEARCH=${MEMORY_MB_PER_WEIGHING_SEARCH:-2048}
-exec "$top/bench/plant_period.sh" "$db" 01/01/2026 31/12/2026 "$@" -- --scale 10 --months 12 --today 2026-12-31
+exec "$top/bench/plant_period.sh" --period 01/01/2026 31/12/2026 "$@" \
+  --default-db "$top/build/bench/year10.db" -- --scale 10 --months 12 --today 2026-12-31
