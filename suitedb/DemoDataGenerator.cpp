@@ -385,7 +385,7 @@ void Plant::writeProduction()
     for (const auto &p : Catalog::products())
         m_cost.insert(p.sequencial, p.cost);
 
-    const QDate first = m_today.addDays(-91);
+    const QDate first = m_today.addDays(-(m_options.months * 91) / 3);
     for (QDate d = first; d <= m_today; d = d.addDays(1)) {
         if (d.dayOfWeek() == Qt::Sunday)
             continue;

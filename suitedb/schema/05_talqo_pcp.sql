@@ -96,6 +96,11 @@ CREATE TABLE TALQO_PCP.ORDEM_PRODUCAO (
 );
 CREATE INDEX TALQO_PCP.IX_ORDEM_PRODUCAO_TABELA ON TALQO_PCP.ORDEM_PRODUCAO (ID_TABELA_PCP);
 CREATE INDEX TALQO_PCP.IX_ORDEM_PRODUCAO_DATA ON TALQO_PCP.ORDEM_PRODUCAO (DATA);
+-- Not for reading orders by company (a company has a third of them) but so that the planner's
+-- statistics say so: without it, over a year of orders, SQLite built an index of its own on the
+-- company, took it for a selective one, and read every weighing of a company once per user line
+-- and family before checking the order's table (a year's "Entrada" 20 times slower than a month's).
+CREATE INDEX TALQO_PCP.IX_ORDEM_PRODUCAO_EMPRESA ON TALQO_PCP.ORDEM_PRODUCAO (CODIGO_EMPRESA);
 
 -- Lot parameters: how a label was made. ORIGEM 'P' production, 'C' purchase, 'T' transfer;
 -- RENDIMENTO 1 counts in yield; SOBRA_PRODUCAO 1 leftover of production; OPERACAO 'PR' production,

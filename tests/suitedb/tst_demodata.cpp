@@ -25,7 +25,7 @@ double day(const QDate &d)
 }
 
 std::unique_ptr<engine::Connection> demo(const QString &file, double scale, quint64 seed,
-                                         const QString &user = QStringLiteral("DEMO"))
+                                         const QString &user = QStringLiteral("DEMO"), int months = 3)
 {
     suitedb::SuiteDatabaseOptions create;
     create.user = user;
@@ -36,6 +36,7 @@ std::unique_ptr<engine::Connection> demo(const QString &file, double scale, quin
     options.seed = seed;
     options.user = user;
     options.today = Today;
+    options.months = months;
     suitedb::DemoDataGenerator(*c, options).generate();
     return c;
 }
@@ -304,6 +305,49 @@ private Q_SLOTS:
         QCOMPARE(perDay.last().value(0).toDouble(), day(Today));
         for (const Row &r : perDay)
             QVERIFY(r.value(1).toDouble() >= 5);
+    }
+
+    // The period is 91 days every three months, up to today.
+    void periodOfMonths_data()
+    {
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("daysBack");
+        QTest::newRow("one month") << 1 << 30;
+        QTest::newRow("a year") << 12 << 364;
+    }
+
+    void periodOfMonths()
+    {
+        QFETCH(int, months);
+        QFETCH(int, daysBack);
+        auto c = demo(m_dir.filePath(QStringLiteral("months%1.db").arg(months)), SmallScale, 1,
+                      QStringLiteral("DEMO"), months);
+        const Row span = rows(*c, QStringLiteral("SELECT MIN(TRUNC(DATA_MOVIMENTO)), "
+                                                 "MAX(TRUNC(DATA_MOVIMENTO)) FROM "
+                                                 "TALQO_PEC.PESAGEM_DESOSSA")).value(0);
+        QCOMPARE(span.value(0).toDouble(), day(Today.addDays(-daysBack)));
+        QCOMPARE(span.value(1).toDouble(), day(Today));
+    }
+
+    void commandRefusesAWrongNumberOfMonths_data()
+    {
+        QTest::addColumn<QString>("months");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("not a number") << QStringLiteral("twelve");
+        QTest::newRow("over ten years") << QStringLiteral("121");
+    }
+
+    void commandRefusesAWrongNumberOfMonths()
+    {
+        QFETCH(QString, months);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("demo.db"));
+        QProcess tool;
+        tool.start(QStringLiteral(TALQO_DEMO_DATA_BIN), {"--out", out, "--scale", "0", "--months", months});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(tool.readAllStandardError().contains("--months takes a whole number from 1 to 120"));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     void boxesPerProductOfTheUsersLines()

@@ -75,6 +75,9 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("scale"),
                     QStringLiteral("Daily volume: 0 schema only, 1 a mid-size plant (default 1)."),
                     QStringLiteral("N"), QStringLiteral("1")});
+    args.addOption({QStringLiteral("months"),
+                    QStringLiteral("Months of production up to the last day (default 3)."),
+                    QStringLiteral("N"), QStringLiteral("3")});
     args.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                     QStringLiteral("N"), QStringLiteral("1")});
     args.addOption({QStringLiteral("user"),
@@ -100,6 +103,11 @@ int main(int argc, char *argv[])
     options.scale = args.value(QStringLiteral("scale")).toDouble(&ok);
     if (!ok || options.scale < 0 || options.scale > 1000) {
         err() << "talqo-demo-data: --scale takes a number from 0 to 1000\n";
+        return 2;
+    }
+    options.months = args.value(QStringLiteral("months")).toInt(&ok);
+    if (!ok || options.months < 1 || options.months > 120) {
+        err() << "talqo-demo-data: --months takes a whole number from 1 to 120\n";
         return 2;
     }
     options.seed = args.value(QStringLiteral("seed")).toULongLong(&ok);
