@@ -9,75 +9,6 @@ namespace talqo::data {
 
 namespace {
 
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QLatin1Char('"');
-}
-
-// Splits the mask at ';' outside quoted text.
-QStringList splitSections(const QString &mask)
-{
-    QStringList sections {QString()};
-    QChar quote;
-    for (QChar c : mask) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            sections.append(QString());
-            continue;
-        }
-        sections.last().append(c);
-    }
-    return sections;
-}
-
-// What a section asks of the number.
-struct SectionShape
-{
-    int intPlaceholders = 0;
-    int minIntDigits = 0;
-    int decPlaceholders = 0;
-    int minDecDigits = 0;
-    bool grouping = false;
-};
-
-SectionShape scan(const QString &section)
-{
-    SectionShape shape;
-    bool afterPoint = false;
-    int firstZero = -1;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('.')) {
-            afterPoint = true;
-        } else if (c == QLatin1Char(',')) {
-            if (!afterPoint)
-                shape.grouping = true;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (afterPoint) {
-                ++shape.decPlaceholders;
-                if (c == QLatin1Char('0'))
-                    shape.minDecDigits = shape.decPlaceholders;
-            } else {
-                if (c == QLatin1Char('0') && firstZero < 0)
-                    firstZero = shape.intPlaceholders;
-                ++shape.intPlaceholders;
-            }
-        }
-    }
-    if (firstZero >= 0)
-        shape.minIntDigits = shape.intPlaceholders - firstZero;
-    return shape;
-}
-
 // The magnitude's decimal digits rounded half away from zero to `decimals` places, taken from
 // its 15 significant digits so that 2.675 rounds as written.
 struct Digits
@@ -132,7 +63,7 @@ Digits roundedDigits(double magnitude, int decimals)
 }
 
 // Writes the digits into the section's placeholders, copying its literal text.
-QString render(const QString &section, const SectionShape &shape, Digits digits,
+QString render(const QString &section, const MaskSection &shape, Digits digits,
                const FormatSettings &settings)
 {
     QString integer = digits.integer.rightJustified(shape.minIntDigits, QLatin1Char('0'));
@@ -169,7 +100,7 @@ QString render(const QString &section, const SectionShape &shape, Digits digits,
                 quote = QChar();
             else
                 out += c;
-        } else if (isQuote(c)) {
+        } else if (isMaskQuote(c)) {
             quote = c;
         } else if (c == QLatin1Char('.')) {
             if (afterPoint)
@@ -201,25 +132,83 @@ QString render(const QString &section, const SectionShape &shape, Digits digits,
 
 } // namespace
 
+bool isMaskQuote(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"');
+}
+
+QStringList maskSections(const QString &mask)
+{
+    QStringList sections {QString()};
+    QChar quote;
+    for (QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (isMaskQuote(c)) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            sections.append(QString());
+            continue;
+        }
+        sections.last().append(c);
+    }
+    return sections;
+}
+
+MaskSection readMaskSection(const QString &section)
+{
+    MaskSection shape;
+    bool afterPoint = false;
+    int firstZero = -1;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (isMaskQuote(c)) {
+            quote = c;
+        } else if (c == QLatin1Char('.')) {
+            afterPoint = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!afterPoint)
+                shape.grouping = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (afterPoint) {
+                ++shape.decPlaceholders;
+                if (c == QLatin1Char('0'))
+                    shape.minDecDigits = shape.decPlaceholders;
+            } else {
+                if (c == QLatin1Char('0') && firstZero < 0)
+                    firstZero = shape.intPlaceholders;
+                ++shape.intPlaceholders;
+            }
+        }
+    }
+    if (firstZero >= 0)
+        shape.minIntDigits = shape.intPlaceholders - firstZero;
+    return shape;
+}
+
 QString formatFloat(const QString &mask, double value, const FormatSettings &settings)
 {
     if (mask.isEmpty() || std::isnan(value) || std::isinf(value))
         return floatToString(value, 15, settings);
 
-    const QStringList sections = splitSections(mask);
+    const QStringList sections = maskSections(mask);
     auto sectionFor = [&](int index) {
         return index < sections.size() && !sections.at(index).isEmpty() ? index : 0;
     };
 
     int index = value > 0 ? 0 : value < 0 ? sectionFor(1) : sectionFor(2);
-    SectionShape shape = scan(sections.at(index));
+    MaskSection shape = readMaskSection(sections.at(index));
     Digits digits = roundedDigits(std::fabs(value), shape.decPlaceholders);
     bool negative = value < 0;
     if (value != 0 && digits.isZero()) {
         // Too small for the mask: shown as zero, with the zero section when there is one.
         negative = false;
         index = sectionFor(2);
-        shape = scan(sections.at(index));
+        shape = readMaskSection(sections.at(index));
         digits = roundedDigits(0.0, shape.decPlaceholders);
     }
     QString out = render(sections.at(index), shape, digits, settings);

@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace talqo::data {
 
@@ -18,5 +19,20 @@ namespace talqo::data {
 // An empty mask formats as FloatToStr does.
 QString formatFloat(const QString &mask, double value,
                     const FormatSettings &settings = FormatSettings::current());
+
+// How formatFloat reads a mask, for whoever writes the same format in another language (a
+// spreadsheet's number format): the sections at ';' outside quoted text, and what one section
+// asks of the number. Quotes are ' and ".
+struct MaskSection
+{
+    int intPlaceholders = 0; // '0' and '#' before the point
+    int minIntDigits = 0;    // integer places always shown: every place from the first '0' on
+    int decPlaceholders = 0; // '0' and '#' after the point
+    int minDecDigits = 0;    // decimals always shown: up to the last '0'
+    bool grouping = false;   // a ',' before the point
+};
+QStringList maskSections(const QString &mask);
+MaskSection readMaskSection(const QString &section);
+bool isMaskQuote(QChar c);
 
 } // namespace talqo::data

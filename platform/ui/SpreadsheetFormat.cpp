@@ -1,77 +1,15 @@
 #include "SpreadsheetFormat.h"
 
+#include "FormatFloat.h"
+
 #include <QStringList>
 
 namespace talqo::ui {
 
 namespace {
 
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QLatin1Char('"');
-}
-
-// Splits a mask at ';' outside quoted text, as the display formatter does.
-QStringList splitSections(const QString &mask)
-{
-    QStringList sections {QString()};
-    QChar quote;
-    for (QChar c : mask) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            sections.append(QString());
-            continue;
-        }
-        sections.last().append(c);
-    }
-    return sections;
-}
-
-struct Shape
-{
-    int minIntDigits = 0;
-    int decPlaceholders = 0;
-    int minDecDigits = 0;
-    bool grouping = false;
-};
-
-Shape scan(const QString &section)
-{
-    Shape shape;
-    bool afterPoint = false;
-    bool zeroSeen = false;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('.')) {
-            afterPoint = true;
-        } else if (c == QLatin1Char(',')) {
-            shape.grouping = shape.grouping || !afterPoint;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (afterPoint) {
-                ++shape.decPlaceholders;
-                if (c == QLatin1Char('0'))
-                    shape.minDecDigits = shape.decPlaceholders;
-            } else {
-                zeroSeen = zeroSeen || c == QLatin1Char('0');
-                if (zeroSeen)
-                    ++shape.minIntDigits; // every place from the first '0' on is always shown
-            }
-        }
-    }
-    return shape;
-}
-
 // The integer places in the workbook's canonical spelling: "0", "#,##0", "00", "#,###".
-QString integerPart(const Shape &shape)
+QString integerPart(const data::MaskSection &shape)
 {
     if (!shape.grouping)
         return shape.minIntDigits == 0 ? QStringLiteral("#") : QString(shape.minIntDigits, QLatin1Char('0'));
@@ -82,7 +20,7 @@ QString integerPart(const Shape &shape)
     return digits;
 }
 
-QString decimalPart(const Shape &shape)
+QString decimalPart(const data::MaskSection &shape)
 {
     if (shape.decPlaceholders == 0)
         return QString();
@@ -100,7 +38,7 @@ QString quoted(const QString &text)
 
 QString convertSection(const QString &section)
 {
-    const Shape shape = scan(section);
+    const data::MaskSection shape = data::readMaskSection(section);
     QString out;
     QString literal;
     bool numberDone = false;
@@ -123,7 +61,7 @@ QString convertSection(const QString &section)
                 quote = QChar();
             else
                 literal += c;
-        } else if (isQuote(c)) {
+        } else if (data::isMaskQuote(c)) {
             quote = c;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')
                    || c == QLatin1Char(',')) {
@@ -142,7 +80,7 @@ QString SpreadsheetFormat::numberFormat(const QString &mask)
 {
     if (mask.isEmpty())
         return QString();
-    QStringList sections = splitSections(mask);
+    QStringList sections = data::maskSections(mask);
     while (sections.size() > 1 && sections.last().isEmpty())
         sections.removeLast(); // an empty last section says nothing the first does not
     const QString first = convertSection(sections.first());
