@@ -123,8 +123,13 @@ void install(data::PgConnection &server, const ServerInstallOptions &options, co
 {
     const QString owner = PostgresQueryWriter::quote(options.ownerRole);
     const QString role = PostgresQueryWriter::quote(options.roleName);
+    // The owner belongs to the cluster and may be made at the same moment by the install of
+    // another suite database: whoever comes second takes the one the first made. (The name was
+    // checked to be letters, digits and '_'.)
     if (firstRow(server, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {options.ownerRole}).isEmpty())
-        server.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(owner));
+        server.execute(QStringLiteral("DO $$BEGIN CREATE ROLE %1 NOLOGIN; "
+                                      "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$")
+                               .arg(owner));
     for (const QString &script : postgresServerScripts())
         data::executeScript(server, script);
     for (const QString &schema : schemas) {
