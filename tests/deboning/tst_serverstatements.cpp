@@ -259,7 +259,7 @@ class TestServerStatements : public QObject
         options.roleName = *role;
         suitedb::installOnServer(admin, options);
         // Logins belong to the cluster, which other tests share: made once, never dropped.
-        db->exec(QStringLiteral("DO $$BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object "
+        db->exec(QStringLiteral("DO $$BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation "
                                 "THEN NULL; END$$")
                          .arg(QString::fromLatin1(User).toLower()));
         return db;
