@@ -202,27 +202,8 @@ QString PostgresQueryWriter::concatenationOperand(const Emitted &v, const Expr &
 // and past 4000 bytes fails (talqo_ora.concat_text).
 QString PostgresQueryWriter::concatenation(const QStringList &operands) const
 {
-    QStringList parts = operands;
     // A call takes at most 100 arguments: a long chain concatenates in groups.
-    constexpr int group = 90;
-    while (parts.size() > group) {
-        QStringList groups;
-        for (qsizetype i = 0; i < parts.size(); i += group)
-            groups << QStringLiteral("concat(%1)").arg(parts.mid(i, group).join(QLatin1String(", ")));
-        parts = groups;
-    }
-    return QStringLiteral("talqo_ora.concat_text(concat(%1))").arg(parts.join(QLatin1String(", ")));
-}
-
-QString PostgresQueryWriter::orderItem(const QString &sql, bool descending, bool nullsFirst) const
-{
-    return sql + (descending ? QLatin1String(" DESC") : QLatin1String(" ASC"))
-            + (nullsFirst ? QLatin1String(" NULLS FIRST") : QLatin1String(" NULLS LAST"));
-}
-
-QString PostgresQueryWriter::rowLimit(const QString &count) const
-{
-    return QLatin1String(" LIMIT ") + count;
+    return QStringLiteral("talqo_ora.concat_text(concat(%1))").arg(argumentsInGroups(QStringLiteral("concat"), operands, 90));
 }
 
 // The server fails a scalar subquery of more than one row itself (21000, ORA-01427).

@@ -41,8 +41,6 @@ private:
     QString comparison(const QString &left, const QString &op, const QString &right, bool exact) const override;
     QString concatenationOperand(const Emitted &v, const Expr &source) const override;
     QString concatenation(const QStringList &operands) const override;
-    QString orderItem(const QString &sql, bool descending, bool nullsFirst) const override;
-    QString rowLimit(const QString &count) const override;
     // PostgreSQL's comma binds looser than JOIN: "a, b LEFT JOIN c ON a.x = c.x" cannot see a.
     QString tableListSeparator() const override { return QStringLiteral(" CROSS JOIN "); }
     QString truthValue(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
@@ -57,7 +55,6 @@ private:
     Emitted writePlainCall(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeDecode(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope);
-    Emitted writeNvl2(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeGreatestOrLeast(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeToChar(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeToNumber(const OracleFunction &f, const Expr &e, const Scope *scope);

@@ -70,14 +70,6 @@ PostgresQueryWriter::Emitted PostgresQueryWriter::writeCoalesce(const OracleFunc
     return {QStringLiteral("%1(%2)").arg(QLatin1String(f.postgres), convertedArguments(e, arguments(e, scope), 0))};
 }
 
-PostgresQueryWriter::Emitted PostgresQueryWriter::writeNvl2(const OracleFunction &, const Expr &e, const Scope *scope)
-{
-    const ColumnType result = typeOf(e).type;
-    const std::vector<Emitted> a = arguments(e, scope);
-    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
-                    .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
-}
-
 // GREATEST, LEAST: NULL when an argument is NULL, as on Oracle; the server's own skip NULLs.
 PostgresQueryWriter::Emitted PostgresQueryWriter::writeGreatestOrLeast(const OracleFunction &f, const Expr &e,
                                                                        const Scope *scope)

@@ -238,4 +238,26 @@ QueryWriter::Emitted QueryWriter::written(const Expr &e, const Scope *scope)
     fail(e, ErrorCode::InvalidSql, QStringLiteral("unsupported expression"));
 }
 
+QString QueryWriter::orderItem(const QString &sql, bool descending, bool nullsFirst) const
+{
+    return sql + (descending ? QLatin1String(" DESC") : QLatin1String(" ASC"))
+            + (nullsFirst ? QLatin1String(" NULLS FIRST") : QLatin1String(" NULLS LAST"));
+}
+
+QString QueryWriter::rowLimit(const QString &count) const
+{
+    return QLatin1String(" LIMIT ") + count;
+}
+
+QString QueryWriter::argumentsInGroups(const QString &function, QStringList parts, int most)
+{
+    while (parts.size() > most) {
+        QStringList groups;
+        for (qsizetype i = 0; i < parts.size(); i += most)
+            groups << function + u'(' + parts.mid(i, most).join(QLatin1String(", ")) + u')';
+        parts = groups;
+    }
+    return parts.join(QLatin1String(", "));
+}
+
 } // namespace talqo::engine

@@ -163,8 +163,8 @@ protected:
     // a || b || ...: NULL counts as ''; each operand already written as text or a number.
     virtual QString concatenation(const QStringList &operands) const = 0;
     // One ORDER BY item: NULL placement explicit.
-    virtual QString orderItem(const QString &sql, bool descending, bool nullsFirst) const = 0;
-    virtual QString rowLimit(const QString &count) const = 0; // " LIMIT n" after ORDER BY
+    virtual QString orderItem(const QString &sql, bool descending, bool nullsFirst) const;
+    virtual QString rowLimit(const QString &count) const; // " LIMIT n" after ORDER BY
     // Between two tables of a FROM list that are joined without a condition of their own. Where
     // a JOIN follows, its ON must see every table before it: SQLite's comma does that (and leaves
     // the join order to its planner); a target whose comma binds looser than JOIN needs a join.
@@ -198,6 +198,11 @@ protected:
     ExprType typeOf(const Expr &e) const { return m_types.typeOf(e); }
     ExprType inferred(const Expr &e, const Scope *scope) { return m_types.infer(e, leafTypes(scope)); }
     std::vector<Emitted> arguments(const Expr &e, const Scope *scope, bool exactFirst = false);
+    // The arguments of a call that takes at most `most` of them, nested in calls of `function`
+    // (groups of `most`) where there are more: "a, function(b, c, ...), ...".
+    static QString argumentsInGroups(const QString &function, QStringList parts, int most);
+    // NVL2(a, b, c): b where a is not NULL, else c, both converted to the call's type.
+    Emitted writeNvl2(const OracleFunction &f, const Expr &e, const Scope *scope);
     QString window(const WindowSpec &w, const Scope *scope);
     Resolution resolve(const Expr &columnRef, const Scope *scope) const;
     // The type both sides of a comparison are brought to: a number where one is a number and the

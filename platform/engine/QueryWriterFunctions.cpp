@@ -70,4 +70,12 @@ QString QueryWriter::serverFunctionName(const Expr &e) const
     return matches == 1 ? match : QString();
 }
 
+QueryWriter::Emitted QueryWriter::writeNvl2(const OracleFunction &, const Expr &e, const Scope *scope)
+{
+    const ColumnType result = typeOf(e).type;
+    const std::vector<Emitted> a = arguments(e, scope);
+    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                    .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
+}
+
 } // namespace talqo::engine

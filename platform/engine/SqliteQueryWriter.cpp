@@ -116,27 +116,8 @@ QString SqliteQueryWriter::comparison(const QString &left, const QString &op, co
 // ora_concat(a, b, c).
 QString SqliteQueryWriter::concatenation(const QStringList &operands) const
 {
-    QStringList parts = operands;
     // The store takes at most 127 arguments in one call: a long chain concatenates in groups.
-    constexpr int group = 100;
-    while (parts.size() > group) {
-        QStringList groups;
-        for (qsizetype i = 0; i < parts.size(); i += group)
-            groups << QStringLiteral("ora_concat(%1)").arg(parts.mid(i, group).join(QLatin1String(", ")));
-        parts = groups;
-    }
-    return QStringLiteral("ora_concat(%1)").arg(parts.join(QLatin1String(", ")));
-}
-
-QString SqliteQueryWriter::orderItem(const QString &sql, bool descending, bool nullsFirst) const
-{
-    return sql + (descending ? QLatin1String(" DESC") : QLatin1String(" ASC"))
-            + (nullsFirst ? QLatin1String(" NULLS FIRST") : QLatin1String(" NULLS LAST"));
-}
-
-QString SqliteQueryWriter::rowLimit(const QString &count) const
-{
-    return QLatin1String(" LIMIT ") + count;
+    return QStringLiteral("ora_concat(%1)").arg(argumentsInGroups(QStringLiteral("ora_concat"), operands, 100));
 }
 
 // The text of a scalar subquery's value: more than one row fails, as on the server.

@@ -56,8 +56,6 @@ private:
     bool exactComparison(const Expr &e, const Scope *scope) override;
     QString comparison(const QString &left, const QString &op, const QString &right, bool exact) const override;
     QString concatenation(const QStringList &operands) const override;
-    QString orderItem(const QString &sql, bool descending, bool nullsFirst) const override;
-    QString rowLimit(const QString &count) const override;
     // SQLite joins at most 500 members in one compound.
     int compoundMembersPerPart() const override { return 400; }
     QString scalarSubqueryText(const Query &q) const override;
@@ -75,7 +73,6 @@ private:
     Emitted writePlainCall(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeDecode(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope);
-    Emitted writeNvl2(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeGreatestOrLeast(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeToChar(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeTruncOrRound(const OracleFunction &f, const Expr &e, const Scope *scope);

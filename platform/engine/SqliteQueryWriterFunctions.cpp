@@ -145,14 +145,6 @@ SqliteQueryWriter::Emitted SqliteQueryWriter::writeCoalesce(const OracleFunction
     return {QStringLiteral("%1(%2)").arg(QLatin1String(f.sqlite), convertedArguments(e, arguments(e, scope), 0))};
 }
 
-SqliteQueryWriter::Emitted SqliteQueryWriter::writeNvl2(const OracleFunction &, const Expr &e, const Scope *scope)
-{
-    const ColumnType result = typeOf(e).type;
-    const std::vector<Emitted> a = arguments(e, scope);
-    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
-                    .arg(a[0].sql, converted(a[1], *e.list[1], result), converted(a[2], *e.list[2], result))};
-}
-
 // GREATEST, LEAST: SQLite's max() and min() of several arguments; one argument is itself.
 SqliteQueryWriter::Emitted SqliteQueryWriter::writeGreatestOrLeast(const OracleFunction &f, const Expr &e,
                                                                    const Scope *scope)
