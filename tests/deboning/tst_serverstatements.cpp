@@ -31,11 +31,13 @@
 #include "Query.h"
 #include "ReimpressaoStatement.h"
 #include "ReprocessoStatement.h"
+#include "SearchParameters.h"
 #include "ServerInstall.h"
 #include "SessionQueries.h"
 #include "Statement.h"
 #include "SuiteDatabase.h"
 #include "SuiteFixture.h"
+#include "TFiltroDesossa.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -133,7 +135,7 @@ Outcome run(Side &side, const QStringList &sql, const Binder &bind)
     return out;
 }
 
-// The search's seven parameters, bound by name with the window's types.
+// The search's seven parameters, bound as the window binds them (SearchParameters).
 struct Filter
 {
     double empresa = 1;
@@ -146,16 +148,15 @@ struct Filter
 
     Binder binder() const
     {
-        const Filter f = *this;
-        return [f](data::Query &q) {
-            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(f.empresa);
-            q.paramByName(QStringLiteral("data_inicial")).setAsDate(f.inicial);
-            q.paramByName(QStringLiteral("data_final")).setAsDate(f.final_);
-            q.paramByName(QStringLiteral("ID_LOCAL_PRODUCAO")).setAsInteger(f.local);
-            q.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(f.linha);
-            q.paramByName(QStringLiteral("CODIGO_FAMILIA")).setAsFloat(f.familia);
-            q.paramByName(QStringLiteral("formato")).setAsString(f.formato);
-        };
+        deboning::TFiltroDesossa f;
+        f.CODIGO_EMPRESA = empresa;
+        f.DATA_INICIAL = inicial;
+        f.DATA_FINAL = final_;
+        f.ID_LOCAL_PRODUCAO = local;
+        f.ID_LINHA_PRODUCAO = linha;
+        f.CODIGO_FAMILIA = familia;
+        f.FORMATO = formato;
+        return [f](data::Query &q) { deboning::SearchParameters::bind(q, f); };
     }
     QString describe() const
     {
