@@ -271,6 +271,14 @@ desktop_entry() {
 }
 check "the menu entry starts talqo-host with its icon" desktop_entry
 
+# The module looks for the grid texts' translation beside the host, then in ../share/talqo-desossa.
+grid_translation() {
+  grep -q '^GridNoData=<Sem dados para exibir>$' /usr/share/talqo-desossa/traducaodevexpress.ini
+  dpkg-query -W -f='${Depends}' "$package_name" | grep -q 'qt6-translations-l10n'
+  [ -f /usr/share/qt6/translations/qtbase_pt_BR.qm ]
+}
+check "the grids' and Qt's Portuguese texts are installed" grid_translation
+
 # --- removal ------------------------------------------------------------------------------------
 
 mv "$aside" "$build_dir"
