@@ -6,7 +6,7 @@ namespace {
 const QStringList valueOptions
         = {"db",     "user",   "tab",      "from", "to",     "company", "line",
            "family", "format", "location", "csv",  "module", "order",   "pdf",
-           "xlsx"};
+           "xlsx",   "archive", "open-archive"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -66,9 +66,19 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
 
     ReportOptions options;
+    // An archive printed again: its pages as they were kept, nothing searched.
+    if (values.contains(QLatin1String("open-archive"))) {
+        if (values.size() != 2 || !values.contains(QLatin1String("pdf")) || !flags.isEmpty()) {
+            error = QStringLiteral("--open-archive FILE takes --pdf FILE and nothing else");
+            return std::nullopt;
+        }
+        options.openArchive = values.value("open-archive");
+        options.pdfFile = values.value("pdf");
+        return options;
+    }
     if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))
-        && !values.contains(QLatin1String("xlsx"))) {
-        error = QStringLiteral("--csv, --xlsx or --pdf is required");
+        && !values.contains(QLatin1String("xlsx")) && !values.contains(QLatin1String("archive"))) {
+        error = QStringLiteral("--csv, --xlsx, --pdf or --archive is required");
         return std::nullopt;
     }
     for (const char *required : {"db", "tab", "from", "to"}) {
@@ -155,8 +165,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     options.csvFile = values.value("csv");
     options.pdfFile = values.value("pdf");
     options.xlsxFile = values.value("xlsx");
-    if (!options.pdfFile.isEmpty() && options.tab == QLatin1String("ordens")) {
-        error = QStringLiteral("--pdf: the 'ordens' tab has no report");
+    options.archiveFile = values.value("archive");
+    if ((!options.pdfFile.isEmpty() || !options.archiveFile.isEmpty())
+        && options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--%1: the 'ordens' tab has no report")
+                        .arg(options.pdfFile.isEmpty() ? QStringLiteral("archive") : QStringLiteral("pdf"));
         return std::nullopt;
     }
     options.modulePath = values.value("module");
@@ -170,14 +183,17 @@ QString ReportOptions::usage()
             "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
-            "         [--xlsx FILE] [--pdf FILE] [--module FILE]\n"
+            "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
+            "       desossa-report --open-archive FILE --pdf FILE\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
             "--xlsx FILE writes the tab's grid as the window's \"Exportar para Excel…\" does\n"
             "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
-            "without --csv; not for --tab ordens). --help prints this text.\n");
+            "without --csv; not for --tab ordens). --archive FILE keeps the same report as a report\n"
+            "archive, which the preview's \"Abrir arquivo de relatório...\" shows again; --open-archive\n"
+            "FILE --pdf OUT prints such an archive to a PDF, with no database. --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

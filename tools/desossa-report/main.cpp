@@ -12,7 +12,11 @@
 #include "ModuleSettings.h"
 #include "Param.h"
 #include "Query.h"
+#include "Report.h"
+#include "ReportArchive.h"
+#include "ReportGenerator.h"
 #include "ReportOptions.h"
+#include "ReportPdfWriter.h"
 #include "SuiteDatabase.h"
 
 #include <QAbstractButton>
@@ -209,8 +213,41 @@ void writeCsv(data::Query &query, QIODevice &out, const QStringList &closedHeade
     }
 }
 
+// A report archive printed to a PDF as the preview prints it once opened: the pages as kept.
+int printArchive(const ReportOptions &options)
+{
+    using report::ReportArchiveError;
+    report::ReportArchive::Contents contents;
+    try {
+        contents = report::ReportArchive::read(options.openArchive);
+    } catch (const ReportArchiveError &error) {
+        const QString file = error.path();
+        switch (error.kind()) {
+        case ReportArchiveError::Kind::NotAnArchive:
+            throw Failure {2, QStringLiteral("%1 is not a report archive").arg(file)};
+        case ReportArchiveError::Kind::NewerVersion:
+            throw Failure {2, QStringLiteral("%1 was written by a newer version of the format").arg(file)};
+        case ReportArchiveError::Kind::Damaged:
+            throw Failure {2, QStringLiteral("%1 is a damaged report archive").arg(file)};
+        default:
+            throw Failure {2, QStringLiteral("cannot read %1: %2").arg(file, error.reason())};
+        }
+    }
+    report::Report paper(contents.title);
+    if (!contents.pages.empty())
+        paper.setPaperSize(contents.pages.front().paperSize());
+    report::ReportGenerator generator(paper);
+    generator.adoptPages(std::move(contents.pages));
+    report::ReportPdfWriter writer;
+    if (!writer.write(generator, options.pdfFile))
+        throw Failure {2, QStringLiteral("cannot write %1: %2").arg(options.pdfFile, writer.errorString())};
+    return 0;
+}
+
 int run(QApplication &app, const ReportOptions &options)
 {
+    if (!options.openArchive.isEmpty())
+        return printArchive(options);
     const QString databaseFile = QFileInfo(options.databaseFile).absoluteFilePath();
     if (!QFileInfo::exists(databaseFile))
         throw Failure {1, QStringLiteral("no database %1").arg(databaseFile)};
@@ -271,6 +308,14 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimePdf", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot print")};
+            driver.checkMessages();
+        }
+        if (!options.archiveFile.isEmpty()) {
+            // The same report as the preview's "Salvar arquivo de relatório...".
+            if (!QMetaObject::invokeMethod(
+                        window, "imprimeArquivo", Qt::DirectConnection,
+                        Q_ARG(QString, QFileInfo(options.archiveFile).absoluteFilePath())))
+                throw Failure {2, QStringLiteral("the query window cannot keep its report")};
             driver.checkMessages();
         }
         if (!options.xlsxFile.isEmpty()) {
