@@ -1,0 +1,293 @@
+// desossa-report --server: the same plant on a file and on a database of the test run's
+// PostgreSQL cluster gives, tab by tab, the same CSV byte for byte, the same workbook cell for cell
+// and the same report page for page; a database that cannot be chosen is a usage error.
+
+#include "../../deboning/DesossaTestDatabase.h"
+#include "../../deboning/OrdensTestData.h"
+#include "../../ui/XlsxReadBack.h"
+#include "DatabaseHandle.h"
+#include "HostSetup.h"
+#include "PdfText.h"
+#include "PgCatalog.h"
+#include "PgConnection.h"
+#include "PgTestDatabase.h"
+#include "ServerInstall.h"
+#include "SuiteDatabase.h"
+#include "SuiteFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace talqo;
+using talqo::test::PgTestDatabase;
+
+namespace {
+struct Run
+{
+    int status = -1;
+    QString errors;
+};
+
+Run report(const QStringList &arguments, const QString &settingsFile)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(DESOSSA_REPORT_BIN),
+                  arguments + QStringList {"--module", QStringLiteral(TALQO_MODULE_LIBRARY)});
+    if (!process.waitForFinished(120000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A workbook as comparable text: every cell with its type, value, formula, format and weight,
+// the merged ranges, outline levels, frozen pane and filter.
+QStringList workbook(const QString &path)
+{
+    const XlsxReadBack book(path);
+    QStringList out {book.ok ? "ok" : "unreadable", book.sheetName, book.merged.join(' '),
+                     book.frozenAt, book.autoFilter};
+    for (auto it = book.cells.cbegin(); it != book.cells.cend(); ++it)
+        out << QStringLiteral("%1 %2|%3|%4|%5|%6")
+                       .arg(it.key(), it->type, it->value, it->formula, it->numberFormat)
+                       .arg(it->bold);
+    QList<int> rows = book.outlineLevel.keys();
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        out << QStringLiteral("outline %1=%2").arg(row).arg(book.outlineLevel.value(row));
+    return out;
+}
+
+void writeSettings(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+}
+} // namespace
+
+class TestDesossaReportServer : public QObject
+{
+    Q_OBJECT
+
+    // One plant on both databases.
+    struct Plant
+    {
+        std::unique_ptr<suitedb::SuiteFixture> file;
+        std::unique_ptr<PgTestDatabase> server;
+    };
+
+    QTemporaryDir m_dir;
+    QString m_role; // the suite's role on the server databases (roles belong to the cluster)
+    Plant m_small; // weighings, lots and costs of March 2025
+    Plant m_orders; // production orders with items and boxes
+    QString m_fileSettings; // written by the first run on a file, from its role-password file
+    QString m_serverSettings; // the server's role
+
+    Plant plant(const QStringList &rows)
+    {
+        Plant plant;
+        plant.file = std::make_unique<suitedb::SuiteFixture>(rows);
+        QFile password(host::HostSetup::rolePasswordFile(plant.file->file()));
+        if (password.open(QIODevice::WriteOnly)) {
+            password.write(suitedb::SuiteFixture::rolePassword().toUtf8());
+            password.close();
+            password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        plant.server = std::make_unique<PgTestDatabase>();
+        {
+            data::PgConnection admin(plant.server->connInfo());
+            suitedb::ServerInstallOptions install;
+            install.rolePassword = suitedb::SuiteFixture::rolePassword();
+            install.roleName = m_role;
+            suitedb::installOnServer(admin, install);
+        }
+        auto admin = data::DatabaseHandle::openServer(plant.server->connInfo(), data::Session::defaultSession(),
+                                                      data::openServerCatalog);
+        for (const QString &row : rows)
+            admin->execute(row);
+        return plant;
+    }
+
+    Plant &plantOf(const QString &tab) { return tab == QLatin1String("ordens") ? m_orders : m_small; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TALQO_REQUIRE_PG_SERVER();
+        QVERIFY(m_dir.isValid());
+        suitedb::registerServerObjects();
+        m_role = QStringLiteral("TALQO_R%1").arg(QCoreApplication::applicationPid());
+        // The plant user's login; logins belong to the cluster, which other tests share: made
+        // once, never dropped.
+        PgTestDatabase().exec(QStringLiteral("DO $$BEGIN CREATE ROLE teste LOGIN; EXCEPTION WHEN "
+                                             "duplicate_object OR unique_violation THEN NULL; END$$"));
+        // Costs in March: '1001' 10,00 and '3003' 20,00 a kilogram.
+        const QStringList costs = {
+                "INSERT INTO TALQO_PCP.CUSTO_PRODUTO (SEQUENCIAL_PRODUTO, DATA, VALOR) VALUES (1, "
+                "TO_DATE('03/03/2025','DD/MM/YYYY'), 10)",
+                "INSERT INTO TALQO_PCP.CUSTO_PRODUTO (SEQUENCIAL_PRODUTO, DATA, VALOR) VALUES (3, "
+                "TO_DATE('04/03/2025','DD/MM/YYYY'), 20)"};
+        try {
+            m_small = plant(DesossaTestDatabase::weighings() + DesossaTestDatabase::lots() + costs);
+            m_orders = plant(DesossaTestDatabase::plant() + ordenstest::ordens());
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+        m_fileSettings = m_dir.filePath("file.ini");
+        m_serverSettings = m_dir.filePath("server.ini");
+        writeSettings(m_serverSettings, QStringLiteral("[role]\nName=%1\nPassword=%2\n")
+                                                .arg(m_role, suitedb::SuiteFixture::rolePassword()));
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_small.server)
+            return;
+        m_small = {};
+        m_orders = {};
+        PgTestDatabase().exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_role));
+    }
+
+    void everyTabAsOnTheFile_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("pdf");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025"};
+        const QStringList every = march + QStringList {"--company", "0"};
+        QTest::newRow("Entrada, synthetic, every company") << "entrada" << every << true;
+        QTest::newRow("Entrada, analytic") << "entrada" << every + QStringList {"--format", "A"} << true;
+        QTest::newRow("Entrada, weighing by weighing")
+                << "entrada" << march + QStringList {"--company", "1", "--format", "A", "--weighings"} << true;
+        QTest::newRow("Entrada, tares grouped, a location")
+                << "entrada" << march + QStringList {"--company", "1", "--location", "2", "--group-tares"}
+                << true;
+        QTest::newRow("Entrada, a family and a line")
+                << "entrada" << every + QStringList {"--family", "10", "--line", "1"} << true;
+        QTest::newRow("Produção, synthetic") << "producao" << every << true;
+        QTest::newRow("Produção, analytic") << "producao" << march + QStringList {"--company", "1", "--format", "A"}
+                                           << true;
+        QTest::newRow("Reprocesso") << "reprocesso" << every << true;
+        QTest::newRow("Reimpressão") << "reimpressao" << every << true;
+        QTest::newRow("Ordens de Produção") << "ordens" << march + QStringList {"--company", "1", "--order", "50"}
+                                           << false;
+        QTest::newRow("Ordens de Produção, a line not granted")
+                << "ordens" << march + QStringList {"--company", "1", "--order", "53"} << false;
+    }
+
+    // Each tab written from the file and from the server: CSV, workbook and report.
+    void everyTabAsOnTheFile()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, pdf);
+        Plant &p = plantOf(tab);
+        QTemporaryDir out;
+        const auto outputs = [&](const QString &side) {
+            QStringList files {"--csv", out.filePath(side + ".csv"), "--xlsx", out.filePath(side + ".xlsx")};
+            if (pdf)
+                files << "--pdf" << out.filePath(side + ".pdf");
+            return files;
+        };
+        const Run file = report(QStringList {"--db", p.file->file(), "--user", "TESTE", "--tab", tab}
+                                        + arguments + outputs("file"),
+                                m_fileSettings);
+        QVERIFY2(file.status == 0, qPrintable(file.errors));
+        const Run server = report(QStringList {"--server", p.server->connInfo("teste"), "--tab", tab}
+                                          + arguments + outputs("server"),
+                                  m_serverSettings);
+        QVERIFY2(server.status == 0, qPrintable(server.errors));
+
+        const QByteArray csv = contents(out.filePath("file.csv"));
+        QVERIFY(csv.count('\n') >= 1);
+        QCOMPARE(contents(out.filePath("server.csv")), csv);
+        const QStringList book = workbook(out.filePath("file.xlsx"));
+        QCOMPARE(book.value(0), QString("ok"));
+        QCOMPARE(workbook(out.filePath("server.xlsx")), book);
+        if (pdf) {
+            const QStringList pages = pdfPages(out.filePath("file.pdf"));
+            QVERIFY(!pages.isEmpty());
+            QCOMPARE(pdfPages(out.filePath("server.pdf")), pages);
+        }
+    }
+
+    // With neither --db nor --server, the settings' [server] group names the database.
+    void theSettingsServer()
+    {
+        const QString settings = m_dir.filePath("with-server.ini");
+        QRegularExpressionMatch cluster
+                = QRegularExpression("host=(\\S+) port=(\\d+)").match(PgTestDatabase::clusterConnInfo());
+        QVERIFY(cluster.hasMatch());
+        writeSettings(settings, QStringLiteral("[role]\nName=%1\nPassword=%2\n[server]\nHost=%3\nPort=%4\n"
+                                               "DbName=%5\nUser=teste\n")
+                                        .arg(m_role, suitedb::SuiteFixture::rolePassword(), cluster.captured(1),
+                                             cluster.captured(2), m_small.server->name()));
+        QTemporaryDir out;
+        const QStringList search {"--tab", "producao", "--from", "01/03/2025", "--to", "31/03/2025",
+                                  "--company", "0"};
+        const Run server = report(search + QStringList {"--csv", out.filePath("server.csv")}, settings);
+        QVERIFY2(server.status == 0, qPrintable(server.errors));
+        const Run file = report(QStringList {"--db", m_small.file->file(), "--user", "TESTE"} + search
+                                        + QStringList {"--csv", out.filePath("file.csv")},
+                                m_fileSettings);
+        QVERIFY2(file.status == 0, qPrintable(file.errors));
+        QCOMPARE(contents(out.filePath("server.csv")), contents(out.filePath("file.csv")));
+    }
+
+    void databaseThatCannotBeChosen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a password in the string")
+                << QStringList {"--server", "host=db password=Segredo9"} << "" << "holds a password";
+        QTest::newRow("a line break in the string")
+                << QStringList {"--server", "host=db\ndbname=other"} << "" << "control character";
+        QTest::newRow("a quote in a value")
+                << QStringList {"--server", "host=db user='a\\'b'"} << "" << "quote or a backslash";
+        QTest::newRow("a service file elsewhere")
+                << QStringList {"--server", "service=plant"} << "" << "names a service";
+        QTest::newRow("--db and --server") << QStringList {"--db", "x.db", "--server", "host=db"} << ""
+                                           << "exclude each other";
+        QTest::newRow("--user on a server")
+                << QStringList {"--server", "host=db", "--user", "ANA"} << "" << "--user is for a file";
+        QTest::newRow("neither, and no [server]") << QStringList {} << "[role]\nName=X\n"
+                                                  << "--db FILE or --server CONNINFO is required";
+        QTest::newRow("a hostile [server] group")
+                << QStringList {} << "[server]\nHost=db\nOptions=-csearch_path=evil\n" << "unknown entry 'Options'";
+    }
+    void databaseThatCannotBeChosen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, settings);
+        QFETCH(QString, problem);
+        const QString path = m_dir.filePath("choice.ini");
+        QFile::remove(path);
+        if (!settings.isEmpty())
+            writeSettings(path, settings);
+        const Run run = report(arguments + QStringList {"--tab", "entrada", "--from", "01/03/2025", "--to",
+                                                        "31/03/2025", "--csv", "-"},
+                               path);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.errors.contains(problem), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains("usage: desossa-report"), qPrintable(run.errors));
+        QVERIFY(!run.errors.contains("Segredo9"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesossaReportServer)
+#include "tst_desossareportserver.moc"
