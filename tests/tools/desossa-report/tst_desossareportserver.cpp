@@ -88,14 +88,15 @@ class TestDesossaReportServer : public QObject
     {
         std::unique_ptr<suitedb::SuiteFixture> file;
         std::unique_ptr<PgTestDatabase> server;
+        QString role; // the suite's role of this server database (roles belong to the cluster)
+        QString settings; // the module's settings naming that role
     };
 
     QTemporaryDir m_dir;
-    QString m_role; // the suite's role on the server databases (roles belong to the cluster)
+    QStringList m_roles;
     Plant m_small; // weighings, lots and costs of March 2025
     Plant m_orders; // production orders with items and boxes
     QString m_fileSettings; // written by the first run on a file, from its role-password file
-    QString m_serverSettings; // the server's role
 
     Plant plant(const QStringList &rows)
     {
@@ -108,13 +109,18 @@ class TestDesossaReportServer : public QObject
             password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
         plant.server = std::make_unique<PgTestDatabase>();
+        plant.role = QStringLiteral("TALQO_R%1_%2").arg(QCoreApplication::applicationPid()).arg(m_roles.size());
+        m_roles << plant.role;
         {
             data::PgConnection admin(plant.server->connInfo());
             suitedb::ServerInstallOptions install;
             install.rolePassword = suitedb::SuiteFixture::rolePassword();
-            install.roleName = m_role;
+            install.roleName = plant.role;
             suitedb::installOnServer(admin, install);
         }
+        plant.settings = m_dir.filePath(plant.role + QStringLiteral(".ini"));
+        writeSettings(plant.settings, QStringLiteral("[role]\nName=%1\nPassword=%2\n")
+                                              .arg(plant.role, suitedb::SuiteFixture::rolePassword()));
         auto admin = data::DatabaseHandle::openServer(plant.server->connInfo(), data::Session::defaultSession(),
                                                       data::openServerCatalog);
         for (const QString &row : rows)
@@ -130,7 +136,6 @@ private Q_SLOTS:
         TALQO_REQUIRE_PG_SERVER();
         QVERIFY(m_dir.isValid());
         suitedb::registerServerObjects();
-        m_role = QStringLiteral("TALQO_R%1").arg(QCoreApplication::applicationPid());
         // The plant user's login; logins belong to the cluster, which other tests share: made
         // once, never dropped.
         PgTestDatabase().exec(QStringLiteral("DO $$BEGIN CREATE ROLE teste LOGIN; EXCEPTION WHEN "
@@ -148,9 +153,6 @@ private Q_SLOTS:
             QFAIL(error.what());
         }
         m_fileSettings = m_dir.filePath("file.ini");
-        m_serverSettings = m_dir.filePath("server.ini");
-        writeSettings(m_serverSettings, QStringLiteral("[role]\nName=%1\nPassword=%2\n")
-                                                .arg(m_role, suitedb::SuiteFixture::rolePassword()));
     }
 
     void cleanupTestCase()
@@ -159,7 +161,9 @@ private Q_SLOTS:
             return;
         m_small = {};
         m_orders = {};
-        PgTestDatabase().exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_role));
+        PgTestDatabase cluster;
+        for (const QString &role : m_roles)
+            cluster.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
     }
 
     void everyTabAsOnTheFile_data()
@@ -209,7 +213,7 @@ private Q_SLOTS:
         QVERIFY2(file.status == 0, qPrintable(file.errors));
         const Run server = report(QStringList {"--server", p.server->connInfo("teste"), "--tab", tab}
                                           + arguments + outputs("server"),
-                                  m_serverSettings);
+                                  p.settings);
         QVERIFY2(server.status == 0, qPrintable(server.errors));
 
         const QByteArray csv = contents(out.filePath("file.csv"));
@@ -234,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(cluster.hasMatch());
         writeSettings(settings, QStringLiteral("[role]\nName=%1\nPassword=%2\n[server]\nHost=%3\nPort=%4\n"
                                                "DbName=%5\nUser=teste\n")
-                                        .arg(m_role, suitedb::SuiteFixture::rolePassword(), cluster.captured(1),
+                                        .arg(m_small.role, suitedb::SuiteFixture::rolePassword(), cluster.captured(1),
                                              cluster.captured(2), m_small.server->name()));
         QTemporaryDir out;
         const QStringList search {"--tab", "producao", "--from", "01/03/2025", "--to", "31/03/2025",
