@@ -171,26 +171,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("pdf");
+        QTest::addColumn<int>("rows"); // of the CSV, below its header
         const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025"};
         const QStringList every = march + QStringList {"--company", "0"};
-        QTest::newRow("Entrada, synthetic, every company") << "entrada" << every << true;
-        QTest::newRow("Entrada, analytic") << "entrada" << every + QStringList {"--format", "A"} << true;
+        QTest::newRow("Entrada, synthetic, every company") << "entrada" << every << true << 3;
+        QTest::newRow("Entrada, analytic") << "entrada" << every + QStringList {"--format", "A"} << true << 4;
         QTest::newRow("Entrada, weighing by weighing")
-                << "entrada" << march + QStringList {"--company", "1", "--format", "A", "--weighings"} << true;
+                << "entrada" << march + QStringList {"--company", "1", "--format", "A", "--weighings"} << true << 3;
         QTest::newRow("Entrada, tares grouped, a location")
                 << "entrada" << march + QStringList {"--company", "1", "--location", "2", "--group-tares"}
-                << true;
+                << true << 1;
         QTest::newRow("Entrada, a family and a line")
-                << "entrada" << every + QStringList {"--family", "10", "--line", "1"} << true;
-        QTest::newRow("Produção, synthetic") << "producao" << every << true;
+                << "entrada" << every + QStringList {"--family", "10", "--line", "1"} << true << 2;
+        QTest::newRow("Produção, synthetic") << "producao" << every << true << 2;
         QTest::newRow("Produção, analytic") << "producao" << march + QStringList {"--company", "1", "--format", "A"}
-                                           << true;
-        QTest::newRow("Reprocesso") << "reprocesso" << every << true;
-        QTest::newRow("Reimpressão") << "reimpressao" << every << true;
+                                           << true << 2;
+        QTest::newRow("Reprocesso") << "reprocesso" << every << true << 1;
+        QTest::newRow("Reimpressão") << "reimpressao" << every << true << 1;
         QTest::newRow("Ordens de Produção") << "ordens" << march + QStringList {"--company", "1", "--order", "50"}
-                                           << false;
+                                           << false << 3;
         QTest::newRow("Ordens de Produção, a line not granted")
-                << "ordens" << march + QStringList {"--company", "1", "--order", "53"} << false;
+                << "ordens" << march + QStringList {"--company", "1", "--order", "53"} << false << 0;
     }
 
     // Each tab written from the file and from the server: CSV, workbook and report.
@@ -199,6 +200,7 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QStringList, arguments);
         QFETCH(bool, pdf);
+        QFETCH(int, rows);
         Plant &p = plantOf(tab);
         QTemporaryDir out;
         const auto outputs = [&](const QString &side) {
@@ -217,7 +219,7 @@ private Q_SLOTS:
         QVERIFY2(server.status == 0, qPrintable(server.errors));
 
         const QByteArray csv = contents(out.filePath("file.csv"));
-        QVERIFY(csv.count('\n') >= 1);
+        QCOMPARE(int(csv.count('\n')), rows + 1);
         QCOMPARE(contents(out.filePath("server.csv")), csv);
         const QStringList book = workbook(out.filePath("file.xlsx"));
         QCOMPARE(book.value(0), QString("ok"));
@@ -250,6 +252,33 @@ private Q_SLOTS:
                                 m_fileSettings);
         QVERIFY2(file.status == 0, qPrintable(file.errors));
         QCOMPARE(contents(out.filePath("server.csv")), contents(out.filePath("file.csv")));
+    }
+
+    // A server that refuses the session: the server's reason as an ORA code, status 2, nothing
+    // written.
+    void serverThatRefuses_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a database the server does not have") << "talqo_nao_existe" << "teste" << "ORA-12514";
+        QTest::newRow("a login the server does not have") << "" << "talqo_ninguem" << "ORA-01017";
+    }
+    void serverThatRefuses()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, login);
+        QFETCH(QString, code);
+        QString connInfo = m_small.server->connInfo(login);
+        if (!database.isEmpty())
+            connInfo += " dbname=" + database;
+        QTemporaryDir out;
+        const Run run = report({"--server", connInfo, "--tab", "entrada", "--from", "01/03/2025", "--to",
+                                "31/03/2025", "--csv", out.filePath("x.csv")},
+                               m_small.settings);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains(code), qPrintable(run.errors));
+        QVERIFY(!QFile::exists(out.filePath("x.csv")));
     }
 
     void databaseThatCannotBeChosen_data()
