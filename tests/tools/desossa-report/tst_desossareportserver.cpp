@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,10 +31,11 @@ struct Run
     QString errors;
 };
 
-Run report(const QStringList &arguments, const QString &settingsFile)
+Run report(const QStringList &arguments, const QString &settingsFile, const QString &passFile = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PGPASSFILE", passFile.isEmpty() ? QStringLiteral("/nonexistent/pgpass") : passFile);
     environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
@@ -69,13 +71,14 @@ QStringList workbook(const QString &path)
     return out;
 }
 
-void writeSettings(const QString &path, const QString &text)
+void writeSettings(const QString &path, const QString &text,
+                   QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
     file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(file.setPermissions(permissions));
 }
 } // namespace
 
@@ -94,6 +97,7 @@ class TestDesossaReportServer : public QObject
 
     QTemporaryDir m_dir;
     QStringList m_roles;
+    int m_logins = 0; // logins made for one test each (dropped with the database)
     Plant m_small; // weighings, lots and costs of March 2025
     Plant m_orders; // production orders with items and boxes
     QString m_fileSettings; // written by the first run on a file, from its role-password file
@@ -279,6 +283,58 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errors.contains(code), qPrintable(run.errors));
         QVERIFY(!QFile::exists(out.filePath("x.csv")));
+    }
+
+    // Over TCP every login needs its password: from libpq's password file with --server, or from
+    // the settings' [server] group for its own server; never repeated in a message.
+    void theLoginsPassword_data()
+    {
+        QTest::addColumn<QString>("source"); // "pgpass", "settings", "none"
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
+        QTest::newRow("PGPASSFILE") << "pgpass" << ownerOnly << 0 << "";
+        QTest::newRow("the settings' [server] Password") << "settings" << ownerOnly << 0 << "";
+        QTest::newRow("the settings' password in a file others can read")
+                << "settings" << (ownerOnly | int(QFile::ReadOther)) << 2 << "chmod 600";
+        QTest::newRow("no password anywhere") << "none" << ownerOnly << 2 << "ORA-01017";
+    }
+    void theLoginsPassword()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, permissions);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const QString password = QStringLiteral("Senha.Login 7");
+        const QString login = m_small.server->createRole(QStringLiteral("l%1").arg(++m_logins), password);
+        QString connInfo = m_small.server->tcpConnInfo(login, password);
+        if (connInfo.isEmpty())
+            QFAIL("the test cluster does not listen on 127.0.0.1");
+        connInfo.truncate(connInfo.lastIndexOf(QLatin1String(" password=")));
+        const QString port = QRegularExpression("port=(\\d+)").match(connInfo).captured(1);
+
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("desossa.ini");
+        QString text = QStringLiteral("[role]\nName=%1\nPassword=%2\n").arg(m_small.role, suitedb::SuiteFixture::rolePassword());
+        QString passFile;
+        QStringList database {"--server", connInfo};
+        if (source == QLatin1String("settings")) {
+            text += QStringLiteral("[server]\nHost=127.0.0.1\nPort=%1\nDbName=%2\nUser=%3\nPassword=%4\n")
+                            .arg(port, m_small.server->name(), login, password);
+            database.clear();
+        } else if (source == QLatin1String("pgpass")) {
+            passFile = dir.filePath("pgpass");
+            writeSettings(passFile, QStringLiteral("127.0.0.1:%1:%2:%3:%4\n").arg(port, m_small.server->name(), login, password));
+        }
+        writeSettings(settings, text, QFile::Permissions::fromInt(permissions));
+        const Run run = report(database + QStringList {"--tab", "producao", "--from", "01/03/2025", "--to", "31/03/2025",
+                                                       "--csv", dir.filePath("out.csv")},
+                               settings, passFile);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.errors.contains(said), qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains(password), qPrintable(run.errors));
+        QCOMPARE(QFile::exists(dir.filePath("out.csv")), status == 0);
     }
 
     void databaseThatCannotBeChosen_data()
