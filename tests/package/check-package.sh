@@ -261,7 +261,8 @@ check "bash completion of desossa-report --tab" \
   completion desossa-report "desossa-report --tab re" "reprocesso reimpressao"
 check "bash completion of desossa-report options" \
   completion desossa-report "desossa-report --gr" "--group-tares"
-check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c" "--create --csv"
+check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c" "--create --create-schema --csv"
+check "bash completion of talqo-host options" completion talqo-host "talqo-host --s" "--server"
 
 desktop_entry() {
   local entry=/usr/share/applications/talqo-host.desktop

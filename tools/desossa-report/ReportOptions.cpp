@@ -4,7 +4,7 @@
 
 namespace {
 const QStringList valueOptions
-        = {"db",     "user",   "tab",      "from", "to",     "company", "line",
+        = {"db",     "server", "user",   "tab",      "from", "to",     "company", "line",
            "family", "format", "location", "csv",  "module", "order",   "pdf",
            "xlsx",   "archive", "open-archive"};
 const QStringList flagOptions = {"weighings", "group-tares"};
@@ -81,13 +81,30 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         error = QStringLiteral("--csv, --xlsx, --pdf or --archive is required");
         return std::nullopt;
     }
-    for (const char *required : {"db", "tab", "from", "to"}) {
+    // The database: --db FILE, --server CONNINFO, or else the settings' [server] group.
+    if (values.contains("db") && values.contains("server")) {
+        error = QStringLiteral("--db and --server exclude each other");
+        return std::nullopt;
+    }
+    if (values.contains("server") && values.contains("user")) {
+        error = QStringLiteral("--user is for a file: on a server the user is the login");
+        return std::nullopt;
+    }
+    for (const char *required : {"tab", "from", "to"}) {
         if (!values.contains(QLatin1String(required))) {
             error = QStringLiteral("--%1 is required").arg(QLatin1String(required));
             return std::nullopt;
         }
     }
-    options.databaseFile = values.value("db");
+    if (values.contains("db")) {
+        options.databaseFile = values.value("db");
+        if (options.databaseFile.trimmed().isEmpty()) {
+            error = QStringLiteral("--db FILE is empty");
+            return std::nullopt;
+        }
+    }
+    if (values.contains("server"))
+        options.server = values.value("server");
     options.user = values.value("user").trimmed().toUpper();
     options.tab = values.value("tab");
     if (!findTab(options.tab)) {
@@ -179,12 +196,16 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
 QString ReportOptions::usage()
 {
     return QStringLiteral(
-            "usage: desossa-report --db FILE [--user NAME]\n"
+            "usage: desossa-report [--db FILE [--user NAME] | --server CONNINFO]\n"
             "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
             "       desossa-report --open-archive FILE --pdf FILE\n"
+            "--db FILE is the embedded database; --server CONNINFO a PostgreSQL server (a libpq\n"
+            "connection string or URI without a password: the password comes from PGPASSFILE or\n"
+            "~/.pgpass; USER is the login). With neither, the settings' [server] group names the\n"
+            "server. The role's name and password come from the module's settings.\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"

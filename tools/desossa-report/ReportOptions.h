@@ -8,7 +8,8 @@
 // The command line of desossa-report, checked before anything is opened.
 struct ReportOptions
 {
-    QString databaseFile;
+    QString databaseFile; // --db; null when not given
+    QString server; // --server CONNINFO as given; null when not given (checked when opened)
     QString user; // empty: the operating-system user
     QString tab; // "entrada", "producao", "reprocesso", "reimpressao" or "ordens"
     QDate from;

@@ -4,6 +4,7 @@
 // Produção"), and writes its screen result set as CSV, its grid as a workbook or its report as PDF.
 
 #include "CsvWriter.h"
+#include "DatabaseChoice.h"
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
@@ -248,8 +249,15 @@ int run(QApplication &app, const ReportOptions &options)
 {
     if (!options.openArchive.isEmpty())
         return printArchive(options);
-    const QString databaseFile = QFileInfo(options.databaseFile).absoluteFilePath();
-    if (!QFileInfo::exists(databaseFile))
+    const QString settingsPath = database::ModuleSettings::defaultPath();
+    QString problem;
+    const std::optional<host::DatabaseChoice> choice = host::DatabaseChoice::choose(
+            options.databaseFile, options.server, database::ModuleSettings::load(settingsPath),
+            QString(), problem);
+    if (!choice)
+        throw Failure {1, problem};
+    const QString databaseFile = choice->file();
+    if (!choice->isServer() && !QFileInfo::exists(databaseFile))
         throw Failure {1, QStringLiteral("no database %1").arg(databaseFile)};
     const QString user = options.user.isEmpty() ? suitedb::operatingSystemUser() : options.user;
 
@@ -260,12 +268,22 @@ int run(QApplication &app, const ReportOptions &options)
     suitedb::registerServerObjects();
     host::HostSession::Options sessionOptions;
     try {
-        const database::ModuleSettings settings = host::HostSetup::ensureSettings(
-                database::ModuleSettings::defaultPath(), databaseFile, user);
-        sessionOptions.databaseFile = databaseFile;
-        sessionOptions.user = user;
-        sessionOptions.roleName = settings.requireRoleName();
-        sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
+        if (choice->isServer()) {
+            // On a server the role comes from the settings alone: there is no database file
+            // whose own role-password file could stand in.
+            const database::ModuleSettings settings = database::ModuleSettings::load(settingsPath);
+            sessionOptions.serverConnectWith = choice->connectWith();
+            sessionOptions.serverDescription = choice->description();
+            sessionOptions.roleName = settings.requireRoleName();
+            sessionOptions.rolePassword = settings.rolePassword();
+        } else {
+            const database::ModuleSettings settings
+                    = host::HostSetup::ensureSettings(settingsPath, databaseFile, user);
+            sessionOptions.databaseFile = databaseFile;
+            sessionOptions.user = user;
+            sessionOptions.roleName = settings.requireRoleName();
+            sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
+        }
         if (options.company)
             sessionOptions.company = *options.company;
     } catch (const std::exception &error) {
