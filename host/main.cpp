@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
+#include "QtTranslation.h"
 #include "SuiteDatabase.h"
 
 #include <QApplication>
@@ -85,6 +86,10 @@ int main(int argc, char *argv[])
                             .arg(host::ModuleLibrary::defaultPath()),
                     QStringLiteral("FILE"), host::ModuleLibrary::defaultPath()});
     args.process(app);
+    // The host's own dialogs (a failure at start-up, the module's files) in the suite's language;
+    // the command line's texts above stay as they are.
+    ui::QtTranslation qtTexts;
+    qtTexts.select(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (!args.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument: %1").arg(args.positionalArguments().first()));
 
