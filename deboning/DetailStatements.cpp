@@ -322,6 +322,22 @@ void DetailStatements::bind(data::Query &query, const TFiltroDesossa &filtro, co
     query.paramByName(QStringLiteral("DETALHE_DIA")).setAsDate(key.dia.value_or(filtro.DATA_INICIAL));
 }
 
+TFiltroDesossa DetailStatements::filtroOf(data::Query &searched)
+{
+    const auto value = [&searched](const char *name) {
+        return searched.paramByName(QLatin1String(name)).value();
+    };
+    TFiltroDesossa filtro;
+    filtro.CODIGO_EMPRESA = value("codigo_empresa").toDouble();
+    filtro.DATA_INICIAL = value("data_inicial").toDateTime().date();
+    filtro.DATA_FINAL = value("data_final").toDateTime().date();
+    filtro.ID_LOCAL_PRODUCAO = value("ID_LOCAL_PRODUCAO").toInteger();
+    filtro.ID_LINHA_PRODUCAO = value("ID_LINHA_PRODUCAO").toDouble();
+    filtro.CODIGO_FAMILIA = value("CODIGO_FAMILIA").toDouble();
+    filtro.FORMATO = value("formato").toString();
+    return filtro;
+}
+
 void DetailStatements::formatFields(data::Query &query)
 {
     static const struct

@@ -75,6 +75,9 @@ public:
     // the day as a date with DETALHE_POR_DIA 1, or DETALHE_POR_DIA 0 (and the first date of the
     // period, unused) without a day.
     static void bind(data::Query &query, const TFiltroDesossa &filtro, const DetailKey &key);
+    // The filters a tab's result set was searched with, read back from its bound parameters, so
+    // that a detail of one of its rows uses them even after the controls changed.
+    static TFiltroDesossa filtroOf(data::Query &searched);
     // After-open handler: weights and tares "##,###,##0.000", counts "##,###,##0".
     static void formatFields(data::Query &query);
 };
