@@ -86,6 +86,16 @@ void DetailWindow::orderBy(const QString &column, bool descending)
     load();
 }
 
+void DetailWindow::exportaXlsx(const QString &fileName)
+{
+    m_exports->writeXlsx(fileName);
+}
+
+void DetailWindow::exportaCsv(const QString &fileName)
+{
+    m_exports->writeCsv(fileName);
+}
+
 QString DetailWindow::title() const
 {
     QString product = m_key.produto;

@@ -44,6 +44,10 @@ public:
     ui::DataGridView *grid() const { return m_grid; }
     ui::GridExportActions *exports() const { return m_exports; }
     const DetailKey &key() const { return m_key; }
+    // The grid's export to a file chosen already, as its context menu writes it (desossa-report);
+    // throws when the file cannot be written.
+    Q_INVOKABLE void exportaXlsx(const QString &fileName);
+    Q_INVOKABLE void exportaCsv(const QString &fileName);
     // "Detalhe - Produção - 9001 PICANHA - 03/03/2025": the tab, the product and the day.
     QString title() const;
 

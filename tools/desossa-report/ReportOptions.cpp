@@ -6,7 +6,7 @@ namespace {
 const QStringList valueOptions
         = {"db",     "user",   "tab",      "from", "to",     "company", "line",
            "family", "format", "location", "csv",  "module", "order",   "pdf",
-           "xlsx"};
+           "xlsx",   "detail", "day"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -30,6 +30,50 @@ const ReportTab *findTab(const QString &name)
             return &tab;
     }
     return nullptr;
+}
+
+// The tabs whose rows open a detail.
+const QStringList detailTabs = {"entrada", "producao", "reprocesso", "reimpressao"};
+
+// --detail PRODUCT and --day DD/MM/YYYY: a product of a tab with a detail, a day of the period in
+// format A.
+bool parseDetail(const QHash<QString, QString> &values, ReportOptions &options, QString &error)
+{
+    if (values.contains("day") && !values.contains("detail")) {
+        error = QStringLiteral("--day goes with --detail");
+        return false;
+    }
+    if (!values.contains("detail"))
+        return true;
+    if (!detailTabs.contains(options.tab)) {
+        error = QStringLiteral("--detail goes with --tab %1").arg(detailTabs.join(QLatin1Char('|')));
+        return false;
+    }
+    if (values.value("detail").trimmed().isEmpty()) {
+        error = QStringLiteral("--detail takes a product code");
+        return false;
+    }
+    if (!options.pdfFile.isEmpty()) {
+        error = QStringLiteral("--detail writes --csv or --xlsx, not --pdf");
+        return false;
+    }
+    options.detail = values.value("detail").trimmed();
+    if (!values.contains("day"))
+        return true;
+    options.day = QDate::fromString(values.value("day"), QStringLiteral("dd/MM/yyyy"));
+    if (!options.day.isValid()) {
+        error = QStringLiteral("--day takes a date DD/MM/YYYY");
+        return false;
+    }
+    if (options.format != QLatin1String("A")) {
+        error = QStringLiteral("--day needs --format A");
+        return false;
+    }
+    if (options.day < options.from || options.day > options.to) {
+        error = QStringLiteral("--day must lie between --from and --to");
+        return false;
+    }
+    return true;
 }
 
 std::optional<int> wholeNumber(const QString &text)
@@ -160,6 +204,8 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         return std::nullopt;
     }
     options.modulePath = values.value("module");
+    if (!parseDetail(values, options, error))
+        return std::nullopt;
     return options;
 }
 
@@ -171,13 +217,17 @@ QString ReportOptions::usage()
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--module FILE]\n"
+            "         [--detail PRODUCT [--day DD/MM/YYYY]]\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
             "--xlsx FILE writes the tab's grid as the window's \"Exportar para Excel…\" does\n"
             "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
-            "without --csv; not for --tab ordens). --help prints this text.\n");
+            "without --csv; not for --tab ordens). --detail PRODUCT writes, instead of the tab's\n"
+            "rows, the rows behind that product's figures on the tab (its detail window: lots,\n"
+            "weighings, ledger movements) as --csv or --xlsx; --day, in format A, narrows it to\n"
+            "one day of the period. --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

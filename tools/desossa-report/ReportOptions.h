@@ -25,6 +25,10 @@ struct ReportOptions
     QString pdfFile; // the tab's report as PDF; empty: none
     QString xlsxFile; // the tab's grid as the window exports it to a workbook; empty: none
     QString modulePath; // empty: the module beside the program
+    // The rows behind one product's figures on the tab (its detail window) instead of the tab's;
+    // with a day (format A only), behind that day's.
+    std::optional<QString> detail;
+    QDate day; // invalid: none
 
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is
     // missing, unknown or malformed.
