@@ -84,21 +84,24 @@ QStringList unionSql(const std::vector<Branch> &branches, const DetailOrder &ord
     return sql;
 }
 
-// Labelled lots: the lot, its line, location and production table; no order.
-Branch lotBranch(const char *comment, QStringList fromWhere, const char *empresa,
-                 const char *linha, const char *dia, const char *estorno,
-                 const char *produto = "P.CODIGO_PRODUTO", const char *descricao = "P.DESCRICAO",
-                 const char *familia = "NVL(F.CODIGO_FAMILIA,0)")
+enum class LotTable { Lots, ReversedLots };
+
+// A source of labelled lots (T) with their product (P): the lot, its line, location and production
+// table, and whether it was cancelled or reversed; lots have no order. `data` is the tab's DATA
+// column over the source, which the key's day narrows without its time.
+Branch lotBranch(const char *comment, QStringList fromWhere, const char *origem, LotTable table,
+                 const char *empresa, const char *linha, const char *data)
 {
+    const bool reversed = table == LotTable::ReversedLots;
     return Branch {
             comment,
-            {"'Etiqueta'",
+            {origem,
              "T.ID_LOTE_ENTRADA",
              "T.DATA_PRODUCAO",
-             dia,
-             produto,
-             descricao,
-             familia,
+             data,
+             "P.CODIGO_PRODUTO",
+             "P.DESCRICAO",
+             "NVL(F.CODIGO_FAMILIA,0)",
              empresa,
              linha,
              "T.ID_LOCAL_PRODUCAO",
@@ -115,25 +118,18 @@ Branch lotBranch(const char *comment, QStringList fromWhere, const char *empresa
              "NULL",
              "NULL",
              "T.DATA_CANCELAMENTO",
-             estorno,
-             estorno[0] == 'N'
-                     ? "DECODE(T.DATA_CANCELAMENTO,NULL,DECODE(T.CANCELADO,1,'Cancelada','Normal'),'Cancelada')"
-                     : "DECODE(T.DATA_CANCELAMENTO,NULL,'Estornada','Estornada e cancelada')"},
+             reversed ? "T.DATA_ESTORNO" : "NULL",
+             reversed ? "DECODE(T.DATA_CANCELAMENTO,NULL,'Estornada','Estornada e cancelada')"
+                      : "DECODE(T.DATA_CANCELAMENTO,NULL,DECODE(T.CANCELADO,1,'Cancelada','Normal'),'Cancelada')"},
             std::move(fromWhere),
-            produto,
-            dia};
+            "P.CODIGO_PRODUTO",
+            "T.DATA_PRODUCAO"};
 }
 
 // The tab's DATA for format "A", as the tab computes it from the row's day.
 QString dataColumn(const char *dia)
 {
     return QStringLiteral("DECODE(:FORMATO,'A',%1,NULL)").arg(QLatin1String(dia));
-}
-
-Branch withData(Branch branch, const QByteArray &data)
-{
-    branch.columns[3] = data.constData();
-    return branch;
 }
 
 } // namespace
@@ -205,22 +201,21 @@ QStringList DetailStatements::producaoSql(const DetailOrder &order)
     const QByteArray pesagemData = dataColumn("TRUNC(p.DATA_MOVIMENTO)").toUtf8();
     const QByteArray ledgerData = dataColumn("M.DATA_SALDO").toUtf8();
     std::vector<Branch> branches;
-    branches.push_back(withData(lotBranch("produção que não é sobra", producaoLotesFromWhere(),
-                                          "LP.CODIGO_EMPRESA", "T.ID_LINHA_PRODUCAO",
-                                          "T.DATA_PRODUCAO", "NULL"),
-                                lotesData));
+    branches.push_back(lotBranch("produção que não é sobra", producaoLotesFromWhere(), "'Etiqueta'",
+                                 LotTable::Lots, "LP.CODIGO_EMPRESA", "T.ID_LINHA_PRODUCAO",
+                                 lotesData.constData()));
     Branch estornados = lotBranch("produção que foi estornada", producaoEstornadosFromWhere(),
+                                  "'Etiqueta estornada'", LotTable::ReversedLots,
                                   "LP.CODIGO_EMPRESA", "LP.ID_LINHA_PRODUCAO",
-                                  "T.DATA_PRODUCAO", "T.DATA_ESTORNO");
-    estornados.columns[0] = "'Etiqueta estornada'";
-    estornados.columns[9] = "NULL"; // the reversed lots' location is not the tab's
-    branches.push_back(withData(estornados, estornadosData));
-    branches.push_back(withData(
+                                  estornadosData.constData());
+    estornados.columns[9] = "NULL"; // the tab does not show reversed lots under a location
+    branches.push_back(estornados);
+    branches.push_back(
             Branch {"Prog de Pesagem Produto que não é sobra",
                     {"'Pesagem de produto'",
                      "p.ID_PESAGEM_PRODUTO",
                      "p.DATA_MOVIMENTO",
-                     "",
+                     pesagemData.constData(),
                      "PR.CODIGO_PRODUTO",
                      "PR.DESCRICAO",
                      "NVL(F.CODIGO_FAMILIA,0)",
@@ -244,14 +239,13 @@ QStringList DetailStatements::producaoSql(const DetailOrder &order)
                      "DECODE(p.DATA_ESTORNO,NULL,'Normal','Estornada')"},
                     producaoPesagemFromWhere(),
                     "PR.CODIGO_PRODUTO",
-                    "p.DATA_MOVIMENTO"},
-            pesagemData));
-    branches.push_back(withData(
+                    "p.DATA_MOVIMENTO"});
+    branches.push_back(
             Branch {"conta corrente produto",
                     {"'Conta corrente'",
                      "M.ID_MOVIMENTO_ESTOQUE",
                      "M.DATA_MOVIMENTO",
-                     "",
+                     ledgerData.constData(),
                      "M.CODIGO_PRODUTO",
                      "M.DESCRICAO_PRODUTO",
                      "M.CODIGO_FAMILIA",
@@ -275,42 +269,40 @@ QStringList DetailStatements::producaoSql(const DetailOrder &order)
                      "'Normal'"},
                     ledger,
                     "M.CODIGO_PRODUTO",
-                    "M.DATA_SALDO"},
-            ledgerData));
+                    "M.DATA_SALDO"});
     return unionSql(branches, order);
 }
 
 QStringList DetailStatements::reprocessoSql(const DetailOrder &order)
 {
     const QByteArray data = dataColumn("T.DATA_PRODUCAO").toUtf8();
-    const auto branch = [&](const char *comment, QStringList fromWhere, const char *estorno) {
-        Branch b = lotBranch(comment, std::move(fromWhere), "A.CODIGO_EMPRESA",
-                             "T.ID_LINHA_PRODUCAO", "T.DATA_PRODUCAO", estorno);
-        if (estorno[0] != 'N')
-            b.columns[0] = "'Etiqueta estornada'";
-        return withData(b, data);
+    const auto branch = [&](const char *comment, QStringList fromWhere, LotTable table) {
+        return lotBranch(comment, std::move(fromWhere),
+                         table == LotTable::Lots ? "'Etiqueta'" : "'Etiqueta estornada'", table,
+                         "A.CODIGO_EMPRESA", "T.ID_LINHA_PRODUCAO", data.constData());
     };
-    return unionSql({branch("Produção de Reprocesso - Sem OP", reprocessoSemOpFromWhere(), "NULL"),
-                     branch("Produção de Reprocesso - Com OP", reprocessoComOpFromWhere(), "NULL"),
+    return unionSql({branch("Produção de Reprocesso - Sem OP", reprocessoSemOpFromWhere(),
+                            LotTable::Lots),
+                     branch("Produção de Reprocesso - Com OP", reprocessoComOpFromWhere(),
+                            LotTable::Lots),
                      branch("Produção de Reprocesso - ESTORNO Sem OP",
-                            reprocessoEstornoSemOpFromWhere(), "T.DATA_ESTORNO"),
+                            reprocessoEstornoSemOpFromWhere(), LotTable::ReversedLots),
                      branch("Produção de Reprocesso - ESTORNO Com OP",
-                            reprocessoEstornoComOpFromWhere(), "T.DATA_ESTORNO")},
+                            reprocessoEstornoComOpFromWhere(), LotTable::ReversedLots)},
                     order);
 }
 
 QStringList DetailStatements::reimpressaoSql(const DetailOrder &order)
 {
     const QByteArray data = dataColumn("T.DATA_PRODUCAO").toUtf8();
-    Branch etiqueta = lotBranch("Reimpressão de etiqueta", reimpressaoEtiquetaFromWhere(),
-                                "A.CODIGO_EMPRESA", "T.ID_LINHA_PRODUCAO", "T.DATA_PRODUCAO",
-                                "NULL");
-    etiqueta.columns[0] = "'Etiqueta reimpressa'";
-    Branch parametro = lotBranch("Reimpressão pelo parâmetro do lote",
-                                 reimpressaoParametroFromWhere(), "A.CODIGO_EMPRESA",
-                                 "T.ID_LINHA_PRODUCAO", "T.DATA_PRODUCAO", "NULL");
-    parametro.columns[0] = "'Parâmetro de reimpressão'";
-    return unionSql({withData(etiqueta, data), withData(parametro, data)}, order);
+    return unionSql({lotBranch("Reimpressão de etiqueta", reimpressaoEtiquetaFromWhere(),
+                               "'Etiqueta reimpressa'", LotTable::Lots, "A.CODIGO_EMPRESA",
+                               "T.ID_LINHA_PRODUCAO", data.constData()),
+                     lotBranch("Reimpressão pelo parâmetro do lote",
+                               reimpressaoParametroFromWhere(), "'Parâmetro de reimpressão'",
+                               LotTable::Lots, "A.CODIGO_EMPRESA", "T.ID_LINHA_PRODUCAO",
+                               data.constData())},
+                    order);
 }
 // clang-format on
 
