@@ -118,7 +118,8 @@ Branch lotBranch(const char *comment, QStringList fromWhere, const char *origem,
              "NULL",
              "NULL",
              "T.DATA_CANCELAMENTO",
-             reversed ? "T.DATA_ESTORNO" : "NULL",
+             // typed, so that a union of two such branches still meets the reversed lots' dates
+             reversed ? "T.DATA_ESTORNO" : "CAST(NULL AS DATE)",
              reversed ? "DECODE(T.DATA_CANCELAMENTO,NULL,'Estornada','Estornada e cancelada')"
                       : "DECODE(T.DATA_CANCELAMENTO,NULL,DECODE(T.CANCELADO,1,'Cancelada','Normal'),'Cancelada')"},
             std::move(fromWhere),
