@@ -117,6 +117,11 @@ QStringList ordering()
 
 } // namespace
 
+QStringList entradaWeighingSources()
+{
+    return weighingSources();
+}
+
 QStringList entradaAgrupadoSql()
 {
     QStringList sql = lines({

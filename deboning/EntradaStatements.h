@@ -23,6 +23,11 @@ QStringList entradaAgrupadoTaraSql();
 // One row per weighing.
 QStringList entradaAnaliticoSql();
 
+// The weighings' FROM and WHERE lines as the three statements hold them, for the statement that
+// lists the weighings behind their figures (DetailStatements). Aliases: P (weighing), O (order),
+// E (company), F (family), R (product), T (production table), UL.
+QStringList entradaWeighingSources();
+
 // The result columns of the three statements, in their order.
 QStringList entradaColumnNames();
 

@@ -11,9 +11,64 @@ namespace talqo::deboning {
 //
 // The statement is laid out as a DBA reads it; the formatter leaves it so.
 // clang-format off
-QStringList reimpressaoSql()
+// Lots flagged as reprinted.
+QStringList reimpressaoEtiquetaFromWhere()
 {
     return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA T,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND T.REIMPRESSAO = 1
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) +0.99999)
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+)SQL");
+}
+
+// Lots of a reprint lot parameter.
+QStringList reimpressaoParametroFromWhere()
+{
+    return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA T,
+                       TALQO_PCP.PARAMETRO_LOTE L,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND L.ID_PARAMETRO_LOTE = T.ID_PARAMETRO_LOTE
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND L.OPERACAO = 'RE'
+                   AND T.PRODUCAO = 1
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) +0.99999)
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+)SQL");
+}
+
+QStringList reimpressaoSql()
+{
+    QStringList sql = statementLines(R"SQL(
 SELECT /*PRG #6519*/ CODIGO_PRODUTO,
        DESCRICAO_PRODUTO,
        ID_LOCAL_PRODUCAO,
@@ -61,25 +116,9 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        SUM(T.QUANTIDADE) QUANTIDADE_PECA,
                        SUM(SUM(T.PESO)) OVER() PESO_TOTAL,
                        SUM(SUM(T.QUANTIDADE)) OVER() QUANTIDADE_PECA_TOTAL
-                  FROM TALQO_PCP.LOTE_ENTRADA T,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND T.REIMPRESSAO = 1
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) +0.99999)
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+)SQL");
+    sql << reimpressaoEtiquetaFromWhere();
+    sql << statementLines(R"SQL(
                  GROUP BY P.CODIGO_PRODUTO, P.DESCRICAO, A.CODIGO_EMPRESA, T.ID_LOCAL_PRODUCAO, T.DATA_PRODUCAO
                 UNION ALL
                 -- Reimpressão pelo parâmetro do lote
@@ -95,34 +134,16 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        SUM(T.QUANTIDADE) QUANTIDADE_PECA,
                        SUM(SUM(T.PESO)) OVER() PESO_TOTAL,
                        SUM(SUM(T.QUANTIDADE)) OVER() QUANTIDADE_PECA_TOTAL
-                  FROM TALQO_PCP.LOTE_ENTRADA T,
-                       TALQO_PCP.PARAMETRO_LOTE L,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND L.ID_PARAMETRO_LOTE = T.ID_PARAMETRO_LOTE
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND L.OPERACAO = 'RE'
-                   AND T.PRODUCAO = 1
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) +0.99999)
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+)SQL");
+    sql << reimpressaoParametroFromWhere();
+    sql << statementLines(R"SQL(
                  GROUP BY P.CODIGO_PRODUTO, P.DESCRICAO, A.CODIGO_EMPRESA, T.ID_LOCAL_PRODUCAO, T.DATA_PRODUCAO
                ) V)
  GROUP BY CODIGO_PRODUTO, DESCRICAO_PRODUTO, ID_LOCAL_PRODUCAO, ORDENA_LOCAL, DESCRICAO_LOCAL, DATA,
           PESO_TOTAL, QUANTIDADE_TOTAL, QUANTIDADE_PECA_TOTAL, EMPRESA
  ORDER BY DATA, ORDENA_LOCAL, CODIGO_PRODUTO, DESCRICAO_PRODUTO
 )SQL");
+    return sql;
 }
 // clang-format on
 

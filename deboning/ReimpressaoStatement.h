@@ -19,6 +19,12 @@ QStringList reimpressaoSql();
 // The result columns, in their order.
 QStringList reimpressaoColumnNames();
 
+// The two sources' FROM and WHERE lines as the statement holds them, for the statement that lists
+// the lots behind its figures (DetailStatements). Aliases: T (lot), P (product), A (warehouse),
+// G, F, UL, and L (lot parameter) in the second.
+QStringList reimpressaoEtiquetaFromWhere();
+QStringList reimpressaoParametroFromWhere();
+
 // After-open handler of qryReimpressao: the reprocessing result's display formats
 // (formatReprocessoFields()).
 void formatReimpressaoFields(data::Query &query);

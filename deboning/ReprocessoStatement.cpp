@@ -12,9 +12,129 @@ namespace talqo::deboning {
 //
 // The statement is laid out as a DBA reads it; the formatter leaves it so.
 // clang-format off
-QStringList reprocessoSql()
+// Reprocessed lots with a previous lot, to the end of the last day.
+QStringList reprocessoSemOpFromWhere()
 {
     return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA T,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND T.REPROCESSAMENTO = 1
+                   AND T.ID_LOTE_ANTERIOR IS NOT NULL
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) + 0.99999)
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+}
+
+// Lots of a reprocessing lot parameter, to midnight of the last day.
+QStringList reprocessoComOpFromWhere()
+{
+    return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA T,
+                       TALQO_PCP.PARAMETRO_LOTE L,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND L.ID_PARAMETRO_LOTE = T.ID_PARAMETRO_LOTE
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND L.OPERACAO = 'RP'
+                   AND T.PRODUCAO = 1
+                   AND T.ID_LOTE_ANTERIOR IS NULL
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+}
+
+// Reversed on a later day: reprocessed lots with a previous lot.
+QStringList reprocessoEstornoSemOpFromWhere()
+{
+    return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO T,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND T.REPROCESSAMENTO = 1
+                   AND T.ID_LOTE_ANTERIOR IS NOT NULL
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) + 0.99999)
+                   AND TRUNC(T.DATA_ESTORNO)      > T.DATA_PRODUCAO
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+}
+
+// Reversed on a later day: lots of a reprocessing lot parameter.
+QStringList reprocessoEstornoComOpFromWhere()
+{
+    return statementLines(R"SQL(
+                  FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO T,
+                       TALQO_PCP.PARAMETRO_LOTE L,
+                       TALQO_VEN.PRODUTO P,
+                       TALQO_MAT.ALMOXARIFADO A,
+                       TALQO_PCP.GRUPO G,
+                       TALQO_PCP.FAMILIA F,
+                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
+                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
+                   AND L.ID_PARAMETRO_LOTE(+) = T.ID_PARAMETRO_LOTE
+                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
+                   AND G.ID_GRUPO(+) = P.ID_GRUPO
+                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
+                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+                   AND UL.USUARIO = USER
+                   AND L.OPERACAO = 'RP'
+                   AND T.PRODUCAO = 1
+                   AND T.ID_LOTE_ANTERIOR IS NULL
+                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
+                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)
+                   AND TRUNC(T.DATA_ESTORNO)      > T.DATA_PRODUCAO
+                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
+                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
+                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
+                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+}
+
+QStringList reprocessoSql()
+{
+    QStringList sql = statementLines(R"SQL(
 SELECT /*PRG #6519*/ CODIGO_PRODUTO,
        DESCRICAO_PRODUTO,
        ID_LOCAL_PRODUCAO,
@@ -61,27 +181,9 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        T.PESO,
                        T.TARA_TOTAL,
                        T.QUANTIDADE QUANTIDADE_PECA
-                  FROM TALQO_PCP.LOTE_ENTRADA T,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND T.REPROCESSAMENTO = 1
-                   AND T.ID_LOTE_ANTERIOR IS NOT NULL
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) + 0.99999)
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
-                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+    sql << reprocessoSemOpFromWhere();
+    sql << statementLines(R"SQL(
                 UNION ALL
                 -- Produção de Reprocesso - Com OP
                 SELECT P.CODIGO_PRODUTO,
@@ -95,30 +197,9 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        T.PESO,
                        T.TARA_TOTAL,
                        T.QUANTIDADE QUANTIDADE_PECA
-                  FROM TALQO_PCP.LOTE_ENTRADA T,
-                       TALQO_PCP.PARAMETRO_LOTE L,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND L.ID_PARAMETRO_LOTE = T.ID_PARAMETRO_LOTE
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND L.OPERACAO = 'RP'
-                   AND T.PRODUCAO = 1
-                   AND T.ID_LOTE_ANTERIOR IS NULL
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
-                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+    sql << reprocessoComOpFromWhere();
+    sql << statementLines(R"SQL(
                 UNION ALL
                 -- Produção de Reprocesso - ESTORNO Sem OP
                 SELECT P.CODIGO_PRODUTO,
@@ -132,28 +213,9 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        T.PESO,
                        T.TARA_TOTAL,
                        T.QUANTIDADE QUANTIDADE_PECA
-                  FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO T,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND T.REPROCESSAMENTO = 1
-                   AND T.ID_LOTE_ANTERIOR IS NOT NULL
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND (TRUNC(:DATA_FINAL) + 0.99999)
-                   AND TRUNC(T.DATA_ESTORNO)      > T.DATA_PRODUCAO
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
-                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+    sql << reprocessoEstornoSemOpFromWhere();
+    sql << statementLines(R"SQL(
                 UNION ALL
                 -- Produção de Reprocesso - ESTORNO Com OP
                 SELECT P.CODIGO_PRODUTO,
@@ -167,31 +229,9 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
                        T.PESO,
                        T.TARA_TOTAL,
                        T.QUANTIDADE QUANTIDADE_PECA
-                  FROM TALQO_PCP.LOTE_ENTRADA_ESTORNO T,
-                       TALQO_PCP.PARAMETRO_LOTE L,
-                       TALQO_VEN.PRODUTO P,
-                       TALQO_MAT.ALMOXARIFADO A,
-                       TALQO_PCP.GRUPO G,
-                       TALQO_PCP.FAMILIA F,
-                       TALQO_PCP.USUARIO_LINHA_PRODUCAO UL
-                 WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO
-                   AND L.ID_PARAMETRO_LOTE(+) = T.ID_PARAMETRO_LOTE
-                   AND A.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO
-                   AND G.ID_GRUPO(+) = P.ID_GRUPO
-                   AND F.ID_FAMILIA(+) = G.ID_FAMILIA
-                   AND UL.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                   AND UL.USUARIO = USER
-                   AND L.OPERACAO = 'RP'
-                   AND T.PRODUCAO = 1
-                   AND T.ID_LOTE_ANTERIOR IS NULL
-                   AND A.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM TALQO.EMPRESAS_PERMITIDAS EP)
-                   AND A.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA,0,A.CODIGO_EMPRESA,:CODIGO_EMPRESA)
-                   AND T.DATA_PRODUCAO            BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)
-                   AND TRUNC(T.DATA_ESTORNO)      > T.DATA_PRODUCAO
-                   AND nvl(T.ID_LOCAL_PRODUCAO,0) = DECODE(:ID_LOCAL_PRODUCAO,0,nvl(T.ID_LOCAL_PRODUCAO,0),:ID_LOCAL_PRODUCAO)
-                   AND nvl(T.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO,0,nvl(T.ID_LINHA_PRODUCAO,0),:ID_LINHA_PRODUCAO)
-                   AND nvl(F.CODIGO_FAMILIA,0)    = DECODE(:CODIGO_FAMILIA,0,nvl(F.CODIGO_FAMILIA,0),:CODIGO_FAMILIA)
-                   AND ( (T.DATA_CANCELAMENTO IS NULL) OR (TRUNC(T.DATA_CANCELAMENTO) > T.DATA_PRODUCAO))
+)SQL");
+    sql << reprocessoEstornoComOpFromWhere();
+    sql << statementLines(R"SQL(
                ) V
          GROUP BY V.CODIGO_PRODUTO, V.DESCRICAO_PRODUTO, V.ID_LOCAL_PRODUCAO, V.DESCRICAO_LOCAL, V.EMPRESA,
                   V.ORDENA_LOCAL, V.DATA)
@@ -199,6 +239,7 @@ SELECT /*PRG #6519*/ CODIGO_PRODUTO,
           PESO_TOTAL, QUANTIDADE_TOTAL, QUANTIDADE_PECA_TOTAL, DATA, EMPRESA
  ORDER BY DATA, ORDENA_LOCAL, CODIGO_PRODUTO, DESCRICAO_PRODUTO
 )SQL");
+    return sql;
 }
 // clang-format on
 

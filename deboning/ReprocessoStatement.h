@@ -18,6 +18,14 @@ QStringList reprocessoSql();
 // The result columns of the reprocessing statement, in their order.
 QStringList reprocessoColumnNames();
 
+// The four sources' FROM and WHERE lines as the statement holds them, for the statement that lists
+// the lots behind its figures (DetailStatements). Aliases: T (lot or reversed lot), P (product),
+// A (warehouse), G, F, UL, and L (lot parameter) in the two sources of the reprocessing parameter.
+QStringList reprocessoSemOpFromWhere();
+QStringList reprocessoComOpFromWhere();
+QStringList reprocessoEstornoSemOpFromWhere();
+QStringList reprocessoEstornoComOpFromWhere();
+
 // After-open handler of the reprocessing and reprint result sets: weights, averages and the
 // average tare "##,###,##0.000", the weight total "##,###,##0.0", counts and their totals
 // "##,###,##0". TARA_TOTAL and MEDIA_LOCAL_PRODUCAO keep the plain form. Columns are found by name

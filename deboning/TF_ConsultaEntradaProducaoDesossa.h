@@ -40,6 +40,8 @@ class ReportBand;
 namespace talqo::deboning {
 
 class DesossaReport;
+class DetailWindow;
+struct DetailKey;
 
 class TabSearch;
 
@@ -209,6 +211,16 @@ public:
     // What an export of a tab (0 "Entrada" to 4 "Ordens de Produção") says above its rows.
     ExportHeading exportHeading(int tab) const;
 
+    // Drill-down (TF_ConsultaEntradaProducaoDesossaDetail.cpp): a double click or Enter on a row
+    // of a result tab's grid opens a detail window of the rows behind it, under the filters the
+    // tab was searched with. A row without a product (a group row, or none focused) opens
+    // nothing; a failing statement goes to the error window and no detail opens.
+    DetailWindow *abreDetalheDaLinha(int tab);
+    // The detail of a product (and, in format "A", a day: an invalid date for none) of the
+    // active tab, as a row of it would open it; nullptr, after a message, when the tab has no
+    // detail or no such row. For desossa-report.
+    Q_INVOKABLE QObject *abreDetalhe(const QString &produto, const QDate &dia);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -228,6 +240,9 @@ private:
     void fillReport(DesossaReport &report);
     // The export entries of the five grids.
     void buildExports();
+    // The result grids' double click and Enter, which open the details.
+    void buildDetails();
+    DetailWindow *mostraDetalhe(int tab, const TFiltroDesossa &filtro, const DetailKey &key);
     // Binds the controls' signals to the handlers, once the widgets exist.
     void connectHandlers();
     // Re-lists the lines of the company list's current row and chooses "<Todas>".

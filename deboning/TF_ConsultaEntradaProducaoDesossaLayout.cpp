@@ -186,6 +186,7 @@ TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(
     pgCtrl->setCurrentIndex(0);
     buildReports();
     buildExports();
+    buildDetails();
 
     connectHandlers();
 }

@@ -16,6 +16,7 @@
 #include "DemoDataGenerator.h"
 #include "DesossaLookupStatements.h"
 #include "DesossaTestDatabase.h"
+#include "DetailStatements.h"
 #include "EngineError.h"
 #include "EntradaStatements.h"
 #include "Field.h"
@@ -503,6 +504,76 @@ private Q_SLOTS:
                 ? QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_FAMILIA", "CODIGO_PRODUTO"}
                 : QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"};
         compareTabs(plant, sql[statement], orderedBy);
+    }
+
+    // The details behind the tabs' figures, for the first products (and, in format "A", their
+    // days) each tab shows: the same rows on both targets, in the same order.
+    void details_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<int>("tab");
+        const QStringList names = {"Entrada", "Produção", "Reprocesso", "Reimpressão"};
+        for (const char *p : {"small", "demo"})
+            for (int t = 0; t < names.size(); ++t)
+                QTest::addRow("%s: %s", p, qPrintable(names[t])) << QString::fromLatin1(p) << t;
+    }
+    void details()
+    {
+        QFETCH(QString, plant);
+        const QString plantName = plant;
+        QFETCH(int, tab);
+        const std::function<QStringList()> tabSql[] = {deboning::entradaAgrupadoSql,
+                                                       deboning::producaoSql,
+                                                       deboning::reprocessoSql,
+                                                       deboning::reimpressaoSql};
+        const deboning::DetailSource &detail = *deboning::DetailStatements::sourceOfTab(tab);
+        Plant &p = this->plant(plantName);
+        QList<double> companies = {0};
+        companies << p.companies;
+        int compared = 0;
+        for (const QString &formato : {QStringLiteral("S"), QStringLiteral("A")})
+            for (double empresa : companies) {
+                deboning::TFiltroDesossa f;
+                f.CODIGO_EMPRESA = empresa;
+                f.DATA_INICIAL = p.first;
+                f.DATA_FINAL = p.last;
+                f.FORMATO = formato;
+                // The keys: the first rows of the tab on the embedded side.
+                data::Query rows;
+                rows.setSession(p.embedded->session);
+                rows.setDatabaseName(QStringLiteral("Data_Base"));
+                rows.setSql(tabSql[tab]());
+                deboning::SearchParameters::bind(rows, f);
+                rows.open();
+                for (int r = 0; r < std::min(3, rows.recordCount()); ++r) {
+                    deboning::DetailKey key {
+                            rows.value(r, rows.fieldByName(QStringLiteral("CODIGO_PRODUTO"))->index()).toString(),
+                            {}};
+                    const data::Variant day = rows.value(r, rows.fieldByName(QStringLiteral("DATA"))->index());
+                    if (formato == QLatin1String("A") && !day.isNull())
+                        key.dia = day.toDateTime().date();
+                    const Binder bind = [f, key](data::Query &q) { deboning::DetailStatements::bind(q, f, key); };
+                    Outcome e = run(*p.embedded, detail.sql({}), bind);
+                    Outcome s = run(*p.remote, detail.sql({}), bind);
+                    // The demo plant stamps its rows with fractions of a second, which the server's
+                    // copy of them rounds off: the times are compared to the second.
+                    for (Outcome *o : {&e, &s}) {
+                        for (QStringList &row : o->rows) {
+                            for (QString &cell : row) {
+                                if (cell.startsWith(QLatin1String("d:")))
+                                    cell = QStringLiteral("s:%1").arg(
+                                            std::llround(cell.mid(2).toDouble() * 86400.0));
+                            }
+                        }
+                    }
+                    compare(e, s, QStringList {"DATA_HORA", "ORIGEM", "LOTE"},
+                            QStringLiteral("%1 %2, empresa %3").arg(formato, key.produto).arg(empresa));
+                    if (QTest::currentTestFailed())
+                        return;
+                    compared += e.rows.isEmpty() ? 0 : 1;
+                }
+            }
+        QVERIFY(compared > 0);
     }
 
     void orderItems_data()

@@ -6,7 +6,7 @@ namespace {
 const QStringList valueOptions
         = {"db",     "server", "user",   "tab",      "from", "to",     "company", "line",
            "family", "format", "location", "csv",  "module", "order",   "pdf",
-           "xlsx",   "archive", "open-archive"};
+           "xlsx",   "archive", "open-archive", "detail", "day"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -30,6 +30,50 @@ const ReportTab *findTab(const QString &name)
             return &tab;
     }
     return nullptr;
+}
+
+// The tabs whose rows open a detail.
+const QStringList detailTabs = {"entrada", "producao", "reprocesso", "reimpressao"};
+
+// --detail PRODUCT and --day DD/MM/YYYY: a product of a tab with a detail, a day of the period in
+// format A.
+bool parseDetail(const QHash<QString, QString> &values, ReportOptions &options, QString &error)
+{
+    if (values.contains("day") && !values.contains("detail")) {
+        error = QStringLiteral("--day goes with --detail");
+        return false;
+    }
+    if (!values.contains("detail"))
+        return true;
+    if (!detailTabs.contains(options.tab)) {
+        error = QStringLiteral("--detail goes with --tab %1").arg(detailTabs.join(QLatin1Char('|')));
+        return false;
+    }
+    if (values.value("detail").trimmed().isEmpty()) {
+        error = QStringLiteral("--detail takes a product code");
+        return false;
+    }
+    if (!options.pdfFile.isEmpty() || !options.archiveFile.isEmpty()) {
+        error = QStringLiteral("--detail writes --csv or --xlsx, not --pdf or --archive");
+        return false;
+    }
+    options.detail = values.value("detail").trimmed();
+    if (!values.contains("day"))
+        return true;
+    options.day = QDate::fromString(values.value("day"), QStringLiteral("dd/MM/yyyy"));
+    if (!options.day.isValid()) {
+        error = QStringLiteral("--day takes a date DD/MM/YYYY");
+        return false;
+    }
+    if (options.format != QLatin1String("A")) {
+        error = QStringLiteral("--day needs --format A");
+        return false;
+    }
+    if (options.day < options.from || options.day > options.to) {
+        error = QStringLiteral("--day must lie between --from and --to");
+        return false;
+    }
+    return true;
 }
 
 std::optional<int> wholeNumber(const QString &text)
@@ -190,6 +234,8 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         return std::nullopt;
     }
     options.modulePath = values.value("module");
+    if (!parseDetail(values, options, error))
+        return std::nullopt;
     return options;
 }
 
@@ -201,6 +247,7 @@ QString ReportOptions::usage()
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
+            "         [--detail PRODUCT [--day DD/MM/YYYY]]\n"
             "       desossa-report --open-archive FILE --pdf FILE\n"
             "--db FILE is the embedded database; --server CONNINFO a PostgreSQL server (a libpq\n"
             "connection string or URI without a password: the password comes from PGPASSFILE or\n"
@@ -214,7 +261,10 @@ QString ReportOptions::usage()
             "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
             "without --csv; not for --tab ordens). --archive FILE keeps the same report as a report\n"
             "archive, which the preview's \"Abrir arquivo de relatório...\" shows again; --open-archive\n"
-            "FILE --pdf OUT prints such an archive to a PDF, with no database. --help prints this text.\n");
+            "FILE --pdf OUT prints such an archive to a PDF, with no database. --detail PRODUCT writes,\n"
+            "instead of the tab's rows, the rows behind that product's figures on the tab (its detail\n"
+            "window: lots, weighings, ledger movements) as --csv or --xlsx; --day, in format A, narrows\n"
+            "it to one day of the period. --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

@@ -29,6 +29,10 @@ struct ReportOptions
     // A report archive to print to pdfFile, with no database and no window; empty: a search.
     QString openArchive;
     QString modulePath; // empty: the module beside the program
+    // The rows behind one product's figures on the tab (its detail window) instead of the tab's;
+    // with a day (format A only), behind that day's.
+    std::optional<QString> detail;
+    QDate day; // invalid: none
 
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is
     // missing, unknown or malformed.

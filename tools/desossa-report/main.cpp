@@ -245,6 +245,21 @@ int printArchive(const ReportOptions &options)
     return 0;
 }
 
+// The detail window of a product (and day) of the searched tab, as a double click on its row
+// opens it; a product or day the tab does not show ends the run with the window's message.
+QObject *openDetail(WindowDriver &driver, const QString &produto, const QDate &dia)
+{
+    QObject *detail = nullptr;
+    if (!QMetaObject::invokeMethod(driver.window(), "abreDetalhe", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QObject *, detail), Q_ARG(QString, produto),
+                                   Q_ARG(QDate, dia)))
+        throw Failure {2, QStringLiteral("the query window has no detail")};
+    driver.checkMessages();
+    if (!detail)
+        throw Failure {2, QStringLiteral("no detail of %1").arg(produto)};
+    return detail;
+}
+
 int run(QApplication &app, const ReportOptions &options)
 {
     if (!options.openArchive.isEmpty())
@@ -320,6 +335,15 @@ int run(QApplication &app, const ReportOptions &options)
         const bool ordens = options.tab == QLatin1String("ordens");
         data::Query *screen
                 = driver.child<data::Query>(options.screenQuery().toLatin1().constData());
+        // With --detail the detail window of the product takes the tab's place: its rows are
+        // written as CSV, its grid exported as the window exports it.
+        QObject *exporter = window;
+        if (options.detail) {
+            exporter = openDetail(driver, *options.detail, options.day);
+            screen = exporter->findChild<data::Query *>(QStringLiteral("Q_Detalhe"));
+            if (!screen)
+                throw Failure {2, QStringLiteral("the detail window has no rows")};
+        }
         if (!options.pdfFile.isEmpty()) {
             // The same report objects and handlers as the print button, without the preview.
             if (!QMetaObject::invokeMethod(
@@ -339,7 +363,7 @@ int run(QApplication &app, const ReportOptions &options)
         if (!options.xlsxFile.isEmpty()) {
             // The grid's own export, as its context menu's "Exportar para Excel…" writes it.
             if (!QMetaObject::invokeMethod(
-                        window, "exportaXlsx", Qt::DirectConnection,
+                        exporter, "exportaXlsx", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.xlsxFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot export")};
             driver.checkMessages();

@@ -6,6 +6,7 @@
 #include "CheckBox.h"
 #include "Connection.h"
 #include "DataGridView.h"
+#include "DetailWindow.h"
 #include "DataSource.h"
 #include "Database.h"
 #include "DatabaseHandle.h"
@@ -252,6 +253,23 @@ double lastOrderOf(const QDate &day)
 // The deboning query window on a small demo plant, its last week searched in the analytic format,
 // on the "Entrada" and the "Produção" tabs; then its production-order tab with an order of the
 // day before loaded.
+// The detail of the production row in focus: the lots behind its figures, as Enter opens it.
+void renderDetailWindow(talqo::deboning::TF_ConsultaEntradaProducaoDesossa &window, const QDir &dir,
+                        bool &ok)
+{
+    talqo::deboning::DetailWindow *detail = window.abreDetalheDaLinha(1);
+    if (!detail || detail->query()->isEmpty()) {
+        QTextStream(stdout) << "FAILED the production row opened no detail\n";
+        ok = false;
+        delete detail;
+        return;
+    }
+    detail->resize(1100, 420);
+    ok &= save(detail, detail->grid(), dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_detalhe"));
+    delete detail;
+}
+
 void renderQueryWindow(const QDir &dir, bool &ok)
 {
     talqo::suitedb::registerServerObjects();
@@ -289,6 +307,7 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     }
     ok &= save(&window, window.cxGrid2DBTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa_producao"));
+    renderDetailWindow(window, dir, ok);
 
     window.show(); // showing again runs the start-up, which puts the period back on today
     window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));

@@ -4,6 +4,7 @@
 
 #include "../../deboning/DesossaTestDatabase.h"
 #include "../../deboning/OrdensTestData.h"
+#include "DetailStatements.h"
 #include "EntradaStatements.h"
 #include "HostSetup.h"
 #include "ItensProduzidosStatement.h"
@@ -491,6 +492,128 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         const Run run = report(m_database, arguments);
         QCOMPARE(run.status, 1);
+        QVERIFY2(run.errors.contains("usage: desossa-report"), qPrintable(run.errors));
+    }
+
+    // --detail writes the rows behind one product's figures on the tab, as its detail window
+    // lists them, instead of the tab's rows.
+    void detailToCsv_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("origins");
+        QTest::addColumn<QStringList>("weights");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025", "--company", "1"};
+        QTest::newRow("Entrada: the product's weighings")
+                << "entrada" << march + QStringList {"--detail", "1001"}
+                << QStringList {"Pesagem", "Pesagem"} << QStringList {"60.5", "61"};
+        QTest::newRow("Entrada, analytic: one order day")
+                << "entrada"
+                << march + QStringList {"--format", "A", "--detail", "1001", "--day", "04/03/2025"}
+                << QStringList {"Pesagem"} << QStringList {"61"};
+        QTest::newRow("Produção: the product's lot")
+                << "producao" << march + QStringList {"--detail", "1001"}
+                << QStringList {"Etiqueta"} << QStringList {"20"};
+        QTest::newRow("Produção, analytic: the day's lot")
+                << "producao"
+                << march + QStringList {"--format", "A", "--detail", "3003", "--day", "04/03/2025"}
+                << QStringList {"Etiqueta"} << QStringList {"10"};
+        QTest::newRow("Reprocesso") << "reprocesso" << march + QStringList {"--detail", "1001"}
+                                    << QStringList {"Etiqueta"} << QStringList {"15"};
+        QTest::newRow("Reimpressão") << "reimpressao" << march + QStringList {"--detail", "3003"}
+                                     << QStringList {"Etiqueta reimpressa"} << QStringList {"12"};
+    }
+    void detailToCsv()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, origins);
+        QFETCH(QStringList, weights);
+        const Run run = report(m_database, arguments, tab);
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), deboning::DetailStatements::columnNames().join(','));
+        QCOMPARE(columnValues(run.lines, "ORIGEM"), origins);
+        QCOMPARE(columnValues(run.lines, "PESO"), weights);
+    }
+
+    void detailToXlsx()
+    {
+        QTemporaryDir out;
+        const QString xlsx = out.filePath("detalhe.xlsx");
+        const Run run = report(m_database,
+                               QStringList {"--company", "1", "--from", "01/03/2025", "--to",
+                                            "31/03/2025", "--detail", "1001", "--xlsx", xlsx},
+                               QStringLiteral("producao"));
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        const XlsxReadBack book(xlsx);
+        QVERIFY(book.ok);
+        QCOMPARE(book.text("A1"), QString("Detalhe - Produção - 1001 PICANHA"));
+        QCOMPARE(book.text("A2"), QString("Empresa : 01 - BOI DOURADO"));
+    }
+
+    // A product the tab does not show, or a day it does not show it on: the window's message,
+    // status 2, no rows.
+    void detailOfAProductTheTabDoesNotShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025", "--company", "1"};
+        QTest::newRow("a product without rows")
+                << march + QStringList {"--detail", "9999"}
+                << "O produto 9999 não consta da aba \"Produção\".";
+        QTest::newRow("a day without the product")
+                << march + QStringList {"--format", "A", "--detail", "3003", "--day", "03/03/2025"}
+                << "O produto 3003 em 03/03/2025 não consta da aba \"Produção\".";
+    }
+    void detailOfAProductTheTabDoesNotShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = report(m_database, arguments, QStringLiteral("producao"));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    void badDetailArgumentsGiveUsage_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QStringList march = {"--from", "01/03/2025", "--to", "31/03/2025"};
+        QTest::newRow("a day without a detail")
+                << "producao" << march + QStringList {"--format", "A", "--day", "03/03/2025"}
+                << "--day goes with --detail";
+        QTest::newRow("a day that is no date")
+                << "producao"
+                << march + QStringList {"--format", "A", "--detail", "1001", "--day", "2025-03-03"}
+                << "--day takes a date DD/MM/YYYY";
+        QTest::newRow("a day in format S")
+                << "producao" << march + QStringList {"--detail", "1001", "--day", "03/03/2025"}
+                << "--day needs --format A";
+        QTest::newRow("a day outside the period")
+                << "producao"
+                << march + QStringList {"--format", "A", "--detail", "1001", "--day", "01/04/2025"}
+                << "--day must lie between --from and --to";
+        QTest::newRow("an empty product")
+                << "producao" << march + QStringList {"--detail", " "}
+                << "--detail takes a product code";
+        QTest::newRow("the order tab, which has no detail")
+                << "ordens" << march + QStringList {"--order", "1", "--detail", "1001"}
+                << "--detail goes with --tab";
+        QTest::newRow("a detail as PDF")
+                << "producao"
+                << march + QStringList {"--detail", "1001", "--pdf", "/tmp/detalhe.pdf"}
+                << "--detail writes --csv or --xlsx, not --pdf or --archive";
+    }
+    void badDetailArgumentsGiveUsage()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Run run = report(m_database, arguments, tab);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
         QVERIFY2(run.errors.contains("usage: desossa-report"), qPrintable(run.errors));
     }
 
