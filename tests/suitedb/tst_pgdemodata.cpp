@@ -106,6 +106,7 @@ class TestPgDemoData : public QObject
     std::unique_ptr<PgTestDatabase> m_loaded;      // a copy of it that the tests only read
     std::unique_ptr<data::DatabaseHandle> m_embedded;
     std::unique_ptr<data::DatabaseHandle> m_remote;
+    QStringList m_written; // the tables the file's plant wrote rows into
 
     // A new database with the suite's schema under a role of this process.
     std::unique_ptr<PgTestDatabase> installedServer()
@@ -131,7 +132,9 @@ private Q_SLOTS:
         options.months = QByteArray(Months).toInt();
         options.user = QLatin1String(User);
         options.today = QDate::fromString(QLatin1String(Today), Qt::ISODate);
-        suitedb::DemoDataGenerator(m_file->connection(), options).generate();
+        suitedb::DemoDataGenerator generator(m_file->connection(), options);
+        generator.generate();
+        m_written = generator.rowCounts().keys();
 
         m_server = installedServer();
         const Run run = demoData(plantArguments(m_server->connInfo()));
@@ -154,6 +157,14 @@ private Q_SLOTS:
         PgTestDatabase cluster;
         for (const QString &role : m_roles)
             cluster.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+    }
+
+    // The tables a plant is checked for, replaced in and compared by are the ones it writes.
+    void everyWrittenTableListed()
+    {
+        QStringList listed = suitedb::DemoDataGenerator::tables();
+        listed.sort();
+        QCOMPARE(m_written, listed);
     }
 
     void sameRowsAsTheFile_data()
