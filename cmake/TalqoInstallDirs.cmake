@@ -15,3 +15,8 @@ set(TALQO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/talqo-desossa)
 # the RUNPATH of the installed programs and the place where the host looks for the module.
 file(RELATIVE_PATH TALQO_PRIVATE_LIBDIR_FROM_BINDIR
   /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TALQO_INSTALL_PRIVATE_LIBDIR})
+
+# The package's data folder as seen from the programs' folder ("../share/talqo-desossa"): where the
+# module finds the files it ships when they are not beside the program.
+file(RELATIVE_PATH TALQO_DATADIR_FROM_BINDIR
+  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TALQO_INSTALL_DATADIR})

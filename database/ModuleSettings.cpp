@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace talqo::database {
@@ -69,6 +70,16 @@ ModuleSettings ModuleSettings::load(const QString &path)
     settings.m_connectionPassword = text(ini, QStringLiteral("connection/Password"));
     settings.m_roleName = text(ini, QStringLiteral("role/Name"));
     settings.m_rolePassword = text(ini, QStringLiteral("role/Password"));
+    ini.beginGroup(QStringLiteral("server"));
+    for (const QString &key : ini.childKeys()) {
+        if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            settings.m_serverPassword = text(ini, key);
+        else
+            settings.m_serverEntries.append({key, text(ini, key)});
+    }
+    if (settings.m_serverEntries.isEmpty() && !settings.m_serverPassword.isEmpty())
+        settings.m_serverEntries.append({QString(), QString()}); // a password alone: told below
+    ini.endGroup();
     settings.m_exposure = exposureProblem(path);
     return settings;
 }
@@ -115,6 +126,58 @@ QStringList ModuleSettings::identityParams() const
     if (!m_connectionPassword.isEmpty() && m_exposure.isEmpty())
         params << QStringLiteral("PASSWORD=") + m_connectionPassword;
     return params;
+}
+
+std::optional<data::PgConnInfo> ModuleSettings::server(QString &problem) const
+{
+    // The parts' names in the file, and the libpq keyword each stands for.
+    static const QList<QPair<QString, QString>> parts = {
+            {QStringLiteral("Host"), QStringLiteral("host")},
+            {QStringLiteral("Port"), QStringLiteral("port")},
+            {QStringLiteral("DbName"), QStringLiteral("dbname")},
+            {QStringLiteral("User"), QStringLiteral("user")},
+            {QStringLiteral("SslMode"), QStringLiteral("sslmode")}};
+    const auto refuse = [&](const QString &why) {
+        problem = QStringLiteral("%1 [server]: %2").arg(m_path, why);
+        return std::nullopt;
+    };
+    if (m_serverEntries.isEmpty())
+        return refuse(QStringLiteral("no such group"));
+    QString connInfo;
+    QList<data::PgConnInfo::Entry> entries;
+    for (const auto &[key, value] : m_serverEntries) {
+        if (key.compare(QLatin1String("ConnInfo"), Qt::CaseInsensitive) == 0) {
+            connInfo = value;
+            continue;
+        }
+        const auto part = std::find_if(parts.begin(), parts.end(), [&](const auto &p) {
+            return key.compare(p.first, Qt::CaseInsensitive) == 0;
+        });
+        if (part == parts.end())
+            return refuse(key.isEmpty() ? QStringLiteral("a Password without the server")
+                                        : QStringLiteral("unknown entry '%1' (ConnInfo, or Host, "
+                                                         "Port, DbName, User, SslMode; Password)")
+                                                  .arg(key));
+        entries.append({part->second, value});
+    }
+    if (!connInfo.isNull() && !entries.isEmpty())
+        return refuse(QStringLiteral("give ConnInfo or its parts (Host, Port, ...), not both"));
+    QString why;
+    std::optional<data::PgConnInfo> info = connInfo.isNull()
+            ? data::PgConnInfo::fromEntries(entries, why)
+            : data::PgConnInfo::parse(connInfo, why);
+    if (!info)
+        return refuse(why);
+    return info;
+}
+
+QString ModuleSettings::serverPassword() const
+{
+    if (m_serverPassword.isEmpty())
+        return {};
+    if (!m_exposure.isEmpty())
+        fail(QStringLiteral("Senha do servidor recusada: %1").arg(m_exposure));
+    return m_serverPassword;
 }
 
 void ModuleSettings::create(const QString &path, const QString &serverName, const QString &userName,

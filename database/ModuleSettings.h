@@ -1,7 +1,12 @@
 #pragma once
 
+#include "PgConnInfo.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace talqo::database {
 
@@ -14,6 +19,10 @@ namespace talqo::database {
 //   [role]                  the role enabled after such a connection is made
 //   Name=TALQO_USER
 //   Password=...
+//   [server]                the PostgreSQL server the programs open when told no database
+//   ConnInfo=host=db.plant port=5432 dbname=plant user=ana sslmode=require
+//                           or its parts: Host, Port, DbName, User, SslMode (not both)
+//   Password=...            optional: the login's password (else libpq's PGPASSFILE/~/.pgpass)
 //
 // The file is TALQO_DESOSSA_SETTINGS when that variable is set, else
 // $XDG_CONFIG_HOME/talqo/desossa.ini (~/.config/talqo/desossa.ini). Passwords are taken only from
@@ -46,6 +55,17 @@ public:
     // each present only when the file gives it.
     QStringList identityParams() const;
 
+    // Whether the file has a [server] group: the programs then open that server unless told
+    // another database.
+    bool hasServer() const { return !m_serverEntries.isEmpty(); }
+    // The server of the [server] group, checked as a connection string from outside is
+    // (data::PgConnInfo); nullopt with `problem` when the group is missing, mixes ConnInfo with
+    // parts, has an entry of another name, or gives a value that is refused.
+    std::optional<data::PgConnInfo> server(QString &problem) const;
+    // The login's password of the [server] group; empty when the group gives none. Throws
+    // std::runtime_error (without the password) when others can read the file.
+    QString serverPassword() const;
+
     // Writes a new settings file readable and writable by its owner only; refuses to replace an
     // existing one. Throws std::runtime_error.
     static void create(const QString &path, const QString &serverName, const QString &userName,
@@ -66,6 +86,8 @@ private:
     QString m_roleName;
     QString m_rolePassword;
     QString m_connectionPassword;
+    QList<QPair<QString, QString>> m_serverEntries; // [server] as written, password left out
+    QString m_serverPassword;
     QString m_exposure; // why the passwords are refused; empty when they may be used
 };
 

@@ -1,6 +1,7 @@
 #include "TDataModule_Library.h"
 
 #include "LanguageDispatcher.h"
+#include "QtTranslation.h"
 #include "Query.h"
 #include "Variant.h"
 
@@ -43,6 +44,9 @@ TDataModule_Library::TDataModule_Library(const ModuleSettings &settings, QObject
             {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")},
             this);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    m_qtTranslation = new ui::QtTranslation(this);
+    connect(siLangDispatcher_Main, &ui::LanguageDispatcher::languageChanged, m_qtTranslation,
+            [this](int language) { m_qtTranslation->select(qtLocale(language)); });
 
     Database1 = std::make_unique<data::Database>();
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
@@ -80,9 +84,34 @@ QString TDataModule_Library::translationFile(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("traducaodevexpress.ini"));
 }
 
+QString TDataModule_Library::installedTranslationFile(const QString &programFolder)
+{
+    return QDir::cleanPath(QDir(programFolder).filePath(
+            QStringLiteral(TALQO_DATADIR_FROM_BINDIR "/traducaodevexpress.ini")));
+}
+
+QLocale TDataModule_Library::qtLocale(int language)
+{
+    switch (language) {
+    case 2:
+        return QLocale(QLocale::Spanish);
+    case 3:
+        return QLocale(QLocale::English);
+    default:
+        return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    }
+}
+
 void TDataModule_Library::DataModuleCreate()
 {
-    loadTranslation(translationFile(QCoreApplication::applicationDirPath()));
+    loadTranslationFor(QCoreApplication::applicationDirPath());
+    m_qtTranslation->select(qtLocale(siLangDispatcher_Main->activeLanguage()));
+}
+
+bool TDataModule_Library::loadTranslationFor(const QString &programFolder)
+{
+    return loadTranslation(translationFile(programFolder))
+            || loadTranslation(installedTranslationFile(programFolder));
 }
 
 bool TDataModule_Library::loadTranslation(const QString &path)

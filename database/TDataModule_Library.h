@@ -4,12 +4,14 @@
 #include "Localizer.h"
 #include "ModuleSettings.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
 namespace talqo::ui {
 class LanguageDispatcher;
+class QtTranslation;
 }
 
 namespace talqo::database {
@@ -39,9 +41,19 @@ public:
     static QStringList designTimeParams(const ModuleSettings &settings);
     // The optional translation file of the grid's texts in a program's folder.
     static QString translationFile(const QString &programFolder);
+    // The same file where an installed copy keeps it: the package's data folder, found relative to
+    // the programs' folder.
+    static QString installedTranslationFile(const QString &programFolder);
+    // The locale of Qt's own texts for a language number of the dispatcher (1 Portuguese of
+    // Brazil, 2 Spanish, 3 English); any other number is language 1.
+    static QLocale qtLocale(int language);
 
-    // Loads the translation file beside the running program's executable, when there is one.
+    // Loads the translation file beside the running program's executable, or else the one of an
+    // installed copy, when there is one; puts Qt's own texts in the active language.
     void DataModuleCreate();
+    // Loads the translation file found for a program's folder: beside the program, else in the
+    // data folder of an installed copy. Returns whether one was loaded.
+    bool loadTranslationFor(const QString &programFolder);
     // Loads a translation file into cxLocalizer, selects its language 1 and activates it; a
     // missing file leaves the localizer inactive. Returns whether it was loaded.
     bool loadTranslation(const QString &path);
@@ -72,6 +84,8 @@ private:
                            const QStringList &params);
 
     ModuleSettings m_settings;
+    // Qt's own texts (dialogs, standard buttons, context menus) follow the active language.
+    ui::QtTranslation *m_qtTranslation;
 };
 
 // The module-wide instance, from the module's start-up to LibExit.

@@ -33,6 +33,7 @@ class RadioGroup;
 } // namespace talqo::ui
 
 namespace talqo::report {
+class Report;
 class ReportBand;
 }
 
@@ -184,6 +185,10 @@ public:
     // no report or the file cannot be written.
     virtual void b_imprimeClick();
     Q_INVOKABLE void imprimePdf(const QString &fileName);
+    // The same report kept as a report archive (as the preview's "Salvar arquivo de relatório...").
+    Q_INVOKABLE void imprimeArquivo(const QString &fileName);
+    // The report of the active tab; throws when the tab has none.
+    report::Report &activeReport() const;
     // The report handlers: run-time labels and the date bands of the analytic format.
     void ReportEntradaBeforePrint();
     void ReportProducaoBeforePrint();

@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "RadioGroup.h"
 #include "ReportEntrada.h"
+#include "ReportArchive.h"
 #include "ReportGenerator.h"
 #include "ReportPdfWriter.h"
 #include "ReportProducao.h"
@@ -66,18 +67,36 @@ void TF_ConsultaEntradaProducaoDesossa::b_imprimeClick()
     NumEdit1Exit();
 }
 
-void TF_ConsultaEntradaProducaoDesossa::imprimePdf(const QString &fileName)
+report::Report &TF_ConsultaEntradaProducaoDesossa::activeReport() const
 {
     const ResultTab *tab = resultTab(pgCtrl->currentIndex());
     if (!tab || !tab->report)
         throw std::runtime_error("A aba \"" + pgCtrl->tabText(pgCtrl->currentIndex()).toStdString()
                                  + "\" não tem relatório.");
-    report::ReportGenerator generator(*tab->report);
+    return *tab->report;
+}
+
+void TF_ConsultaEntradaProducaoDesossa::imprimePdf(const QString &fileName)
+{
+    report::ReportGenerator generator(activeReport());
     report::ReportPdfWriter writer;
     if (!writer.write(generator, fileName))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                          .arg(fileName, writer.errorString())
                                          .toStdString());
+}
+
+void TF_ConsultaEntradaProducaoDesossa::imprimeArquivo(const QString &fileName)
+{
+    report::Report &report = activeReport();
+    report::ReportGenerator generator(report);
+    try {
+        report::ReportArchive::write(fileName, report.name(), generator);
+    } catch (const report::ReportArchiveError &error) {
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2")
+                                         .arg(fileName, error.reason())
+                                         .toStdString());
+    }
 }
 
 void TF_ConsultaEntradaProducaoDesossa::fillReport(DesossaReport &report)

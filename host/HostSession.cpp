@@ -27,12 +27,17 @@ QString setRoleStatement(const QString &role, const QString &password)
 
 HostSession::HostSession(const Options &options) : m_options(options)
 {
-    m_handle = data::DatabaseHandle::open({QStringLiteral("SERVER NAME=") + options.databaseFile,
-                                           QStringLiteral("USER NAME=") + options.user});
-    engine::Connection &connection = m_handle->connection();
-    connection.execute(setRoleStatement(options.roleName, options.rolePassword));
-    connection.execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
-    const auto company = connection.prepare(
+    m_options.serverConnectWith.clear(); // a password it may hold is not kept
+    if (options.serverConnectWith.isEmpty()) {
+        m_handle = data::DatabaseHandle::open({QStringLiteral("SERVER NAME=") + options.databaseFile,
+                                               QStringLiteral("USER NAME=") + options.user});
+    } else {
+        m_handle = data::DatabaseHandle::openServer(options.serverConnectWith);
+        m_options.user = m_handle->server().user();
+    }
+    m_handle->execute(setRoleStatement(options.roleName, options.rolePassword));
+    m_handle->execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
+    const auto company = m_handle->prepare(
             QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:EMPRESA); END;"));
     company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(options.company));
     company->execute();
@@ -42,7 +47,9 @@ HostSession::~HostSession() = default;
 
 QStringList HostSession::moduleParameters() const
 {
-    return {QStringLiteral("SERVER NAME=") + m_options.databaseFile,
+    const QString database = m_options.serverDescription.isEmpty() ? m_options.databaseFile
+                                                                    : m_options.serverDescription;
+    return {QStringLiteral("SERVER NAME=") + database,
             QStringLiteral("USER NAME=") + m_options.user,
             QStringLiteral("LANGUAGE=") + QString::number(m_options.language),
             QStringLiteral("DEFAULT COMPANY=") + QString::number(m_options.company)};
@@ -50,7 +57,7 @@ QStringList HostSession::moduleParameters() const
 
 void HostSession::leaveModuleParameters()
 {
-    const auto insert = m_handle->connection().prepare(
+    const auto insert = m_handle->prepare(
             QStringLiteral("INSERT INTO TALQO.TALQO_SESSION (NAME, C_VALUE, N_VALUE) "
                            "VALUES (:NAME, :C_VALUE, :N_VALUE)"));
     const QStringList parameters = moduleParameters();

@@ -17,10 +17,10 @@ HostWindow::HostWindow(HostSession &session, ModuleLibrary &module, const QStrin
     : m_session(session), m_module(module)
 {
     setWindowTitle(QStringLiteral("Talqo"));
-    auto *label = new QLabel(description, this);
-    label->setMargin(12);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setCentralWidget(label);
+    m_description = new QLabel(description, this);
+    m_description->setMargin(12);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setCentralWidget(m_description);
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status);
 
@@ -41,6 +41,19 @@ HostWindow::HostWindow(HostSession &session, ModuleLibrary &module, const QStrin
     menu->addSeparator();
     item(QStringLiteral("Sai&r"), QKeySequence(QKeySequence::Quit), [this] { close(); });
     resize(520, 200);
+}
+
+QString HostWindow::description(const QString &database, const QString &user, int company)
+{
+    return QStringLiteral("Banco: %1\nUsuário: %2\nEmpresa: %3\n\n"
+                          "Menu Produção: Consulta de Produção da Desossa.")
+            .arg(database, user)
+            .arg(company);
+}
+
+QString HostWindow::descriptionShown() const
+{
+    return m_description->text();
 }
 
 void HostWindow::report(const QString &action, const std::exception &error)

@@ -17,6 +17,11 @@ class HostWindow : public QMainWindow
 public:
     HostWindow(HostSession &session, ModuleLibrary &module, const QString &description);
 
+    // What the window says is open: the database (a file, or the server without its password),
+    // the session's user and company.
+    static QString description(const QString &database, const QString &user, int company);
+    QString descriptionShown() const;
+
     // Leaves the parameters and calls DBSync; false (after telling the user) when it failed.
     bool synchronise();
     void openQueryWindow(bool modal);
@@ -29,6 +34,7 @@ private:
 
     HostSession &m_session;
     ModuleLibrary &m_module;
+    QLabel *m_description;
     QLabel *m_status;
 };
 

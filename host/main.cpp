@@ -2,6 +2,7 @@
 // prepared as the suite prepares every session, loads the deboning module, hands it the connection
 // and opens its query window from the menu.
 
+#include "DatabaseChoice.h"
 #include "HostSession.h"
 #include "HostSetup.h"
 #include "HostWindow.h"
@@ -28,6 +29,13 @@ int fail(const QString &message)
     return 1;
 }
 
+// A command line or settings entry refused: said on stderr only, status 1.
+int usage(const QString &problem)
+{
+    QTextStream(stderr) << "talqo-host: " << problem << "\n(talqo-host --help tells the options)\n";
+    return 1;
+}
+
 QString defaultDatabase()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -48,15 +56,26 @@ int main(int argc, char *argv[])
     args.setApplicationDescription(QStringLiteral(
             "The suite's host: opens the suite database and the deboning production query "
             "module.\nThe module's settings file is TALQO_DESOSSA_SETTINGS, else "
-            "$XDG_CONFIG_HOME/talqo/desossa.ini;\nit is written on first use (owner-only)."));
+            "$XDG_CONFIG_HOME/talqo/desossa.ini;\nit is written on first use (owner-only). Its "
+            "[server] group names the PostgreSQL\nserver opened when neither --db nor --server "
+            "is given."));
     args.addHelpOption();
     args.addOption({QStringLiteral("db"),
                     QStringLiteral("Suite database file (default: %1, generated on first use).")
                             .arg(defaultDatabase()),
-                    QStringLiteral("FILE"), defaultDatabase()});
+                    QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("server"),
+                    QStringLiteral("A PostgreSQL server holding the suite: a libpq connection "
+                                   "string or URI without a password (the password from "
+                                   "PGPASSFILE or ~/.pgpass). USER is the login."),
+                    QStringLiteral("CONNINFO")});
+    args.addOption({QStringLiteral("role-password-file"),
+                    QStringLiteral("On a server, the role's password from the first line of FILE "
+                                   "(owner-only) instead of the settings."),
+                    QStringLiteral("FILE")});
     args.addOption({QStringLiteral("user"),
-                    QStringLiteral("The session's database user (default: the operating-system "
-                                   "user)."),
+                    QStringLiteral("The session's database user on a file (default: the "
+                                   "operating-system user)."),
                     QStringLiteral("NAME")});
     args.addOption({QStringLiteral("company"),
                     QStringLiteral("The session's current company (default 1)."),
@@ -66,8 +85,22 @@ int main(int argc, char *argv[])
                             .arg(host::ModuleLibrary::defaultPath()),
                     QStringLiteral("FILE"), host::ModuleLibrary::defaultPath()});
     args.process(app);
+    if (!args.positionalArguments().isEmpty())
+        return usage(QStringLiteral("unexpected argument: %1").arg(args.positionalArguments().first()));
 
-    const QString databaseFile = QFileInfo(args.value(QStringLiteral("db"))).absoluteFilePath();
+    const QString settingsPath = database::ModuleSettings::defaultPath();
+    QString problem;
+    const std::optional<host::DatabaseChoice> choice = host::DatabaseChoice::choose(
+            args.isSet(QStringLiteral("db")) ? args.value(QStringLiteral("db")) : QString(),
+            args.isSet(QStringLiteral("server")) ? args.value(QStringLiteral("server")) : QString(),
+            database::ModuleSettings::load(settingsPath), defaultDatabase(), problem);
+    if (!choice)
+        return usage(problem);
+    if (choice->isServer() && args.isSet(QStringLiteral("user")))
+        return usage(QStringLiteral("--user is for a file: on a server the user is the login"));
+    if (!choice->isServer() && args.isSet(QStringLiteral("role-password-file")))
+        return usage(QStringLiteral("--role-password-file is for a server"));
+    const QString databaseFile = choice->file();
     QString user = args.value(QStringLiteral("user")).trimmed().toUpper();
     if (user.isEmpty())
         user = suitedb::operatingSystemUser();
@@ -79,7 +112,18 @@ int main(int argc, char *argv[])
     suitedb::registerServerObjects();
     host::HostSession::Options options;
     try {
-        const QString settingsPath = database::ModuleSettings::defaultPath();
+        if (choice->isServer()) {
+            const database::ModuleSettings settings = database::ModuleSettings::load(settingsPath);
+            options.serverConnectWith = choice->connectWith();
+            options.serverDescription = choice->description();
+            options.roleName = settings.roleName().isEmpty() && args.isSet(QStringLiteral("role-password-file"))
+                    ? QStringLiteral("TALQO_USER")
+                    : settings.requireRoleName();
+            options.rolePassword = args.isSet(QStringLiteral("role-password-file"))
+                    ? database::ModuleSettings::readSecretFile(args.value(QStringLiteral("role-password-file")))
+                    : settings.rolePassword();
+            options.company = company;
+        } else {
         if (!QFileInfo::exists(databaseFile))
             host::HostSetup::generateDemoDatabase(databaseFile, user,
                                                   database::ModuleSettings::load(settingsPath));
@@ -90,6 +134,7 @@ int main(int argc, char *argv[])
         options.roleName = settings.requireRoleName();
         options.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
         options.company = company;
+        }
     } catch (const std::exception &error) {
         return fail(QString::fromUtf8(error.what()));
     }
@@ -99,7 +144,7 @@ int main(int argc, char *argv[])
         session = std::make_unique<host::HostSession>(options);
     } catch (const std::exception &error) {
         return fail(QStringLiteral("não foi possível abrir %1: %2")
-                            .arg(databaseFile, QString::fromUtf8(error.what())));
+                            .arg(choice->description(), QString::fromUtf8(error.what())));
     }
 
     host::ModuleLibrary module;
@@ -109,10 +154,8 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         host::HostWindow window(*session, module,
-                                QStringLiteral("Banco: %1\nUsuário: %2\nEmpresa: %3\n\n"
-                                               "Menu Produção: Consulta de Produção da Desossa.")
-                                        .arg(databaseFile, user)
-                                        .arg(company));
+                                host::HostWindow::description(choice->description(),
+                                                              session->user(), company));
         if (window.synchronise()) {
             window.show();
             status = app.exec();

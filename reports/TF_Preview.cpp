@@ -99,6 +99,10 @@ void TF_Preview::wireHandlers()
                                 [this] { Irparapgina1Click(); });
     Application::connectGuarded(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(); });
     Application::connectGuarded(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
+    Application::connectGuarded(SalvarArquivo1, &QAction::triggered, this,
+                                [this] { SalvarArquivo1Click(); });
+    Application::connectGuarded(AbrirArquivo1, &QAction::triggered, this,
+                                [this] { AbrirArquivo1Click(); });
 
     ppViewer1->setStatusFormatter(statusText);
     ppViewer1->setErrorHandler([this](std::exception_ptr error) { generationFailed(error); });
@@ -136,7 +140,7 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
         // The edit boxes would keep Ctrl+Z (undo) and the other menu keys to themselves.
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const QAction *item : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+        for (const QAction *item : {Imprime1, Irparapgina1, Zoom1, Sair1, SalvarArquivo1, AbrirArquivo1}) {
             if (item->shortcut() == pressed) {
                 event->ignore();
                 return true;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <exception>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -68,6 +69,9 @@ public:
     QAction *Zoom1;
     QAction *N3;
     QAction *Sair1;
+    QAction *N4;
+    QAction *SalvarArquivo1; // "Salvar arquivo de relatório..."
+    QAction *AbrirArquivo1;  // "Abrir arquivo de relatório..."
 
     // Handlers, public so that tests drive the window as a user would.
     void FormShow();
@@ -88,6 +92,14 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
+    // The report's pages kept in a report archive, and an archive shown again (TF_PreviewArchive.cpp):
+    // the clicks ask for the file, SaveArchive and OpenArchive do the work. A file that cannot be
+    // written or read, or is not a sound archive, raises an error with a message for the user;
+    // the report shown stays as it was.
+    void SalvarArquivo1Click();
+    void AbrirArquivo1Click();
+    void SaveArchive(const QString &path);
+    void OpenArchive(const QString &path);
 
     // The zoom items, in the order of the list.
     static const QStringList &zoomItems();
@@ -106,6 +118,8 @@ private:
     void generationFailed(std::exception_ptr error);
 
     std::exception_ptr m_failure;
+    // The paper of an archive shown: what the viewer holds in place of the caller's report.
+    std::unique_ptr<report::Report> m_archiveReport;
 };
 
 } // namespace talqo::reports

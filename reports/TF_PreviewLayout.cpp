@@ -193,6 +193,13 @@ void TF_Preview::buildMenu()
                    QKeySequence(Qt::CTRL | Qt::Key_Z));
     N3 = PopupMenu1->addSeparator();
     Sair1 = action(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+    N4 = PopupMenu1->addSeparator();
+    SalvarArquivo1 = action(QStringLiteral("SalvarArquivo1"),
+                            QStringLiteral("Salvar arquivo de relatório..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_S));
+    AbrirArquivo1 = action(QStringLiteral("AbrirArquivo1"),
+                           QStringLiteral("Abrir arquivo de relatório..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 } // namespace talqo::reports

@@ -193,7 +193,11 @@ void PgConnection::setUpSession()
     const char *values[] = {timeout.constData()};
     PGresult *r = PQexecParams(m_conn,
                                "SELECT set_config('DateStyle', 'ISO, DMY', false),"
-                               " set_config('statement_timeout', $1, false)",
+                               " set_config('statement_timeout', $1, false),"
+                               // Quotes are the only escapes in the literals the writers make
+                               // (a backslash is an ordinary character), whatever the server's
+                               // configuration says.
+                               " set_config('standard_conforming_strings', 'on', false)",
                                1, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         PgError error = errorOf(r, m_conn);

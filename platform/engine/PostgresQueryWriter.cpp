@@ -3,26 +3,13 @@
 #include "Catalog.h"
 #include "EngineError.h"
 #include "ExprPredicates.h"
+#include "SqlText.h"
 
 #include <QDate>
 
 namespace talqo::engine {
 
 namespace {
-
-// A text that reads as a whole number whatever the session's decimal character: [blanks][sign]digits[blanks].
-bool isWholeNumberText(const QString &text)
-{
-    const QString t = text.trimmed();
-    int i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
-    if (i >= t.size() || t.size() - i > 18)
-        return false;
-    for (; i < t.size(); ++i) {
-        if (!t[i].isDigit() || t[i].unicode() > 127)
-            return false;
-    }
-    return true;
-}
 
 // The catalog names the suite's own one-row table so, whatever schema the statement names.
 bool isDual(const QString &table)
@@ -40,18 +27,13 @@ PostgresQueryWriter::PostgresQueryWriter(Catalog &catalog, const QString &source
 
 QString PostgresQueryWriter::quote(const QString &identifier)
 {
-    QString inner = identifier;
-    inner.replace(u'"', QLatin1String("\"\""));
-    return u'"' + inner + u'"';
+    return SqlText::name(identifier);
 }
 
 QString PostgresQueryWriter::literal(const QString &text)
 {
-    QString inner = text;
-    inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + inner + u'\'';
+    return SqlText::literal(text);
 }
-
 // '' is NULL, as everywhere on Oracle; the server would keep it a text of no characters.
 QString PostgresQueryWriter::textLiteral(const QString &text) const
 {
@@ -126,7 +108,7 @@ QString PostgresQueryWriter::conversion(const Emitted &x, const Expr &source, Co
 {
     switch (to) {
     case ColumnType::Number:
-        if (source.kind == ExprKind::String && isWholeNumberText(source.text))
+        if (source.kind == ExprKind::String && SqlText::isWholeNumber(source.text))
             return QString::number(source.text.trimmed().toLongLong());
         return QStringLiteral("talqo_ora.to_number(CAST(%1 AS text))").arg(x.sql);
     case ColumnType::Text:

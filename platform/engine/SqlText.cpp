@@ -16,4 +16,17 @@ QString SqlText::literal(const QString &text)
     return u'\'' + out + u'\'';
 }
 
+bool SqlText::isWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    if (i >= t.size() || t.size() - i > 18)
+        return false;
+    for (; i < t.size(); ++i) {
+        if (!t[i].isDigit() || t[i].unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
 } // namespace talqo::engine

@@ -9,24 +9,6 @@
 
 namespace talqo::engine {
 
-namespace {
-
-// A text that reads as a whole number whatever the session's decimal character: [blanks][sign]digits[blanks].
-bool isWholeNumberText(const QString &text)
-{
-    const QString t = text.trimmed();
-    int i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
-    if (i >= t.size() || t.size() - i > 18)
-        return false;
-    for (; i < t.size(); ++i) {
-        if (!t[i].isDigit() || t[i].unicode() > 127)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 SqliteQueryWriter::SqliteQueryWriter(Catalog &catalog, const QString &source, QStringList &parameters,
                                      const QHash<QString, ExprType> &parameterTypes)
     : QueryWriter(catalog, source, parameters, parameterTypes)
@@ -80,12 +62,12 @@ QString SqliteQueryWriter::conversion(const Emitted &x, const Expr &source, Colu
 {
     switch (to) {
     case ColumnType::Number:
-        if (source.kind == ExprKind::String && isWholeNumberText(source.text))
+        if (source.kind == ExprKind::String && SqlText::isWholeNumber(source.text))
             return QString::number(source.text.trimmed().toLongLong());
         return QStringLiteral("ora_implicit_number(%1)").arg(x.sql);
     case ColumnType::Text:
         if (from == ColumnType::Number) {
-            if (source.kind == ExprKind::Number && isWholeNumberText(source.text))
+            if (source.kind == ExprKind::Number && SqlText::isWholeNumber(source.text))
                 return literal(QString::number(source.text.toLongLong()));
             return QStringLiteral("ora_to_char(%1, 'N')").arg(x.sql);
         }

@@ -40,9 +40,25 @@ int ReportGenerator::rowCount() const
     return query && query->isActive() ? query->recordCount() : 0;
 }
 
+void ReportGenerator::adoptPages(std::vector<ReportPage> pages)
+{
+    ReportFont::installSubstitutions();
+    m_pages = std::move(pages);
+    m_pending.clear();
+    m_adopted = true;
+    m_started = true;
+    m_finished = true;
+    m_failed = false;
+    m_walkDone = true;
+}
+
 void ReportGenerator::start()
 {
     ReportFont::installSubstitutions();
+    if (m_adopted) {
+        m_started = true;
+        return;
+    }
     m_started = true;
     m_finished = false;
     m_failed = false;

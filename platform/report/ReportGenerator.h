@@ -58,6 +58,11 @@ public:
     void generateUntil(int count);
     void generateAll();
 
+    // Takes pages made before (a report archive opened again) as the whole report: started and
+    // finished, and start() keeps them, since there is nothing to generate them from.
+    void adoptPages(std::vector<ReportPage> pages);
+    bool hasAdoptedPages() const { return m_adopted; }
+
     bool isFinished() const { return m_finished; }
     bool hasFailed() const { return m_failed; }
     int pageCount() const { return int(m_pages.size()); }
@@ -100,6 +105,7 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     bool m_walkDone = false;
+    bool m_adopted = false;
     int m_nextRow = 0;
     std::vector<data::Variant> m_groupKeys;
     std::vector<int> m_groupColumns;

@@ -29,12 +29,23 @@ void setPaper(QPrinter &printer, const ReportPage &page)
 
 } // namespace
 
-QString ReportPrinter::defaultFileName()
+namespace {
+// The user's documents folder, or the home folder when there is no documents folder to write into.
+QString documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder
-            = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+} // namespace
+
+QString ReportPrinter::defaultFileName()
+{
+    return QDir(documentsFolder()).filePath(QStringLiteral("Report.pdf"));
+}
+
+QString ReportPrinter::defaultArchiveName()
+{
+    return QDir(documentsFolder()).filePath(QStringLiteral("ReportArchive.raf"));
 }
 
 void ReportPrinter::prepare(QPrinter &printer, const ReportGenerator &generator)

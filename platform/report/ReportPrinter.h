@@ -33,6 +33,8 @@ public:
     // "Report.pdf" in the user's documents folder, or in the home folder when there is no
     // documents folder to write into.
     static QString defaultFileName();
+    // "ReportArchive.raf" in the same folder: where a report archive is offered to be saved.
+    static QString defaultArchiveName();
 };
 
 } // namespace talqo::report

@@ -59,6 +59,17 @@ void ReportViewer::setReport(Report *report)
     viewport()->update();
 }
 
+void ReportViewer::showPages(Report *report, std::vector<ReportPage> pages)
+{
+    setReport(report);
+    if (!m_generator)
+        return;
+    m_generator->adoptPages(std::move(pages));
+    if (m_generator->pageCount() > 0)
+        showPage(1);
+    updateStatus();
+}
+
 int ReportViewer::pageCount() const
 {
     return m_generator ? m_generator->pageCount() : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportPage.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QTimer>
@@ -47,6 +49,10 @@ public:
     void setReport(Report *report);
     Report *report() const { return m_report; }
     ReportGenerator *generator() const { return m_generator.get(); }
+
+    // Shows pages made before (a report archive) as the whole of `report` (not owned, which gives
+    // the paper): nothing is generated, printing prints these pages.
+    void showPages(Report *report, std::vector<ReportPage> pages);
 
     // Generates the report from the start: the first page now, the rest in the background.
     void generate();

@@ -22,6 +22,10 @@ BEGIN
     FOR t IN SELECT schema_name, table_name FROM talqo_ora.session_table ORDER BY 1, 2 LOOP
         EXECUTE format('CREATE TEMPORARY TABLE IF NOT EXISTS %I (LIKE %I.%I INCLUDING DEFAULTS INCLUDING INDEXES INCLUDING CONSTRAINTS)',
                        t.schema_name || '.' || t.table_name, t.schema_name, t.table_name);
+        -- The copy belongs to the login; after SET ROLE the session works as the suite's role,
+        -- which must reach it too. No other session can reach a temporary table at all.
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.%I TO PUBLIC',
+                       t.schema_name || '.' || t.table_name);
     END LOOP;
 END
 $$;

@@ -93,6 +93,17 @@ private slots:
         QCOMPARE(db.value("SELECT count(*) FROM t"), "1");
     }
 
+    // A database whose configuration turns standard strings off still reads a backslash in a
+    // literal as itself: the writers' literals double quotes and escape nothing else.
+    void backslashInLiteralIsAnOrdinaryCharacter()
+    {
+        PgTestDatabase db;
+        db.exec(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(db.name()));
+        PgConnection connection(db.connInfo());
+        QCOMPARE(valueOf(connection, "SHOW standard_conforming_strings").text, "on");
+        QCOMPARE(valueOf(connection, "SELECT 'C:\\temp\\n'' ok'").text, "C:\\temp\\n' ok");
+    }
+
     void connectionStringAsUri()
     {
         PgTestDatabase db;

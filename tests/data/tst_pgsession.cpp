@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "Statement.h"
 #include "SuiteDatabase.h"
+#include "TwoTargetTables.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,59 +29,9 @@ using namespace talqo;
 using data::DatabaseHandle;
 using data::Variant;
 using talqo::test::PgTestDatabase;
+using talqo::test::oraCode;
 
 namespace {
-
-// The fixture: each table's Oracle DDL (the catalog and the embedded database), the same table as
-// the server holds it, and rows both read (a value "D:yyyy-MM-dd hh:mm:ss" is a date).
-struct FixtureTable
-{
-    const char *name;
-    const char *oracle;
-    const char *postgres;
-    std::vector<std::vector<const char *>> rows;
-};
-
-const std::vector<FixtureTable> &fixture()
-{
-    static const std::vector<FixtureTable> tables = {
-            {"TALQO_PEC.PESAGEM",
-             "CREATE TABLE TALQO_PEC.PESAGEM (ID NUMBER(6), ID_LOCAL NUMBER(4), PESO NUMBER(10,3), "
-             "DATA DATE, LOTE VARCHAR2(20), OBS VARCHAR2(30))",
-             "CREATE TABLE \"TALQO_PEC\".\"PESAGEM\" (\"ID\" numeric(6), \"ID_LOCAL\" numeric(4), "
-             "\"PESO\" numeric(10,3), \"DATA\" timestamp(0), \"LOTE\" varchar(20), \"OBS\" varchar(30))",
-             {{"1", "10", "12.5", "D:2025-03-03 08:15:00", "'L1'", "'ok'"},
-              {"2", "NULL", "7.25", "D:2025-03-03 23:59:55", "'L1'", "NULL"},
-              {"3", "99", "0.333", "D:2025-03-04 00:00:00", "'L2'", "'x'"},
-              {"4", "20", "100", "D:2025-03-05 23:59:58", "NULL", "NULL"},
-              {"5", "10", "NULL", "NULL", "'L2'", "NULL"}}},
-            {"TALQO_PCP.LOCAL_PRODUCAO",
-             "CREATE TABLE TALQO_PCP.LOCAL_PRODUCAO (ID_LOCAL_PRODUCAO NUMBER(4), DESCRICAO VARCHAR2(30))",
-             "CREATE TABLE \"TALQO_PCP\".\"LOCAL_PRODUCAO\" (\"ID_LOCAL_PRODUCAO\" numeric(4), \"DESCRICAO\" varchar(30))",
-             {{"10", "'Sala 1'"}, {"20", "'Sala 2'"}}},
-    };
-    return tables;
-}
-
-QString insertValues(const std::vector<const char *> &row, bool server)
-{
-    QStringList values;
-    for (const char *v : row) {
-        const QString value = QString::fromUtf8(v);
-        if (!value.startsWith(QLatin1String("D:")))
-            values << value;
-        else if (server)
-            values << QStringLiteral("'%1'::timestamp").arg(value.mid(2));
-        else
-            values << QStringLiteral("TO_DATE('%1', 'YYYY-MM-DD HH24:MI:SS')").arg(value.mid(2));
-    }
-    return values.join(QLatin1String(", "));
-}
-
-QString quotedTable(const QString &name)
-{
-    return u'"' + name.split(u'.').join(QLatin1String("\".\"")) + u'"';
-}
 
 // The per-session table the accounting routines write, as the suite's schema declares it.
 const char sessionTableDdl[]
@@ -93,7 +44,7 @@ std::unique_ptr<engine::Connection> fixtureCatalog(data::PgConnection &)
 {
     auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
     catalog->execute(QLatin1String(sessionTableDdl));
-    for (const FixtureTable &t : fixture())
+    for (const test::TwoTargetTable &t : test::twoTargetTables())
         catalog->execute(QString::fromUtf8(t.oracle));
     return catalog;
 }
@@ -169,11 +120,6 @@ QStringList engineCells(engine::Statement &s)
         out << cells.join(u'|');
     }
     return out;
-}
-
-QString oraCode(int code)
-{
-    return QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -261,14 +207,7 @@ private Q_SLOTS:
 
         auto engineDb = engine::Connection::open({m_dir.filePath(QStringLiteral("suite.db")), m_login, true});
         engineDb->execute(QLatin1String(sessionTableDdl));
-        for (const FixtureTable &t : fixture()) {
-            engineDb->execute(QString::fromUtf8(t.oracle));
-            m_pg->exec(QString::fromUtf8(t.postgres));
-            for (const auto &row : t.rows) {
-                engineDb->execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(t.name), insertValues(row, false)));
-                m_pg->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedTable(QLatin1String(t.name)), insertValues(row, true)));
-            }
-        }
+        test::loadTwoTargetTables(*engineDb, *m_pg);
         engineDb.reset();
 
         m_embedded = openEmbedded(m_embeddedSession);

@@ -7,7 +7,14 @@
 #include "SessionQueries.h"
 #include "TDataModule_Library.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace talqo;
@@ -171,14 +178,90 @@ private slots:
         query.close();
     }
 
-    void withoutTranslationFileTheLocalizerStaysInactive()
+    // Where the module finds the grid texts' translation: beside the program (the build tree, a
+    // copied host) or in the data folder of an installed copy; with neither, nothing is loaded.
+    void translationFileIsFoundBesideTheProgramOrInstalled_data()
+    {
+        QTest::addColumn<QString>("fileUnderRoot");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("beside the program") << "bin/traducaodevexpress.ini" << true;
+        QTest::newRow("installed copy") << "share/talqo-desossa/traducaodevexpress.ini" << true;
+        QTest::newRow("elsewhere") << "share/traducaodevexpress.ini" << false;
+    }
+
+    void translationFileIsFoundBesideTheProgramOrInstalled()
+    {
+        QFETCH(QString, fileUnderRoot);
+        QFETCH(bool, loaded);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("bin"));
+        const QString path = root.filePath(fileUnderRoot);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[English]\nGridNoData=<No data>\n[Portugues]\nGridNoData=<Achado>\n");
+        file.close();
+
+        const auto module = dataModule();
+        module->cxLocalizer.setActive(false);
+        QCOMPARE(module->loadTranslationFor(root.filePath("bin")), loaded);
+        QCOMPARE(module->cxLocalizer.isActive(), loaded);
+        QCOMPARE(ui::Localizer::text("GridNoData", "built-in"),
+                 loaded ? QStringLiteral("<Achado>") : QStringLiteral("built-in"));
+        QVERIFY(!module->loadTranslation("/nonexistent/traducaodevexpress.ini"));
+    }
+
+    // The file that ships beside the programs puts the grid's own texts in Portuguese.
+    void shippedTranslationSpeaksPortuguese()
     {
         const auto module = dataModule();
-        QVERIFY(!QFile::exists(
+        QVERIFY(QFile::exists(
                 TDataModule_Library::translationFile(QCoreApplication::applicationDirPath())));
-        QVERIFY(!module->cxLocalizer.isActive());
-        QVERIFY(!module->loadTranslation("/nonexistent/traducaodevexpress.ini"));
-        QVERIFY(!module->cxLocalizer.isActive());
+        QVERIFY(module->cxLocalizer.isActive());
+        QCOMPARE(ui::Localizer::text("GridNoData", "<No data to display>"),
+                 QStringLiteral("<Sem dados para exibir>"));
+    }
+
+    // Qt's own texts (standard buttons, the text fields' context menu) follow the module's
+    // language: Portuguese from the start, Spanish and English when the host's parameters say so.
+    void qtTextsFollowTheActiveLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("selectAll");
+        QTest::newRow("Portuguese at creation") << 0 << "&Sim" << "Selecionar tudo";
+        QTest::newRow("Spanish") << 2 << "&Sí" << "Seleccionar todo";
+        QTest::newRow("English") << 3 << "&Yes" << "Select All";
+        QTest::newRow("unknown number is Portuguese") << 9 << "&Sim" << "Selecionar tudo";
+    }
+
+    void qtTextsFollowTheActiveLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, yes);
+        QFETCH(QString, selectAll);
+        const auto module = dataModule();
+        if (language != 0) {
+            // From another language, so that the dispatcher announces the change.
+            module->siLangDispatcher_Main->setActiveLanguage(language == 3 ? 2 : 3);
+            module->siLangDispatcher_Main->setActiveLanguage(language);
+        }
+        QDialogButtonBox buttons(QDialogButtonBox::Yes);
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), yes);
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+        QVERIFY2(texts.contains(selectAll), qPrintable(texts.join(" | ")));
+    }
+
+    // Without the module, Qt's texts are Qt's own again.
+    void qtTextsReturnToEnglishWhenTheModuleIsFreed()
+    {
+        dataModule().reset();
+        QDialogButtonBox buttons(QDialogButtonBox::Yes);
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
     }
 
     void translationFileSelectsItsSecondLanguage()
@@ -220,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+QTEST_MAIN(TestDataModule)
 #include "tst_datamodule.moc"

@@ -13,6 +13,7 @@
 #include "PgTestDatabase.h"
 #include "PostgresCompiler.h"
 #include "SuiteDatabase.h"
+#include "TwoTargetTables.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -20,66 +21,10 @@
 using namespace talqo;
 using namespace talqo::engine;
 using talqo::test::PgTestDatabase;
+using talqo::test::loadTwoTargetTables;
+using talqo::test::oraCode;
 
 namespace {
-
-// One table of the fixture: its Oracle DDL, the same table as the server holds it (quoted
-// upper-case names, numeric / varchar / timestamp(0)), and its rows as literals both read; a
-// value "D:yyyy-MM-dd hh:mm:ss" is a date.
-struct FixtureTable
-{
-    const char *name;
-    const char *oracle;
-    const char *postgres;
-    std::vector<std::vector<const char *>> rows;
-};
-
-const std::vector<FixtureTable> &fixture()
-{
-    static const std::vector<FixtureTable> tables = {
-            {"TALQO_PEC.PESAGEM",
-             "CREATE TABLE TALQO_PEC.PESAGEM (ID NUMBER(6), ID_LOCAL NUMBER(4), PESO NUMBER(10,3), "
-             "DATA DATE, LOTE VARCHAR2(20), OBS VARCHAR2(30))",
-             "CREATE TABLE \"TALQO_PEC\".\"PESAGEM\" (\"ID\" numeric(6), \"ID_LOCAL\" numeric(4), "
-             "\"PESO\" numeric(10,3), \"DATA\" timestamp(0), \"LOTE\" varchar(20), \"OBS\" varchar(30))",
-             {{"1", "10", "12.5", "D:2025-03-03 08:15:00", "'L1'", "'ok'"},
-              {"2", "NULL", "7.25", "D:2025-03-03 23:59:55", "'L1'", "NULL"},
-              {"3", "99", "0.333", "D:2025-03-04 00:00:00", "'L2'", "'x'"},
-              {"4", "20", "100", "D:2025-03-05 23:59:58", "NULL", "NULL"},
-              {"5", "10", "NULL", "NULL", "'L2'", "NULL"}}},
-            {"TALQO_PCP.LOCAL_PRODUCAO",
-             "CREATE TABLE TALQO_PCP.LOCAL_PRODUCAO (ID_LOCAL_PRODUCAO NUMBER(4), DESCRICAO VARCHAR2(30), ATIVO NUMBER(1))",
-             "CREATE TABLE \"TALQO_PCP\".\"LOCAL_PRODUCAO\" (\"ID_LOCAL_PRODUCAO\" numeric(4), "
-             "\"DESCRICAO\" varchar(30), \"ATIVO\" numeric(1))",
-             {{"10", "'Sala 1'", "1"}, {"20", "'Sala 2'", "0"}}},
-            {"TALQO_PCP.PARAMETRO",
-             "CREATE TABLE TALQO_PCP.PARAMETRO (CHAVE VARCHAR2(10), VALOR VARCHAR2(20))",
-             "CREATE TABLE \"TALQO_PCP\".\"PARAMETRO\" (\"CHAVE\" varchar(10), \"VALOR\" varchar(20))",
-             {{"'N'", "'3'"}, {"'X'", "'abc'"}}},
-    };
-    return tables;
-}
-
-QString quotedTable(const QString &name)
-{
-    const QStringList parts = name.split(u'.');
-    return u'"' + parts.join(QLatin1String("\".\"")) + u'"';
-}
-
-QString insertValues(const std::vector<const char *> &row, bool server)
-{
-    QStringList values;
-    for (const char *v : row) {
-        const QString value = QString::fromUtf8(v);
-        if (!value.startsWith(QLatin1String("D:")))
-            values << value;
-        else if (server)
-            values << QStringLiteral("'%1'::timestamp").arg(value.mid(2));
-        else
-            values << QStringLiteral("TO_DATE('%1', 'YYYY-MM-DD HH24:MI:SS')").arg(value.mid(2));
-    }
-    return values.join(QLatin1String(", "));
-}
 
 // A value bound: "D:..." a date, else text (the engine and the server convert it where it stands).
 Value boundValue(const QString &v)
@@ -87,11 +32,6 @@ Value boundValue(const QString &v)
     if (v.startsWith(QLatin1String("D:")))
         return Value::fromDate(toDayCount(QDateTime::fromString(v.mid(2), QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
     return Value::fromText(v);
-}
-
-QString oraCode(int code)
-{
-    return QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'));
 }
 
 // What a query gave on one side: its column names, then each row's values joined by '|', or
@@ -233,14 +173,7 @@ private Q_SLOTS:
         m_pg = std::make_unique<data::PgConnection>(m_pgDb->connInfo());
         // USER is the session's user on both sides.
         m_engine = m_engineDb.open(m_pgDb->value(QStringLiteral("SELECT session_user")));
-        for (const FixtureTable &t : fixture()) {
-            m_engine->execute(QString::fromUtf8(t.oracle));
-            m_pgDb->exec(QString::fromUtf8(t.postgres));
-            for (const auto &row : t.rows) {
-                m_engine->execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(t.name), insertValues(row, false)));
-                m_pgDb->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedTable(QLatin1String(t.name)), insertValues(row, true)));
-            }
-        }
+        loadTwoTargetTables(*m_engine, *m_pgDb);
         m_catalog = std::make_unique<Catalog>(m_engine->handle());
     }
 

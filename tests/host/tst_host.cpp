@@ -1,6 +1,7 @@
 #include "../database/SessionTestSupport.h"
 
 #include "Database.h"
+#include "DatabaseChoice.h"
 #include "EngineError.h"
 #include "FormatSettings.h"
 #include "HostSession.h"
@@ -10,6 +11,7 @@
 #include "Session.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 using namespace talqo;
@@ -286,6 +288,113 @@ private slots:
         }
         QCOMPARE(host::ModuleLibrary::defaultPathFor(root.filePath("bin")),
                  root.filePath(expected));
+    }
+
+    // Which database a program opens, from its --db and --server and the settings' [server].
+    void databaseChoice_data()
+    {
+        QTest::addColumn<QString>("db"); // null: not given
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("chosen"); // the description; empty when refused
+        QTest::addColumn<QString>("connectWith");
+        QTest::addColumn<QString>("problem");
+        const QByteArray serverSettings = "[server]\nHost=db.plant\nDbName=plant\nPassword=Segredo9\n";
+        QTest::newRow("--db") << "/x/a.db" << QString() << serverSettings << "/x/a.db" << "" << "";
+        QTest::newRow("--server: libpq's password file, not the settings' password")
+                << QString() << "host=other dbname=p user=ana" << serverSettings
+                << "PostgreSQL host=other dbname=p user=ana" << "host=other dbname=p user=ana" << "";
+        QTest::newRow("neither: the settings' server with its password")
+                << QString() << QString() << serverSettings << "PostgreSQL host=db.plant dbname=plant"
+                << "host=db.plant dbname=plant password=Segredo9" << "";
+        QTest::newRow("neither and no [server]: the default file")
+                << QString() << QString() << QByteArray("[role]\nName=TALQO_USER\n") << "/default/suite.db"
+                << "" << "";
+        QTest::newRow("both") << "a.db" << "host=db" << QByteArray() << "" << "" << "exclude each other";
+        QTest::newRow("--server holding a password")
+                << QString() << "host=db password=Segredo9" << QByteArray() << "" << "" << "holds a password";
+        QTest::newRow("--server with a line break")
+                << QString() << "host=db\nhost=evil" << QByteArray() << "" << "" << "control character";
+        QTest::newRow("--server naming a service") << QString() << "service=x" << QByteArray() << ""
+                                                  << "" << "names a service";
+        QTest::newRow("a hostile [server] entry")
+                << QString() << QString() << QByteArray("[server]\nHost=db\nOptions=-c role=x\n") << ""
+                << "" << "unknown entry 'Options'";
+    }
+    void databaseChoice()
+    {
+        QFETCH(QString, db);
+        QFETCH(QString, server);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, chosen);
+        QFETCH(QString, connectWith);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("desossa.ini");
+        writeFile(path, settings, QFile::ReadOwner | QFile::WriteOwner);
+        QString said;
+        const auto choice = host::DatabaseChoice::choose(db, server, database::ModuleSettings::load(path),
+                                                         "/default/suite.db", said);
+        if (chosen.isEmpty()) {
+            QVERIFY(!choice);
+            QVERIFY2(said.contains(problem), qPrintable(said));
+            QVERIFY(!said.contains("Segredo9"));
+            return;
+        }
+        QVERIFY2(choice, qPrintable(said));
+        QCOMPARE(choice->description(), chosen);
+        QCOMPARE(choice->isServer(), !connectWith.isEmpty());
+        QCOMPARE(choice->connectWith(), connectWith);
+        QVERIFY(!choice->description().contains("Segredo9"));
+    }
+
+    // The program itself: a database that cannot be chosen is a usage error, said on standard
+    // error before anything is opened, without repeating a password.
+    void hostileDatabaseGivesUsageError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("--server with a password") << QStringList {"--server", "host=db password=Segredo9"}
+                                                  << QByteArray() << "holds a password";
+        QTest::newRow("--server with a line break") << QStringList {"--server", "host=db\ndbname=x"}
+                                                    << QByteArray() << "control character";
+        QTest::newRow("--server with quotes")
+                << QStringList {"--server", "host=db dbname='x\\'; DROP TABLE t'"} << QByteArray()
+                << "quote or a backslash";
+        QTest::newRow("--server with server options")
+                << QStringList {"--server", "host=db options=-csearch_path=x"} << QByteArray()
+                << "'options' is not accepted";
+        QTest::newRow("--db and --server") << QStringList {"--db", "a.db", "--server", "host=db"}
+                                           << QByteArray() << "exclude each other";
+        QTest::newRow("--user on a server") << QStringList {"--server", "host=db", "--user", "ana"}
+                                            << QByteArray() << "--user is for a file";
+        QTest::newRow("a hostile [server] group")
+                << QStringList {} << QByteArray("[server]\nConnInfo=\"host=db password=Segredo9\"\n")
+                << "holds a password";
+    }
+    void hostileDatabaseGivesUsageError()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("desossa.ini");
+        if (!settings.isEmpty())
+            writeFile(path, settings, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TALQO_DESOSSA_SETTINGS", path);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        host.setProcessEnvironment(environment);
+        host.start(TALQO_HOST_BINARY, arguments + QStringList {"--module", TALQO_MODULE_LIBRARY});
+        QVERIFY(host.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(host.readAllStandardError());
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY2(errors.contains(problem), qPrintable(errors));
+        QVERIFY2(!errors.contains("Segredo9"), qPrintable(errors));
+        if (settings.isEmpty())
+            QVERIFY(!QFile::exists(path)); // nothing written on the way out
     }
 
     void missingLibraryIsTold()

@@ -261,7 +261,8 @@ check "bash completion of desossa-report --tab" \
   completion desossa-report "desossa-report --tab re" "reprocesso reimpressao"
 check "bash completion of desossa-report options" \
   completion desossa-report "desossa-report --gr" "--group-tares"
-check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c" "--create --csv"
+check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c" "--create --create-schema --csv"
+check "bash completion of talqo-host options" completion talqo-host "talqo-host --s" "--server"
 
 desktop_entry() {
   local entry=/usr/share/applications/talqo-host.desktop
@@ -270,6 +271,14 @@ desktop_entry() {
   [ -f /usr/share/icons/hicolor/scalable/apps/talqo-host.svg ]
 }
 check "the menu entry starts talqo-host with its icon" desktop_entry
+
+# The module looks for the grid texts' translation beside the host, then in ../share/talqo-desossa.
+grid_translation() {
+  grep -q '^GridNoData=<Sem dados para exibir>$' /usr/share/talqo-desossa/traducaodevexpress.ini
+  dpkg-query -W -f='${Depends}' "$package_name" | grep -q 'qt6-translations-l10n'
+  [ -f /usr/share/qt6/translations/qtbase_pt_BR.qm ]
+}
+check "the grids' and Qt's Portuguese texts are installed" grid_translation
 
 # --- removal ------------------------------------------------------------------------------------
 

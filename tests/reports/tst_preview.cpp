@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <optional>
 #include <stdexcept>
@@ -231,6 +233,88 @@ private Q_SLOTS:
         QVERIFY(print.handled());
         QCOMPARE(seen, QString("1-6"));
         QVERIFY(fixture.preview.isVisible());
+    }
+
+    // The pages shown, kept with Ctrl+S's archive and opened again with Ctrl+O's: the same pages,
+    // nothing generated, and printing prints them.
+    void archiveKeepsThePagesAndShowsThemAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.raf");
+        QStringList kept;
+        {
+            PreviewFixture fixture;
+            QVERIFY(fixture.show());
+            QCOMPARE(fixture.preview.SalvarArquivo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+            QCOMPARE(fixture.preview.SalvarArquivo1->text(), QStringLiteral("Salvar arquivo de relatório..."));
+            fixture.preview.SaveArchive(path);
+            QVERIFY(fixture.errors.isEmpty());
+            for (const auto &page : fixture.preview.ppViewer1->generator()->pages())
+                kept << page.texts().join(u'|');
+        }
+        QCOMPARE(kept.size(), 6);
+
+        PreviewFixture other(3); // a different report on show
+        QVERIFY(other.show());
+        QCOMPARE(other.preview.AbrirArquivo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        other.preview.OpenArchive(path);
+        QVERIFY(other.errors.isEmpty());
+        const auto *generator = other.preview.ppViewer1->generator();
+        QStringList shown;
+        for (const auto &page : generator->pages())
+            shown << page.texts().join(u'|');
+        QCOMPARE(shown, kept);
+        QVERIFY(generator->isFinished());
+        QCOMPARE(other.preview.ppViewer1->currentPage(), 1);
+        other.preview.SpeedButton6Click();
+        QCOMPARE(other.preview.ppViewer1->currentPage(), 6);
+        QCOMPARE(other.preview.NumEdit1->Value(), 6.0);
+    }
+
+    // A file that is not a sound archive, or a place that cannot be written: the user reads why,
+    // and the report shown stays.
+    void archiveFailuresSayWhyAndKeepTheReport_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another kind of file") << QByteArray("%PDF-1.4") << "não é um arquivo de relatório";
+        QTest::newRow("damaged") << QByteArray("TALQORAF\0\1\0\0\0\0\0\0\0\5abc")
+                                 << "está danificado e não pode ser aberto";
+    }
+
+    void archiveFailuresSayWhyAndKeepTheReport()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.raf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        QVERIFY(!talqo::ui::Application::guard([&] { fixture.preview.OpenArchive(path); }));
+        QCOMPARE(fixture.errors.size(), 1);
+        QVERIFY2(fixture.errors[0].contains(message), qPrintable(fixture.errors[0]));
+        QVERIFY(fixture.errors[0].contains(path));
+        QCOMPARE(fixture.preview.ppViewer1->report(), &fixture.report);
+        QCOMPARE(fixture.preview.ppViewer1->pageCount() > 0, true);
+    }
+
+    void archiveToAPlaceThatCannotBeWrittenSaysSo()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        QVERIFY(!talqo::ui::Application::guard([&] { fixture.preview.SaveArchive(dir.filePath("folder/r.raf")); }));
+        QCOMPARE(fixture.errors.size(), 1);
+        QVERIFY2(fixture.errors[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo de relatório")),
+                 qPrintable(fixture.errors[0]));
+        QVERIFY(!QFile::exists(dir.filePath("folder/r.raf")));
     }
 
     void executeRunsModallyAndRethrowsAGenerationFailure_data()

@@ -4,9 +4,9 @@
 
 namespace {
 const QStringList valueOptions
-        = {"db",     "user",   "tab",      "from", "to",     "company", "line",
+        = {"db",     "server", "user",   "tab",      "from", "to",     "company", "line",
            "family", "format", "location", "csv",  "module", "order",   "pdf",
-           "xlsx"};
+           "xlsx",   "archive", "open-archive"};
 const QStringList flagOptions = {"weighings", "group-tares"};
 
 // The result tabs written as CSV: the name on the command line, the tab's index in the window's
@@ -66,18 +66,45 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
 
     ReportOptions options;
+    // An archive printed again: its pages as they were kept, nothing searched.
+    if (values.contains(QLatin1String("open-archive"))) {
+        if (values.size() != 2 || !values.contains(QLatin1String("pdf")) || !flags.isEmpty()) {
+            error = QStringLiteral("--open-archive FILE takes --pdf FILE and nothing else");
+            return std::nullopt;
+        }
+        options.openArchive = values.value("open-archive");
+        options.pdfFile = values.value("pdf");
+        return options;
+    }
     if (!values.contains(QLatin1String("csv")) && !values.contains(QLatin1String("pdf"))
-        && !values.contains(QLatin1String("xlsx"))) {
-        error = QStringLiteral("--csv, --xlsx or --pdf is required");
+        && !values.contains(QLatin1String("xlsx")) && !values.contains(QLatin1String("archive"))) {
+        error = QStringLiteral("--csv, --xlsx, --pdf or --archive is required");
         return std::nullopt;
     }
-    for (const char *required : {"db", "tab", "from", "to"}) {
+    // The database: --db FILE, --server CONNINFO, or else the settings' [server] group.
+    if (values.contains("db") && values.contains("server")) {
+        error = QStringLiteral("--db and --server exclude each other");
+        return std::nullopt;
+    }
+    if (values.contains("server") && values.contains("user")) {
+        error = QStringLiteral("--user is for a file: on a server the user is the login");
+        return std::nullopt;
+    }
+    for (const char *required : {"tab", "from", "to"}) {
         if (!values.contains(QLatin1String(required))) {
             error = QStringLiteral("--%1 is required").arg(QLatin1String(required));
             return std::nullopt;
         }
     }
-    options.databaseFile = values.value("db");
+    if (values.contains("db")) {
+        options.databaseFile = values.value("db");
+        if (options.databaseFile.trimmed().isEmpty()) {
+            error = QStringLiteral("--db FILE is empty");
+            return std::nullopt;
+        }
+    }
+    if (values.contains("server"))
+        options.server = values.value("server");
     options.user = values.value("user").trimmed().toUpper();
     options.tab = values.value("tab");
     if (!findTab(options.tab)) {
@@ -155,8 +182,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     options.csvFile = values.value("csv");
     options.pdfFile = values.value("pdf");
     options.xlsxFile = values.value("xlsx");
-    if (!options.pdfFile.isEmpty() && options.tab == QLatin1String("ordens")) {
-        error = QStringLiteral("--pdf: the 'ordens' tab has no report");
+    options.archiveFile = values.value("archive");
+    if ((!options.pdfFile.isEmpty() || !options.archiveFile.isEmpty())
+        && options.tab == QLatin1String("ordens")) {
+        error = QStringLiteral("--%1: the 'ordens' tab has no report")
+                        .arg(options.pdfFile.isEmpty() ? QStringLiteral("archive") : QStringLiteral("pdf"));
         return std::nullopt;
     }
     options.modulePath = values.value("module");
@@ -166,18 +196,25 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
 QString ReportOptions::usage()
 {
     return QStringLiteral(
-            "usage: desossa-report --db FILE [--user NAME]\n"
+            "usage: desossa-report [--db FILE [--user NAME] | --server CONNINFO]\n"
             "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
             "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
             "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
-            "         [--xlsx FILE] [--pdf FILE] [--module FILE]\n"
+            "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
+            "       desossa-report --open-archive FILE --pdf FILE\n"
+            "--db FILE is the embedded database; --server CONNINFO a PostgreSQL server (a libpq\n"
+            "connection string or URI without a password: the password comes from PGPASSFILE or\n"
+            "~/.pgpass; USER is the login). With neither, the settings' [server] group names the\n"
+            "server. The role's name and password come from the module's settings.\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
             "rows as CSV (OUT '-' is standard output). --order N, required with --tab ordens and\n"
             "refused with any other tab, is the production order typed in that tab's field.\n"
             "--xlsx FILE writes the tab's grid as the window's \"Exportar para Excel…\" does\n"
             "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
-            "without --csv; not for --tab ordens). --help prints this text.\n");
+            "without --csv; not for --tab ordens). --archive FILE keeps the same report as a report\n"
+            "archive, which the preview's \"Abrir arquivo de relatório...\" shows again; --open-archive\n"
+            "FILE --pdf OUT prints such an archive to a PDF, with no database. --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

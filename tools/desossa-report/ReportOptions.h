@@ -8,7 +8,8 @@
 // The command line of desossa-report, checked before anything is opened.
 struct ReportOptions
 {
-    QString databaseFile;
+    QString databaseFile; // --db; null when not given
+    QString server; // --server CONNINFO as given; null when not given (checked when opened)
     QString user; // empty: the operating-system user
     QString tab; // "entrada", "producao", "reprocesso", "reimpressao" or "ordens"
     QDate from;
@@ -24,6 +25,9 @@ struct ReportOptions
     QString csvFile; // "-" is standard output; empty: no CSV
     QString pdfFile; // the tab's report as PDF; empty: none
     QString xlsxFile; // the tab's grid as the window exports it to a workbook; empty: none
+    QString archiveFile; // the tab's report kept as a report archive; empty: none
+    // A report archive to print to pdfFile, with no database and no window; empty: a search.
+    QString openArchive;
     QString modulePath; // empty: the module beside the program
 
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is

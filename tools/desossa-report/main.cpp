@@ -4,6 +4,7 @@
 // Produção"), and writes its screen result set as CSV, its grid as a workbook or its report as PDF.
 
 #include "CsvWriter.h"
+#include "DatabaseChoice.h"
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
@@ -12,7 +13,11 @@
 #include "ModuleSettings.h"
 #include "Param.h"
 #include "Query.h"
+#include "Report.h"
+#include "ReportArchive.h"
+#include "ReportGenerator.h"
 #include "ReportOptions.h"
+#include "ReportPdfWriter.h"
 #include "SuiteDatabase.h"
 
 #include <QAbstractButton>
@@ -209,10 +214,50 @@ void writeCsv(data::Query &query, QIODevice &out, const QStringList &closedHeade
     }
 }
 
+// A report archive printed to a PDF as the preview prints it once opened: the pages as kept.
+int printArchive(const ReportOptions &options)
+{
+    using report::ReportArchiveError;
+    report::ReportArchive::Contents contents;
+    try {
+        contents = report::ReportArchive::read(options.openArchive);
+    } catch (const ReportArchiveError &error) {
+        const QString file = error.path();
+        switch (error.kind()) {
+        case ReportArchiveError::Kind::NotAnArchive:
+            throw Failure {2, QStringLiteral("%1 is not a report archive").arg(file)};
+        case ReportArchiveError::Kind::NewerVersion:
+            throw Failure {2, QStringLiteral("%1 was written by a newer version of the format").arg(file)};
+        case ReportArchiveError::Kind::Damaged:
+            throw Failure {2, QStringLiteral("%1 is a damaged report archive").arg(file)};
+        default:
+            throw Failure {2, QStringLiteral("cannot read %1: %2").arg(file, error.reason())};
+        }
+    }
+    report::Report paper(contents.title);
+    if (!contents.pages.empty())
+        paper.setPaperSize(contents.pages.front().paperSize());
+    report::ReportGenerator generator(paper);
+    generator.adoptPages(std::move(contents.pages));
+    report::ReportPdfWriter writer;
+    if (!writer.write(generator, options.pdfFile))
+        throw Failure {2, QStringLiteral("cannot write %1: %2").arg(options.pdfFile, writer.errorString())};
+    return 0;
+}
+
 int run(QApplication &app, const ReportOptions &options)
 {
-    const QString databaseFile = QFileInfo(options.databaseFile).absoluteFilePath();
-    if (!QFileInfo::exists(databaseFile))
+    if (!options.openArchive.isEmpty())
+        return printArchive(options);
+    const QString settingsPath = database::ModuleSettings::defaultPath();
+    QString problem;
+    const std::optional<host::DatabaseChoice> choice = host::DatabaseChoice::choose(
+            options.databaseFile, options.server, database::ModuleSettings::load(settingsPath),
+            QString(), problem);
+    if (!choice)
+        throw Failure {1, problem};
+    const QString databaseFile = choice->file();
+    if (!choice->isServer() && !QFileInfo::exists(databaseFile))
         throw Failure {1, QStringLiteral("no database %1").arg(databaseFile)};
     const QString user = options.user.isEmpty() ? suitedb::operatingSystemUser() : options.user;
 
@@ -223,12 +268,22 @@ int run(QApplication &app, const ReportOptions &options)
     suitedb::registerServerObjects();
     host::HostSession::Options sessionOptions;
     try {
-        const database::ModuleSettings settings = host::HostSetup::ensureSettings(
-                database::ModuleSettings::defaultPath(), databaseFile, user);
-        sessionOptions.databaseFile = databaseFile;
-        sessionOptions.user = user;
-        sessionOptions.roleName = settings.requireRoleName();
-        sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
+        if (choice->isServer()) {
+            // On a server the role comes from the settings alone: there is no database file
+            // whose own role-password file could stand in.
+            const database::ModuleSettings settings = database::ModuleSettings::load(settingsPath);
+            sessionOptions.serverConnectWith = choice->connectWith();
+            sessionOptions.serverDescription = choice->description();
+            sessionOptions.roleName = settings.requireRoleName();
+            sessionOptions.rolePassword = settings.rolePassword();
+        } else {
+            const database::ModuleSettings settings
+                    = host::HostSetup::ensureSettings(settingsPath, databaseFile, user);
+            sessionOptions.databaseFile = databaseFile;
+            sessionOptions.user = user;
+            sessionOptions.roleName = settings.requireRoleName();
+            sessionOptions.rolePassword = host::HostSetup::rolePassword(settings, databaseFile);
+        }
         if (options.company)
             sessionOptions.company = *options.company;
     } catch (const std::exception &error) {
@@ -271,6 +326,14 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimePdf", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot print")};
+            driver.checkMessages();
+        }
+        if (!options.archiveFile.isEmpty()) {
+            // The same report as the preview's "Salvar arquivo de relatório...".
+            if (!QMetaObject::invokeMethod(
+                        window, "imprimeArquivo", Qt::DirectConnection,
+                        Q_ARG(QString, QFileInfo(options.archiveFile).absoluteFilePath())))
+                throw Failure {2, QStringLiteral("the query window cannot keep its report")};
             driver.checkMessages();
         }
         if (!options.xlsxFile.isEmpty()) {

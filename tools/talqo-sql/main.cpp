@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DatabaseHandle.h"
 #include "EngineError.h"
+#include "PgConnInfo.h"
 #include "PgConnection.h"
 #include "ResultWriter.h"
 #include "ServerInstall.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -38,7 +38,10 @@ const char usageText[]
           "  --server CONNINFO\n"
           "               a PostgreSQL server: a libpq connection string or URI\n"
           "               (\"host=... dbname=... user=...\"); USER is its login. The password\n"
-          "               comes from PGPASSFILE or ~/.pgpass, never from the command line\n"
+          "               comes from PGPASSFILE or ~/.pgpass, never from the command line;\n"
+          "               keywords: host, hostaddr, port, dbname, user, sslmode, sslrootcert,\n"
+          "               sslcert, sslkey, sslcrl, connect_timeout, application_name,\n"
+          "               target_session_attrs\n"
           "  --create-schema\n"
           "               install the suite's schema, server routines and role TALQO_USER on the\n"
           "               server's empty database (as a superuser), then end; the role's password\n"
@@ -63,22 +66,6 @@ QString operatingSystemUser()
     if (const passwd *entry = getpwuid(geteuid()))
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
-}
-
-// Whether a connection string gives a password (password=..., or user:password@ in a URI). A
-// string libpq cannot read is left to the connection, which says what is wrong without quoting it.
-bool holdsPassword(const QString &connInfo)
-{
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(connInfo.toUtf8().constData(), &error);
-    PQfreemem(error);
-    bool found = false;
-    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            found = true;
-    }
-    PQconninfoFree(options);
-    return found;
 }
 
 // The role's password for --create-schema: TALQO_ROLE_PASSWORD, else the first line of FILE.
@@ -160,12 +147,15 @@ int main(int argc, char *argv[])
         if (parser.isSet(serverOption)) {
             if (parser.isSet(dbOption) || parser.isSet(userOption) || parser.isSet(createOption))
                 return usage(QStringLiteral("--server takes neither --db, --user nor --create"));
-            const QString connInfo = parser.value(serverOption);
-            if (connInfo.trimmed().isEmpty())
+            if (parser.value(serverOption).trimmed().isEmpty())
                 return usage(QStringLiteral("--server CONNINFO is empty"));
-            if (holdsPassword(connInfo))
-                return usage(QStringLiteral("the connection string holds a password: give it in PGPASSFILE "
-                                            "or ~/.pgpass, never on the command line"));
+            // Only what was checked reaches libpq: no password, no service file, no control
+            // character, only the keywords a client needs.
+            QString refused;
+            const std::optional<data::PgConnInfo> checked = data::PgConnInfo::parse(parser.value(serverOption), refused);
+            if (!checked)
+                return usage(refused);
+            const QString connInfo = checked->connectionString();
             if ((parser.isSet(passwordFileOption) || parser.isSet(roleOption)) && !parser.isSet(createSchemaOption))
                 return usage(QStringLiteral("--role-password-file and --role go with --create-schema"));
             if (parser.isSet(createSchemaOption)) {

@@ -53,6 +53,20 @@ Run report(const QString &databaseFile, const QStringList &arguments,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The program with these arguments alone.
+Run reportAlone(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(DESOSSA_REPORT_BIN), arguments);
+    process.waitForFinished(120000);
+    return {process.exitCode(),
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
 QStringList columnValues(const QStringList &lines, const QString &name);
 
 QStringList productCodes(const QStringList &lines)
@@ -329,6 +343,41 @@ private Q_SLOTS:
         QCOMPARE(pages[0].contains("Data:"), !dateBar.isEmpty());
     }
 
+    // The report kept as an archive prints, once opened again without any database, the same
+    // pages as the report printed at once.
+    void reportKeptAsAnArchivePrintsTheSame()
+    {
+        QTemporaryDir out;
+        const Run run = report(m_database, {"--company", "0", "--from", "01/03/2025", "--to", "31/03/2025",
+                                            "--format", "A", "--pdf", out.filePath("direct.pdf"),
+                                            "--archive", out.filePath("kept.raf")},
+                               QStringLiteral("producao"));
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        const Run reopened = reportAlone({"--open-archive", out.filePath("kept.raf"), "--pdf", out.filePath("again.pdf")});
+        QVERIFY2(reopened.status == 0, qPrintable(reopened.errors));
+        const QStringList direct = pdfPages(out.filePath("direct.pdf"));
+        QVERIFY(!direct.isEmpty());
+        QVERIFY(direct[0].contains("Produção"));
+        QCOMPARE(pdfPages(out.filePath("again.pdf")), direct);
+    }
+
+    void archiveThatIsNoneIsRefused()
+    {
+        QTemporaryDir out;
+        QFile file(out.filePath("x.raf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        const Run run = reportAlone({"--open-archive", out.filePath("x.raf"), "--pdf", out.filePath("x.pdf")});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errors.contains("is not a report archive"), qPrintable(run.errors));
+        QVERIFY(!QFile::exists(out.filePath("x.pdf")));
+        const Run mixed = reportAlone({"--open-archive", out.filePath("x.raf"), "--pdf", out.filePath("x.pdf"),
+                                       "--db", m_database});
+        QCOMPARE(mixed.status, 1);
+        QVERIFY2(mixed.errors.contains("usage: desossa-report"), qPrintable(mixed.errors));
+    }
+
     // The tab's grid as its "Exportar para Excel…" writes it: the heading of the search, the
     // bands merged over their columns, the rows, and the footer's sums as formulas.
     void entryTabToXlsx()
@@ -421,6 +470,9 @@ private Q_SLOTS:
         QTest::newRow("a report of the order tab, which has none")
                 << QStringList {"--tab", "ordens", "--order", "50", "--from", "01/03/2025", "--to",
                                 "31/03/2025", "--pdf", "x.pdf"};
+        QTest::newRow("an archive of the order tab, which has no report")
+                << QStringList {"--tab", "ordens", "--order", "50", "--from", "01/03/2025", "--to",
+                                "31/03/2025", "--archive", "x.raf"};
         QTest::newRow("a tab the window does not have")
                 << QStringList {"--from", "01/03/2025", "--to", "31/03/2025", "--tab", "saida"};
         QTest::newRow("the entry tab's check box on another tab") << QStringList {

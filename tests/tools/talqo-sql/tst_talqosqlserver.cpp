@@ -160,6 +160,14 @@ private Q_SLOTS:
                                                  << "holds a password";
         QTest::newRow("a password in a URI") << QStringList {"--server", "postgresql://eu:Segredo9@localhost/x"}
                                              << "holds a password";
+        QTest::newRow("a line break in the string") << QStringList {"--server", "dbname=x\nhost=elsewhere"}
+                                                    << "control character";
+        QTest::newRow("a service read from elsewhere") << QStringList {"--server", "service=plant"}
+                                                       << "names a service";
+        QTest::newRow("server options for the session")
+                << QStringList {"--server", "dbname=x options='-c search_path=evil'"} << "'options' is not accepted";
+        QTest::newRow("a quote inside a value") << QStringList {"--server", "dbname='x\\'y'"}
+                                                << "quote or a backslash";
         QTest::newRow("--server and --db") << QStringList {"--server", "dbname=x", "--db", "x.db"}
                                            << "--server takes neither --db";
         QTest::newRow("--server and --user") << QStringList {"--server", "dbname=x", "--user", "u"}
