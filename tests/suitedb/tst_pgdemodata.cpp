@@ -243,6 +243,8 @@ private Q_SLOTS:
         QTest::newRow("a password in the connection string")
                 << "plant" << QStringList {"password=segredo"} << "the connection string holds a password";
         QTest::newRow("a password in a URI") << "uri" << QStringList() << "the connection string holds a password";
+        QTest::newRow("a server setting in the string")
+                << "plant" << QStringList {"options=-cwork_mem=1MB"} << "keyword 'options' is not accepted";
         QTest::newRow("an output file as well") << "plant" << QStringList {"--out", "x.db"} << "--server takes neither --out";
     }
     void refusals()

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DemoDataGenerator.h"
 #include "EngineError.h"
+#include "PgConnInfo.h"
 #include "RolePassword.h"
 #include "ServerDemoLoad.h"
 #include "SuiteDatabase.h"
@@ -16,7 +17,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <libpq-fe.h>
 
 using namespace talqo;
 
@@ -57,22 +57,6 @@ void storePassword(const QString &fileName, const QString &password)
         || file.write(password.toUtf8() + '\n') < 0)
         throw engine::EngineError(
                 20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
-}
-
-// Whether a connection string gives a password (password=..., or user:password@ in a URI). A
-// string libpq cannot read is left to the connection, which says what is wrong without quoting it.
-bool holdsPassword(const QString &connInfo)
-{
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(connInfo.toUtf8().constData(), &error);
-    PQfreemem(error);
-    bool found = false;
-    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            found = true;
-    }
-    PQconninfoFree(options);
-    return found;
 }
 
 void printCounts(const suitedb::DemoDataGenerator &generator)
@@ -156,21 +140,21 @@ int main(int argc, char *argv[])
 
     const QString out = args.value(QStringLiteral("out"));
     const bool server = args.isSet(QStringLiteral("server"));
-    const QString connInfo = args.value(QStringLiteral("server"));
+    QString connInfo;
     if (server) {
         if (args.isSet(QStringLiteral("out")) || args.isSet(QStringLiteral("role-password-file"))) {
             err() << "talqo-demo-data: --server takes neither --out nor --role-password-file\n";
             return 2;
         }
-        if (connInfo.trimmed().isEmpty()) {
-            err() << "talqo-demo-data: --server CONNINFO is empty\n";
+        // Only what was checked reaches libpq: no password, no service file, no control
+        // character, only the keywords a client needs.
+        QString refused;
+        const std::optional<data::PgConnInfo> checked = data::PgConnInfo::parse(args.value(QStringLiteral("server")), refused);
+        if (!checked) {
+            err() << "talqo-demo-data: " << refused << "\n";
             return 2;
         }
-        if (holdsPassword(connInfo)) {
-            err() << "talqo-demo-data: the connection string holds a password: give it in PGPASSFILE or "
-                     "~/.pgpass, never on the command line\n";
-            return 2;
-        }
+        connInfo = checked->connectionString();
     } else if (out.isEmpty()) {
         err() << "talqo-demo-data: --out FILE (or --server CONNINFO) is required\n";
         return 2;
