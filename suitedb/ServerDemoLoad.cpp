@@ -138,11 +138,6 @@ ServerDemoLoad::ServerDemoLoad(const QString &connectionString)
 
 ServerDemoLoad::~ServerDemoLoad() = default;
 
-QString ServerDemoLoad::login()
-{
-    return firstValue(*m_control, QStringLiteral("SELECT session_user::text")).toUpper();
-}
-
 void ServerDemoLoad::check(bool replace)
 {
     const QString database = firstValue(*m_control, QStringLiteral("SELECT current_database()::text"));

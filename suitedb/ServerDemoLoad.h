@@ -46,9 +46,6 @@ public:
     ServerDemoLoad(const ServerDemoLoad &) = delete;
     ServerDemoLoad &operator=(const ServerDemoLoad &) = delete;
 
-    // The server login in upper case: the session's USER.
-    QString login();
-
     // Throws DemoLoadRefused when the database lacks the suite's schema or one of the plant's
     // tables, or (unless `replace`) when one of the plant's tables already holds rows.
     void check(bool replace);

@@ -75,8 +75,6 @@ int loadOnServer(const QString &connInfo, suitedb::DemoDataGenerator::Options op
         QElapsedTimer timer;
         timer.start();
         suitedb::ServerDemoLoad load(connInfo);
-        if (options.user.isEmpty())
-            options.user = load.login();
         suitedb::DemoDataGenerator generator(options);
         load.load(generator, replace);
         printCounts(generator);
@@ -126,7 +124,7 @@ int main(int argc, char *argv[])
                     QStringLiteral("N"), QStringLiteral("1")});
     args.addOption({QStringLiteral("user"),
                     QStringLiteral("Database user granted some lines and companies (default: the "
-                                   "operating-system user; on a server, the login)."),
+                                   "operating-system user)."),
                     QStringLiteral("NAME")});
     args.addOption({QStringLiteral("today"),
                     QStringLiteral("Last day of the data, YYYY-MM-DD (default: today)."),
@@ -177,7 +175,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.user = args.value(QStringLiteral("user")).trimmed().toUpper();
-    if (options.user.isEmpty() && !server)
+    if (options.user.isEmpty())
         options.user = suitedb::operatingSystemUser();
     if (args.isSet(QStringLiteral("today"))) {
         options.today = QDate::fromString(args.value(QStringLiteral("today")), Qt::ISODate);
