@@ -55,27 +55,19 @@ double at(double day, double hours)
     return day + std::clamp(hours, 0.0, 23.99) / 24.0;
 }
 
-// One prepared INSERT naming its columns, reused for every row of its table.
+// The rows of one table, handed to the sink and counted.
 class RowWriter
 {
 public:
-    RowWriter(engine::Connection &connection, const QString &table, const QStringList &columns)
-        : m_table(table), m_columns(columns)
+    RowWriter(DemoRowSink &sink, const QString &table, const QStringList &columns)
+        : m_sink(sink), m_table(table), m_columns(columns), m_handle(sink.open(table, columns))
     {
-        QStringList markers;
-        for (const QString &c : columns)
-            markers << QLatin1Char(':') + c;
-        m_statement = connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                 .arg(table, columns.join(QStringLiteral(", ")),
-                                                      markers.join(QStringLiteral(", "))));
     }
 
     void write(const QVector<Value> &values)
     {
         Q_ASSERT(values.size() == m_columns.size());
-        for (int i = 0; i < m_columns.size(); ++i)
-            m_statement->bind(m_columns.at(i), values.at(i));
-        m_statement->execute();
+        m_sink.write(m_handle, values);
         ++m_count;
     }
 
@@ -83,10 +75,43 @@ public:
     qint64 count() const { return m_count; }
 
 private:
+    DemoRowSink &m_sink;
     QString m_table;
     QStringList m_columns;
-    std::unique_ptr<engine::Statement> m_statement;
+    int m_handle = 0;
     qint64 m_count = 0;
+};
+
+// The embedded database's sink: one prepared INSERT naming its columns per table, reused for
+// every row of it.
+class EngineRowSink : public DemoRowSink
+{
+public:
+    explicit EngineRowSink(engine::Connection &connection) : m_connection(connection) {}
+
+    int open(const QString &table, const QStringList &columns) override
+    {
+        QStringList markers;
+        for (const QString &c : columns)
+            markers << QLatin1Char(':') + c;
+        m_tables.push_back({columns,
+                            m_connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                         .arg(table, columns.join(QStringLiteral(", ")),
+                                                              markers.join(QStringLiteral(", "))))});
+        return int(m_tables.size()) - 1;
+    }
+
+    void write(int handle, const QVector<Value> &values) override
+    {
+        auto &[columns, statement] = m_tables[size_t(handle)];
+        for (int i = 0; i < columns.size(); ++i)
+            statement->bind(columns.at(i), values.at(i));
+        statement->execute();
+    }
+
+private:
+    engine::Connection &m_connection;
+    std::vector<std::pair<QStringList, std::unique_ptr<engine::Statement>>> m_tables;
 };
 
 const QStringList &lotColumns()
@@ -160,16 +185,16 @@ struct Lot
 class Plant
 {
 public:
-    Plant(engine::Connection &connection, const DemoDataGenerator::Options &options)
-        : m_connection(connection), m_options(options), m_random(options.seed)
+    Plant(DemoRowSink &sink, const DemoDataGenerator::Options &options)
+        : m_sink(sink), m_options(options), m_random(options.seed)
     {
     }
 
     void writeRegisters();
     void writeProduction();
-    // Keys are written as counted; the tables' sequences then continue after them, so that rows
-    // added later by their defaults do not collide.
-    void restartSequences();
+    // Keys are written as counted; the tables' sequences must then continue after them, so that
+    // rows added later by their defaults do not collide: each sequence with its next value.
+    QList<std::pair<QString, qint64>> nextKeys();
     QMap<QString, qint64> counts() const;
 
 private:
@@ -208,7 +233,7 @@ private:
     int locationFor(const Catalog::Line &line);
     int scaled(double base);
 
-    engine::Connection &m_connection;
+    DemoRowSink &m_sink;
     DemoDataGenerator::Options m_options;
     DemoRandom m_random;
     std::map<QString, std::unique_ptr<RowWriter>> m_writers;
@@ -228,7 +253,7 @@ RowWriter &Plant::writer(const QString &table, const QStringList &columns)
 {
     auto it = m_writers.find(table);
     if (it == m_writers.end())
-        it = m_writers.emplace(table, std::make_unique<RowWriter>(m_connection, table, columns))
+        it = m_writers.emplace(table, std::make_unique<RowWriter>(m_sink, table, columns))
                      .first;
     return *it->second;
 }
@@ -816,31 +841,46 @@ void Plant::writeCosts(const DayPlan &plan)
     }
 }
 
-void Plant::restartSequences()
+QList<std::pair<QString, qint64>> Plant::nextKeys()
 {
-    const std::pair<const char *, qint64> sequences[] = {
-            {"TALQO_PCP.SEQ_TABELA_PCP", m_nextTable},
-            {"TALQO_PCP.SEQ_ITEM_TABELA_PCP", m_nextItem},
-            {"TALQO_PCP.SEQ_ORDEM_PRODUCAO", m_nextOrder},
-            {"TALQO_PCP.SEQ_LOTE_ENTRADA", m_nextLot},
-            {"TALQO_PEC.SEQ_PESAGEM_DESOSSA", m_nextWeighing},
-            {"TALQO_PCP.SEQ_PESAGEM_PRODUTO", m_nextProductWeighing},
-            {"TALQO_MAT.SEQ_MOVIMENTO_ESTOQUE",
-             writer(QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE"), {}).count() + 1},
+    const auto counted = [this](const QString &table) {
+        auto it = m_writers.find(table);
+        return it == m_writers.end() ? 0 : it->second->count();
     };
-    for (const auto &[name, next] : sequences) {
-        m_connection.execute(QStringLiteral("DROP SEQUENCE %1").arg(QLatin1String(name)));
-        m_connection.execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY 1")
-                                     .arg(QLatin1String(name))
-                                     .arg(next));
-    }
+    return {
+            {QStringLiteral("TALQO_PCP.SEQ_TABELA_PCP"), m_nextTable},
+            {QStringLiteral("TALQO_PCP.SEQ_ITEM_TABELA_PCP"), m_nextItem},
+            {QStringLiteral("TALQO_PCP.SEQ_ORDEM_PRODUCAO"), m_nextOrder},
+            {QStringLiteral("TALQO_PCP.SEQ_LOTE_ENTRADA"), m_nextLot},
+            {QStringLiteral("TALQO_PEC.SEQ_PESAGEM_DESOSSA"), m_nextWeighing},
+            {QStringLiteral("TALQO_PCP.SEQ_PESAGEM_PRODUTO"), m_nextProductWeighing},
+            {QStringLiteral("TALQO_MAT.SEQ_MOVIMENTO_ESTOQUE"),
+             counted(QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE")) + 1},
+    };
 }
 
 } // namespace
 
+DemoRowSink::~DemoRowSink() = default;
+
 DemoDataGenerator::DemoDataGenerator(engine::Connection &connection, const Options &options)
-    : m_connection(connection), m_options(options)
+    : m_connection(&connection), m_options(options)
 {
+}
+
+DemoDataGenerator::DemoDataGenerator(const Options &options) : m_options(options) {}
+
+void DemoDataGenerator::writeRows(DemoRowSink &sink)
+{
+    m_counts.clear();
+    m_nextKeys.clear();
+    if (m_options.scale <= 0)
+        return;
+    Plant plant(sink, m_options);
+    plant.writeRegisters();
+    plant.writeProduction();
+    m_nextKeys = plant.nextKeys();
+    m_counts = plant.counts();
 }
 
 void DemoDataGenerator::generate()
@@ -848,18 +888,52 @@ void DemoDataGenerator::generate()
     m_counts.clear();
     if (m_options.scale <= 0)
         return;
+    if (!m_connection)
+        throw engine::EngineError(20000, QStringLiteral("DemoDataGenerator::generate needs a database"));
+    engine::Connection &connection = *m_connection;
     // Bulk writing: a page cache large enough that the indexes of the big tables stay in memory.
-    sqlite3_exec(m_connection.handle(), "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
-    Plant plant(m_connection, m_options);
-    Transaction transaction(m_connection);
-    plant.writeRegisters();
-    plant.writeProduction();
-    plant.restartSequences();
+    sqlite3_exec(connection.handle(), "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+    Transaction transaction(connection);
+    EngineRowSink sink(connection);
+    writeRows(sink);
+    for (const auto &[name, next] : m_nextKeys) {
+        connection.execute(QStringLiteral("DROP SEQUENCE %1").arg(name));
+        connection.execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY 1").arg(name).arg(next));
+    }
     transaction.commit();
     // Planner statistics, so that the statements over a large plant choose their indexes by the
     // real sizes of the tables rather than by SQLite's guesses.
-    sqlite3_exec(m_connection.handle(), "ANALYZE", nullptr, nullptr, nullptr);
-    m_counts = plant.counts();
+    sqlite3_exec(connection.handle(), "ANALYZE", nullptr, nullptr, nullptr);
+}
+
+const QStringList &DemoDataGenerator::tables()
+{
+    static const QStringList all = {
+            QStringLiteral("TALQO.USUARIO_EMPRESA"),
+            QStringLiteral("TALQO_FIS.EMPRESA"),
+            QStringLiteral("TALQO_MAT.ALMOXARIFADO"),
+            QStringLiteral("TALQO_MAT.MATERIAL"),
+            QStringLiteral("TALQO_MAT.MOVIMENTO_ESTOQUE"),
+            QStringLiteral("TALQO_MAT.TIPO_MOVIMENTACAO"),
+            QStringLiteral("TALQO_PCP.CUSTO_PRODUTO"),
+            QStringLiteral("TALQO_PCP.FAMILIA"),
+            QStringLiteral("TALQO_PCP.GRUPO"),
+            QStringLiteral("TALQO_PCP.INVENTARIO_CANCELADAS"),
+            QStringLiteral("TALQO_PCP.ITEM_TABELA_PCP"),
+            QStringLiteral("TALQO_PCP.LINHA_PRODUCAO"),
+            QStringLiteral("TALQO_PCP.LOCAL_PRODUCAO"),
+            QStringLiteral("TALQO_PCP.LOTE_ENTRADA"),
+            QStringLiteral("TALQO_PCP.LOTE_ENTRADA_ESTORNO"),
+            QStringLiteral("TALQO_PCP.ORDEM_PRODUCAO"),
+            QStringLiteral("TALQO_PCP.PARAMETROS"),
+            QStringLiteral("TALQO_PCP.PARAMETRO_LOTE"),
+            QStringLiteral("TALQO_PCP.PESAGEM_PRODUTO"),
+            QStringLiteral("TALQO_PCP.TABELA_PCP"),
+            QStringLiteral("TALQO_PCP.USUARIO_LINHA_PRODUCAO"),
+            QStringLiteral("TALQO_PEC.PESAGEM_DESOSSA"),
+            QStringLiteral("TALQO_VEN.PRODUTO"),
+    };
+    return all;
 }
 
 qint64 DemoDataGenerator::totalRows() const

@@ -1,9 +1,12 @@
-// talqo-demo-data: writes a new suite database with the schema and a deterministic demo plant.
+// talqo-demo-data: writes a new suite database with the schema and a deterministic demo plant, or
+// the same plant into a suite database on a PostgreSQL server.
 
 #include "Connection.h"
 #include "DemoDataGenerator.h"
 #include "EngineError.h"
+#include "PgConnInfo.h"
 #include "RolePassword.h"
+#include "ServerDemoLoad.h"
 #include "SuiteDatabase.h"
 
 #include <QCommandLineParser>
@@ -56,6 +59,37 @@ void storePassword(const QString &fileName, const QString &password)
                 20000, QStringLiteral("não foi possível gravar %1").arg(file.fileName()));
 }
 
+void printCounts(const suitedb::DemoDataGenerator &generator)
+{
+    QTextStream text(stdout);
+    for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
+        text << QStringLiteral("%1 %2\n").arg(table, -40).arg(rows, 10);
+    text << QStringLiteral("%1 %2\n").arg(QStringLiteral("total"), -40).arg(generator.totalRows(), 10);
+}
+
+// The plant on a server: refusals (no schema, a plant already there) are status 2, a load that
+// fails 1; either way the database is as it was.
+int loadOnServer(const QString &connInfo, suitedb::DemoDataGenerator::Options options, bool replace)
+{
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        suitedb::ServerDemoLoad load(connInfo);
+        suitedb::DemoDataGenerator generator(options);
+        load.load(generator, replace);
+        printCounts(generator);
+        QTextStream(stdout) << "written to the server in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
+                            << " s (user " << options.user << ")\n";
+        return 0;
+    } catch (const suitedb::DemoLoadRefused &e) {
+        err() << "talqo-demo-data: " << e.message() << "\n";
+        return 2;
+    } catch (const engine::EngineError &e) {
+        err() << "talqo-demo-data: " << e.text() << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,10 +102,18 @@ int main(int argc, char *argv[])
             "Writes a new suite database with the schema and a deterministic demo plant.\n"
             "The password of role TALQO_USER comes from TALQO_ROLE_PASSWORD or "
             "--role-password-file;\n"
-            "without either, a random one is stored in FILE.role-password (owner-only)."));
+            "without either, a random one is stored in FILE.role-password (owner-only).\n"
+            "With --server, writes the same plant into a PostgreSQL database that holds the\n"
+            "suite's schema (talqo-sql --server CONNINFO --create-schema) and no plant yet\n"
+            "(--force replaces one); the password comes from PGPASSFILE or ~/.pgpass, never\n"
+            "from the command line."));
     args.addHelpOption();
     args.addOption({QStringLiteral("out"), QStringLiteral("Database file to write."),
                     QStringLiteral("FILE")});
+    args.addOption({QStringLiteral("server"),
+                    QStringLiteral("PostgreSQL database to write to: a libpq connection string or URI "
+                                   "without password."),
+                    QStringLiteral("CONNINFO")});
     args.addOption({QStringLiteral("scale"),
                     QStringLiteral("Daily volume: 0 schema only, 1 a mid-size plant (default 1)."),
                     QStringLiteral("N"), QStringLiteral("1")});
@@ -90,12 +132,29 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("role-password-file"),
                     QStringLiteral("File whose first line is the role's password."),
                     QStringLiteral("FILE")});
-    args.addOption({QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")});
+    args.addOption({QStringLiteral("force"),
+                    QStringLiteral("Replace FILE if it exists; on a server, the plant it holds.")});
     args.process(app);
 
     const QString out = args.value(QStringLiteral("out"));
-    if (out.isEmpty()) {
-        err() << "talqo-demo-data: --out FILE is required\n";
+    const bool server = args.isSet(QStringLiteral("server"));
+    QString connInfo;
+    if (server) {
+        if (args.isSet(QStringLiteral("out")) || args.isSet(QStringLiteral("role-password-file"))) {
+            err() << "talqo-demo-data: --server takes neither --out nor --role-password-file\n";
+            return 2;
+        }
+        // Only what was checked reaches libpq: no password, no service file, no control
+        // character, only the keywords a client needs.
+        QString refused;
+        const std::optional<data::PgConnInfo> checked = data::PgConnInfo::parse(args.value(QStringLiteral("server")), refused);
+        if (!checked) {
+            err() << "talqo-demo-data: " << refused << "\n";
+            return 2;
+        }
+        connInfo = checked->connectionString();
+    } else if (out.isEmpty()) {
+        err() << "talqo-demo-data: --out FILE (or --server CONNINFO) is required\n";
         return 2;
     }
     bool ok = false;
@@ -125,6 +184,8 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    if (server)
+        return loadOnServer(connInfo, options, args.isSet(QStringLiteral("force")));
     if (QFileInfo::exists(out) && !args.isSet(QStringLiteral("force"))) {
         err() << "talqo-demo-data: " << out << " exists (use --force to replace it)\n";
         return 1;
@@ -158,12 +219,8 @@ int main(int argc, char *argv[])
         else
             QFile::remove(passwordFile);
 
+        printCounts(generator);
         QTextStream text(stdout);
-        for (const auto &[table, rows] : generator.rowCounts().asKeyValueRange())
-            text << QStringLiteral("%1 %2\n").arg(table, -40).arg(rows, 10);
-        text << QStringLiteral("%1 %2\n")
-                        .arg(QStringLiteral("total"), -40)
-                        .arg(generator.totalRows(), 10);
         text << "written " << out << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
              << " s (user " << options.user << ")\n";
         if (generatedPassword)
