@@ -23,7 +23,9 @@ namespace talqo::deboning {
 //
 // A side with nothing is 0; the yield and the difference in points are null where nothing entered
 // or nothing was produced (never a division by zero); the expected yield and what depends on it
-// are null for a family without one. Ordered by day and family code. It takes the seven search parameters by name.
+// are null for a family without one. The location searched (null for all) and its text stand on
+// every row, for the report's location heading. Ordered by day and family code. It takes the
+// seven search parameters by name.
 QStringList rendimentoSql();
 
 // The result columns, in their order.

@@ -169,6 +169,7 @@ private Q_SLOTS:
         QTest::newRow("todas as empresas, analítico") << 0.0 << "A" << 0.0 << 0.0;
         QTest::newRow("família 10, sintético") << 0.0 << "S" << 0.0 << 10.0;
         QTest::newRow("família 30, analítico") << 1.0 << "A" << 0.0 << 30.0;
+        QTest::newRow("família 20, só produção") << 1.0 << "S" << 0.0 << 20.0;
     }
     void equalsTheEntryProductionAndReprocessingTabs()
     {
@@ -275,6 +276,32 @@ private Q_SLOTS:
                  QString("120,000"));
         QCOMPARE(run.query().displayText(1, run.query().fieldByName("DIFERENCA_KG")->index()),
                  QString("-6,000"));
+    }
+
+    void theLocationSearchedStandsOnEveryRow_data()
+    {
+        QTest::addColumn<int>("local");
+        QTest::addColumn<QVariant>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all locations: none") << 0 << QVariant() << "";
+        QTest::newRow("one location: its id and description") << 1 << QVariant(1.0) << "1 - SALA A";
+        QTest::newRow("a location without a row: NENHUM") << 9 << QVariant(9.0) << "9 - NENHUM";
+    }
+    void theLocationSearchedStandsOnEveryRow()
+    {
+        QFETCH(int, local);
+        QFETCH(QVariant, id);
+        QFETCH(QString, text);
+        DesossaTestDatabase db(yieldPlant());
+        deboning::TFiltroDesossa f = filtro(1, "A", 0, 0);
+        f.ID_LOCAL_PRODUCAO = local;
+        Opened run(deboning::rendimentoSql(), f);
+        QVERIFY(run.rows() > 0);
+        for (int r = 0; r < run.rows(); ++r) {
+            const data::Variant v = run.value(r, "ID_LOCAL_PRODUCAO");
+            QCOMPARE(v.isNull() ? QVariant() : QVariant(v.toDouble()), id);
+            QCOMPARE(run.value(r, "LOCAL_PRODUCAO").toString(), text);
+        }
     }
 
     void nothingInThePeriodGivesNoRows()
