@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(writer.write(generator, file));
         const QString text = pdfText(file, false);
         for (const char *expected : {"Rendimento por dia", "85%", "02/03", "TRASEIRO previsto"})
-            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
     // The window's view draws the same commands: something of the series' colour is on screen.
