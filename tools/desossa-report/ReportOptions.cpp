@@ -20,7 +20,7 @@ struct ReportTab
 const ReportTab reportTabs[] = {
         {"entrada", 0, "Q_Entrada"},        {"producao", 1, "Q_Producao"},
         {"reprocesso", 2, "Q_Reprocesso"},  {"reimpressao", 3, "qryReimpressao"},
-        {"ordens", 4, "Q_ItensProduzidos"},
+        {"ordens", 4, "Q_ItensProduzidos"}, {"rendimento", 5, "Q_Rendimento"},
 };
 
 const ReportTab *findTab(const QString &name)
@@ -167,9 +167,9 @@ QString ReportOptions::usage()
 {
     return QStringLiteral(
             "usage: desossa-report --db FILE [--user NAME]\n"
-            "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
-            "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
+            "         --tab entrada|producao|reprocesso|reimpressao|ordens|rendimento\n"
+            "         --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--line N] [--family N]\n"
+            "         [--format A|S] [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--module FILE]\n"
             "--weighings and --group-tares are the entry tab's check boxes.\n"
             "Runs the deboning production query window without a screen and writes the tab's\n"
