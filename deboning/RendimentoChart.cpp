@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 
 namespace talqo::deboning {
@@ -17,6 +18,11 @@ const QColor Palette[] = {{0, 70, 140},   {200, 80, 0},   {0, 130, 60},
 double numberOrNaN(const data::Variant &value)
 {
     return value.isNull() ? std::nan("") : value.toDouble();
+}
+
+bool hasValue(const std::vector<double> &values)
+{
+    return std::any_of(values.begin(), values.end(), [](double v) { return !std::isnan(v); });
 }
 
 } // namespace
@@ -54,7 +60,7 @@ report::LineChart RendimentoChart::chart(const data::Query &rendimento)
     chart.setCategories(days);
 
     int colour = 0;
-    for (auto family = families.cbegin(); family != families.cend(); ++family, ++colour) {
+    for (auto family = families.cbegin(); family != families.cend(); ++family) {
         std::vector<double> yields(size_t(days.size()), std::nan(""));
         std::vector<double> expected(size_t(days.size()), std::nan(""));
         for (int r = 0; r < rendimento.recordCount(); ++r) {
@@ -65,10 +71,18 @@ report::LineChart RendimentoChart::chart(const data::Query &rendimento)
             yields[at] = numberOrNaN(rendimento.value(r, medido));
             expected[at] = numberOrNaN(rendimento.value(r, previsto));
         }
+        // A family without a yield on any day (nothing entered, or nothing produced) and
+        // without an expected yield has nothing to draw: it stays out of the legend too.
         const QColor &c = Palette[colour % std::size(Palette)];
-        chart.addSeries({family.value(), c, false, std::move(yields)});
-        chart.addSeries({family.value() + QStringLiteral(" (previsto)"), c, true,
-                         std::move(expected)});
+        const bool measured = hasValue(yields);
+        const bool foreseen = hasValue(expected);
+        if (measured)
+            chart.addSeries({family.value(), c, false, std::move(yields)});
+        if (foreseen)
+            chart.addSeries({family.value() + QStringLiteral(" (previsto)"), c, true,
+                             std::move(expected)});
+        if (measured || foreseen)
+            ++colour;
     }
     return chart;
 }
