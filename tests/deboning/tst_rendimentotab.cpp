@@ -167,8 +167,12 @@ private Q_SLOTS:
         window.search(5, March3, March4, true);
         const QStringList texts = window.w->rendimentoChart()->drawing().texts();
         for (const char *expected : {"03/03", "04/03", "DESOSSA TRASEIRO",
-                                     "DESOSSA TRASEIRO (previsto)", "DESOSSA PALETA"})
+                                     "DESOSSA TRASEIRO (previsto)", "DESOSSA PALETA (previsto)"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        // Family 30 produced nothing: no yield, only its expected line. Production without a
+        // family has neither: it stays out.
+        QVERIFY(!texts.contains("DESOSSA PALETA"));
+        QVERIFY(!texts.contains(QString::fromUtf8("NÃO POSSUI")));
         // The date column is hidden and groups the rows, as in the other tabs.
         QVERIFY(!window.grid()->columnByName("cxGrid6DBTableView1DATA")->isVisible());
         QCOMPARE(window.grid()->columnByName("cxGrid6DBTableView1DATA")->groupIndex(), 0);
