@@ -46,9 +46,10 @@ class TabSearch;
 
 // The deboning production query window: the filter panel (company, line, family, period, format,
 // production location) over six tabs, "Entrada", "Produção", "Reprocesso", "Reimpressão",
-// "Ordens de Produção" and "Rendimento" (the yield, with its chart under the grid). A search re-opens the active tab's screen and print result sets with the
-// filters read anew from the controls; it runs at start-up and on a change of tab, location,
-// format or entry check box, on leaving the second date, and on B_Localiza.
+// "Ordens de Produção" and "Rendimento" (the yield, with its chart under the grid). A search
+// re-opens the active tab's screen and print result sets with the filters read anew from the
+// controls; it runs at start-up and on a change of tab, location, format or entry check box, on
+// leaving the second date, and on B_Localiza.
 //
 // The widgets, result sets and grids are laid out in TF_ConsultaEntradaProducaoDesossaLayout.cpp;
 // the handlers live in TF_ConsultaEntradaProducaoDesossa.cpp and hand their logic to small classes

@@ -522,11 +522,14 @@ void TF_ConsultaEntradaProducaoDesossa::buildOrdensTab()
 
 ResultTab TF_ConsultaEntradaProducaoDesossa::buildResultTab(const TabDefinition &definition)
 {
-    QWidget *sheet = tabSheet(pgCtrl, definition.sheetName.toLatin1().constData(), definition.caption);
+    QWidget *sheet
+            = tabSheet(pgCtrl, definition.sheetName.toLatin1().constData(), definition.caption);
     ResultTab tab;
     tab.sheet = sheet;
-    tab.screen = newQuery(this, definition.screenName.toLatin1().constData(), definition.statement());
-    tab.print = newQuery(this, definition.printName.toLatin1().constData(), definition.statement());
+    tab.screen = newQuery(this, definition.screenName.toLatin1().constData(),
+                          definition.statement());
+    tab.print
+            = newQuery(this, definition.printName.toLatin1().constData(), definition.statement());
     for (data::Query *query : {tab.screen, tab.print}) {
         query->setAfterOpen(definition.afterOpen);
         query->setFieldType(QStringLiteral("DATA"), data::FieldType::DateTime);

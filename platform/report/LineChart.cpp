@@ -61,7 +61,8 @@ void dashed(std::vector<DrawCommand> &out, QPointF from, QPointF to, QRgb pen, d
         return;
     const QPointF unit = (to - from) / length;
     for (double at = 0; at < length; at += Dash + Gap)
-        out.push_back(line(from + unit * at, from + unit * std::min(at + Dash, length), pen, width));
+        out.push_back(
+                line(from + unit * at, from + unit * std::min(at + Dash, length), pen, width));
 }
 
 // A round step for a span: 1, 2 or 5 times a power of ten, about five steps in all.
