@@ -1,5 +1,6 @@
-// The statements of the "Produção", "Reprocesso" and "Reimpressão" tabs over a period of a suite
-// database, through the data layer and directly on SQLite (see StatementBench.h).
+// The statements of the "Produção", "Reprocesso", "Reimpressão" and "Rendimento" tabs over a
+// period of a suite database, through the data layer and directly on SQLite (see
+// StatementBench.h).
 //
 //   bench_producao DB [--user NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--empresa N]
 //                     [--formato A|S] [--runs N] [--plan] [--translated]
@@ -7,6 +8,7 @@
 // Without --from/--to the period is the 30 days that end on the production day of the last lot.
 #include "ProducaoStatement.h"
 #include "ReimpressaoStatement.h"
+#include "RendimentoStatement.h"
 #include "ReprocessoStatement.h"
 #include "StatementBench.h"
 
@@ -21,5 +23,6 @@ int main(int argc, char **argv)
              "lots",
              {{"Q_Producao", deboning::producaoSql(), deboning::formatProducaoFields},
               {"Q_Reprocesso", deboning::reprocessoSql(), deboning::formatReprocessoFields},
-              {"qryReimpressao", deboning::reimpressaoSql(), deboning::formatReimpressaoFields}}});
+              {"qryReimpressao", deboning::reimpressaoSql(), deboning::formatReimpressaoFields},
+              {"Q_Rendimento", deboning::rendimentoSql(), deboning::formatRendimentoFields}}});
 }

@@ -249,6 +249,8 @@ void TF_ConsultaEntradaProducaoDesossa::B_LocalizaClick()
 
 const ResultTab *TF_ConsultaEntradaProducaoDesossa::resultTab(int index) const
 {
+    if (index == RendimentoIndex)
+        return &m_rendimentoTab;
     if (index < 0 || index >= int(m_resultTabs.size()))
         return nullptr;
     return &m_resultTabs[std::size_t(index)];
@@ -277,8 +279,10 @@ void TF_ConsultaEntradaProducaoDesossa::arrangeDateColumns(bool analitico)
 {
     for (const ResultTab &tab : m_resultTabs)
         tab.date->setVisible(false);
+    m_rendimentoTab.date->setVisible(false);
     for (const ResultTab &tab : m_resultTabs)
         tab.groupByDate(analitico);
+    m_rendimentoTab.groupByDate(analitico);
 }
 
 void TF_ConsultaEntradaProducaoDesossa::NumEdit1Enter()

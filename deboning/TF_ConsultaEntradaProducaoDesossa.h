@@ -34,22 +34,25 @@ class RadioGroup;
 
 namespace talqo::report {
 class Report;
+class DrawingView;
 class ReportBand;
-}
+} // namespace talqo::report
 
 namespace talqo::deboning {
 
 class DesossaReport;
 class DetailWindow;
 struct DetailKey;
+struct TabDefinition;
 
 class TabSearch;
 
 // The deboning production query window: the filter panel (company, line, family, period, format,
-// production location) over five tabs, "Entrada", "Produção", "Reprocesso", "Reimpressão" and
-// "Ordens de Produção". A search re-opens the active tab's screen and print result sets with the
-// filters read anew from the controls; it runs at start-up and on a change of tab, location,
-// format or entry check box, on leaving the second date, and on B_Localiza.
+// production location) over six tabs, "Entrada", "Produção", "Reprocesso", "Reimpressão",
+// "Ordens de Produção" and "Rendimento" (the yield, with its chart under the grid). A search
+// re-opens the active tab's screen and print result sets with the filters read anew from the
+// controls; it runs at start-up and on a change of tab, location, format or entry check box, on
+// leaving the second date, and on B_Localiza.
 //
 // The widgets, result sets and grids are laid out in TF_ConsultaEntradaProducaoDesossaLayout.cpp;
 // the handlers live in TF_ConsultaEntradaProducaoDesossa.cpp and hand their logic to small classes
@@ -177,8 +180,13 @@ public:
     // (the order found, or "<Nenhuma>" shown).
     double numEditVlAntigo() const { return v_numEdit_vl_antigo; }
 
-    // The record of a result tab (0 "Entrada" to 3 "Reimpressão"); nullptr for the order tab.
+    // The index of the "Rendimento" tab in the page control.
+    static constexpr int RendimentoIndex = 5;
+    // The record of a result tab (0 "Entrada" to 3 "Reimpressão", and RendimentoIndex); nullptr
+    // for the order tab.
     const ResultTab *resultTab(int index) const;
+    // The chart under the "Rendimento" grid.
+    const report::DrawingView *rendimentoChart() const { return m_rendimentoChart; }
 
     // Printing. b_imprimeClick shows the active tab's report in a new preview, released when it
     // closes, then runs the order field's exit handling once more (skipped when the report
@@ -196,11 +204,13 @@ public:
     void ReportProducaoBeforePrint();
     void ReportReprocessoBeforePrint();
     void ReportReimpressaoBeforePrint();
+    void ReportRendimentoBeforePrint();
     // The location headers: printed only when one production location was searched.
     void ppGHEntradaDesossaLocalBeforePrint(report::ReportBand &band);
     void ppGHProducaoBeforePrint(report::ReportBand &band);
     void ppGHReprocessoBeforePrint(report::ReportBand &band);
     void ppGHReimpressaoBeforePrint(report::ReportBand &band);
+    void ppGHRendimentoBeforePrint(report::ReportBand &band);
 
     // Exports (TF_ConsultaEntradaProducaoDesossaExport.cpp): each tab's grid has "Exportar para
     // Excel…" and "Exportar CSV…" in its context menu; these write the active tab's grid, as
@@ -208,7 +218,7 @@ public:
     // cannot be written.
     Q_INVOKABLE void exportaXlsx(const QString &fileName);
     Q_INVOKABLE void exportaCsv(const QString &fileName);
-    // What an export of a tab (0 "Entrada" to 4 "Ordens de Produção") says above its rows.
+    // What an export of a tab (0 "Entrada" to 5 "Rendimento") says above its rows.
     ExportHeading exportHeading(int tab) const;
 
     // Drill-down (TF_ConsultaEntradaProducaoDesossaDetail.cpp): a double click or Enter on a row
@@ -233,6 +243,13 @@ private:
     void buildReprocessoTab();
     void buildReimpressaoTab();
     void buildOrdensTab();
+    // A result tab made from its description: sheet, result sets, grid, chart, and its record.
+    ResultTab buildResultTab(const TabDefinition &definition);
+    void buildRendimentoTab();
+    // The "Rendimento" tab's report and handlers, and the export entries of its grid.
+    void buildRendimentoReport();
+    void buildRendimentoExport();
+    void installExport(ui::DataGridView *grid, std::size_t tab);
     // The four reports, their handlers and the print button
     // (TF_ConsultaEntradaProducaoDesossaPrint.cpp).
     void buildReports();
@@ -257,7 +274,10 @@ private:
     DesossaServices m_services;
     std::array<ResultTab, 4> m_resultTabs;
     std::array<std::unique_ptr<DesossaReport>, 4> m_reports; // ReportEntrada to ReportReimpressao
-    std::array<ui::GridExportActions *, 5> m_exports {}; // per tab, owned by its grid
+    std::array<ui::GridExportActions *, 6> m_exports {}; // per tab, owned by its grid
+    ResultTab m_rendimentoTab;
+    std::unique_ptr<DesossaReport> m_rendimentoReport;
+    report::DrawingView *m_rendimentoChart = nullptr;
     bool m_usandoLocalProducao = false;
     double v_numEdit_vl_antigo = 0;
 };

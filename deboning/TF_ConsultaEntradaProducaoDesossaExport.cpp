@@ -19,17 +19,27 @@ void TF_ConsultaEntradaProducaoDesossa::buildExports()
     const std::array<ui::DataGridView *, 5> grids {cxGrid1DBBandedTableView1, cxGrid2DBTableView1,
                                                    cxGrid3DBTableView1, cxGridDBTableView1,
                                                    cxGrid5DBBandedTableView1};
-    for (std::size_t tab = 0; tab < grids.size(); ++tab) {
-        m_exports[tab] = lookup::ModuleGridExport::install(grids[tab], [this, tab] {
-            const QString name = pgCtrl->tabText(int(tab));
-            ui::GridExportActions::Request request = lookup::ModuleGridExport::titled(name);
-            request.baseName = ExportHeading::baseName(name, AdrockDateTimeEdit1->date(),
-                                                       AdrockDateTimeEdit2->date());
-            request.options.title = windowTitle() + QStringLiteral(" - ") + name;
-            request.options.heading = exportHeading(int(tab)).lines();
-            return request;
-        });
-    }
+    for (std::size_t tab = 0; tab < grids.size(); ++tab)
+        installExport(grids[tab], tab);
+}
+
+void TF_ConsultaEntradaProducaoDesossa::buildRendimentoExport()
+{
+    installExport(m_rendimentoTab.grid, RendimentoIndex);
+}
+
+// The export entries of a tab's grid, with the tab's name, period and filters.
+void TF_ConsultaEntradaProducaoDesossa::installExport(ui::DataGridView *grid, std::size_t tab)
+{
+    m_exports[tab] = lookup::ModuleGridExport::install(grid, [this, tab] {
+        const QString name = pgCtrl->tabText(int(tab));
+        ui::GridExportActions::Request request = lookup::ModuleGridExport::titled(name);
+        request.baseName = ExportHeading::baseName(name, AdrockDateTimeEdit1->date(),
+                                                   AdrockDateTimeEdit2->date());
+        request.options.title = windowTitle() + QStringLiteral(" - ") + name;
+        request.options.heading = exportHeading(int(tab)).lines();
+        return request;
+    });
 }
 
 ExportHeading TF_ConsultaEntradaProducaoDesossa::exportHeading(int tab) const

@@ -9,6 +9,7 @@
 #include "DateEdit.h"
 #include "DesossaLookupStatements.h"
 #include "DesossaReport.h"
+#include "DrawingView.h"
 #include "EntradaStatements.h"
 #include "FamilyLabel.h"
 #include "Field.h"
@@ -22,8 +23,10 @@
 #include "Query.h"
 #include "RadioGroup.h"
 #include "ReimpressaoStatement.h"
+#include "RendimentoChart.h"
 #include "ReprocessoStatement.h"
 #include "SpeedButton.h"
+#include "TabDefinition.h"
 #include "TNumEdit.h"
 
 #include <QLabel>
@@ -183,10 +186,13 @@ TF_ConsultaEntradaProducaoDesossa::TF_ConsultaEntradaProducaoDesossa(
     buildReprocessoTab();
     buildReimpressaoTab();
     buildOrdensTab();
+    buildRendimentoTab();
     pgCtrl->setCurrentIndex(0);
     buildReports();
+    buildRendimentoReport();
     buildExports();
     buildDetails();
+    buildRendimentoExport();
 
     connectHandlers();
 }
@@ -513,6 +519,53 @@ void TF_ConsultaEntradaProducaoDesossa::buildOrdensTab()
     Panel5->setFixedHeight(20);
     layout->addWidget(Panel5);
     setTabOrder(NumEdit1, SpeedButton6);
+}
+
+ResultTab TF_ConsultaEntradaProducaoDesossa::buildResultTab(const TabDefinition &definition)
+{
+    QWidget *sheet
+            = tabSheet(pgCtrl, definition.sheetName.toLatin1().constData(), definition.caption);
+    ResultTab tab;
+    tab.sheet = sheet;
+    tab.screen = newQuery(this, definition.screenName.toLatin1().constData(),
+                          definition.statement());
+    tab.print
+            = newQuery(this, definition.printName.toLatin1().constData(), definition.statement());
+    for (data::Query *query : {tab.screen, tab.print}) {
+        query->setAfterOpen(definition.afterOpen);
+        query->setFieldType(QStringLiteral("DATA"), data::FieldType::DateTime);
+    }
+    data::DataSource *source
+            = newSource(this, definition.sourceName.toLatin1().constData(), tab.screen);
+    tab.grid = gridView(sheet, definition.gridName.toLatin1().constData(), source);
+    tab.grid->setFooterVisible(true);
+    for (const TabDefinition::Column &entry : definition.columns) {
+        ui::GridColumn *c = column(tab.grid, entry.name.toLatin1().constData(), entry.caption,
+                                   entry.field, entry.width);
+        c->setEditable(entry.name == definition.dateColumn);
+        if (!entry.footer.isNone())
+            c->setFooterSummary(entry.footer);
+    }
+    tab.date = tab.grid->columnByName(definition.dateColumn);
+    if (!definition.productColumn.isEmpty())
+        tab.product = tab.grid->columnByName(definition.productColumn);
+    sheet->layout()->addWidget(tab.grid);
+    return tab;
+}
+
+void TF_ConsultaEntradaProducaoDesossa::buildRendimentoTab()
+{
+    const TabDefinition definition = rendimentoTab();
+    m_rendimentoTab = buildResultTab(definition);
+    // The chart under the grid, redrawn from the screen rows each time they are opened.
+    m_rendimentoChart = new report::DrawingView(m_rendimentoTab.sheet);
+    m_rendimentoChart->setObjectName(QStringLiteral("RendimentoGrafico"));
+    m_rendimentoChart->setMinimumHeight(220);
+    static_cast<QVBoxLayout *>(m_rendimentoTab.sheet->layout())->addWidget(m_rendimentoChart);
+    data::Query *screen = m_rendimentoTab.screen;
+    connect(screen, &data::Query::opened, m_rendimentoChart, [this, screen] {
+        m_rendimentoChart->setDrawing(RendimentoChart::draw(*screen), RendimentoChart::size());
+    });
 }
 
 } // namespace talqo::deboning

@@ -11,9 +11,11 @@
 #include "ReportPdfWriter.h"
 #include "ReportProducao.h"
 #include "ReportReimpressao.h"
+#include "ReportRendimento.h"
 #include "ReportReprocesso.h"
 #include "SessionQueries.h"
 #include "SpeedButton.h"
+#include "TabDefinition.h"
 #include "TF_ConsultaEntradaProducaoDesossa.h"
 #include "TF_Preview.h"
 #include "TNumEdit.h"
@@ -144,6 +146,26 @@ void TF_ConsultaEntradaProducaoDesossa::ppGHReprocessoBeforePrint(report::Report
 void TF_ConsultaEntradaProducaoDesossa::ppGHReimpressaoBeforePrint(report::ReportBand &band)
 {
     band.setVisible(DesossaReport::oneLocationChosen(*qryReimpressao));
+}
+
+void TF_ConsultaEntradaProducaoDesossa::buildRendimentoReport()
+{
+    m_rendimentoReport = rendimentoTab().report();
+    m_rendimentoTab.report = m_rendimentoReport.get();
+    m_rendimentoReport->setQuery(m_rendimentoTab.printed());
+    m_rendimentoReport->setBeforePrint([this](report::Report &) { ReportRendimentoBeforePrint(); });
+    m_rendimentoReport->localHeader().setBeforePrint(
+            [this](report::ReportBand &band) { ppGHRendimentoBeforePrint(band); });
+}
+
+void TF_ConsultaEntradaProducaoDesossa::ReportRendimentoBeforePrint()
+{
+    fillReport(*m_rendimentoReport);
+}
+
+void TF_ConsultaEntradaProducaoDesossa::ppGHRendimentoBeforePrint(report::ReportBand &band)
+{
+    band.setVisible(DesossaReport::oneLocationChosen(*m_rendimentoTab.printed()));
 }
 
 } // namespace talqo::deboning

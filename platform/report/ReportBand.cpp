@@ -100,6 +100,11 @@ ReportItem &ReportBand::addBar(const QString &name, QRectF geometry, const QColo
     return item;
 }
 
+ReportItem &ReportBand::addDrawing(const QString &name, QRectF geometry)
+{
+    return add(ReportItem::Kind::Drawing, name, geometry);
+}
+
 ReportItem &ReportBand::addSystemDate(const QString &name, QRectF geometry, const ReportFont &font,
                                       Qt::Alignment alignment)
 {

@@ -75,6 +75,8 @@ public:
     // A filled rectangle; an invalid fill or border colour leaves that part out.
     ReportItem &addBar(const QString &name, QRectF geometry, const QColor &fill,
                        const QColor &border = QColor());
+    // A picture of drawing commands that a handler gives it (ReportItem::setDrawing).
+    ReportItem &addDrawing(const QString &name, QRectF geometry);
     ReportItem &addSystemDate(const QString &name, QRectF geometry, const ReportFont &font,
                               Qt::Alignment alignment = Qt::AlignLeft);
     ReportItem &addPageNumber(const QString &name, QRectF geometry, const ReportFont &font,

@@ -268,6 +268,7 @@ QString ReportGenerator::textOf(const ReportItem &item)
     case ReportItem::Kind::PageNumber:
     case ReportItem::Kind::Line:
     case ReportItem::Kind::Bar:
+    case ReportItem::Kind::Drawing:
         break;
     }
     return QString();
@@ -336,6 +337,12 @@ std::optional<ReportGenerator::Instance> ReportGenerator::render(ReportBand &ban
             command.pen = item.borderColor().isValid() ? item.borderColor().rgba() : 0;
             command.penWidth = item.penWidth();
             instance.commands.push_back(std::move(command));
+            break;
+        case ReportItem::Kind::Drawing:
+            for (DrawCommand drawn : item.drawing()) {
+                drawn.rect.translate(box.topLeft());
+                instance.commands.push_back(std::move(drawn));
+            }
             break;
         case ReportItem::Kind::Memo: {
             const QStringList lines = item.font().wrap(textOf(item), box.width());

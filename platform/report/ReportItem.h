@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportFont.h"
+#include "ReportPage.h"
 #include "Variant.h"
 
 #include <QColor>
@@ -17,7 +18,8 @@ namespace talqo::report {
 // field on every row and restarts where the group of its band starts (a sum outside group bands
 // covers the whole report); a weighted average does the same with its field weighted by another
 // column (a price by the weight it was paid for); a variable holds what a before-print handler
-// gave it.
+// gave it. A drawing is a picture made of the engine's own drawing commands (a chart), placed
+// as they are, so that every device shows the same picture; a handler gives it its commands.
 class ReportItem
 {
 public:
@@ -31,7 +33,8 @@ public:
         Line,
         Bar,
         SystemDate,
-        PageNumber
+        PageNumber,
+        Drawing
     };
 
     ReportItem(Kind kind, const QString &name, QRectF geometry)
@@ -97,6 +100,10 @@ public:
     const data::Variant &value() const { return m_value; }
     void setValue(const data::Variant &value) { m_value = value; }
 
+    // Drawing: its commands, in mm from the item's top-left corner.
+    const std::vector<DrawCommand> &drawing() const { return m_drawing; }
+    void setDrawing(std::vector<DrawCommand> commands) { m_drawing = std::move(commands); }
+
 private:
     Kind m_kind;
     QString m_name;
@@ -116,6 +123,7 @@ private:
     double m_sum = 0;
     double m_weightSum = 0;
     data::Variant m_value;
+    std::vector<DrawCommand> m_drawing;
 };
 
 } // namespace talqo::report

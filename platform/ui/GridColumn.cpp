@@ -106,7 +106,12 @@ void GridColumn::setCheckBox(bool on, const QString &checked, const QString &unc
 
 void GridColumn::setFooterSummary(FooterSummary::Kind kind, const QString &format)
 {
-    m_footer = FooterSummary(kind, format);
+    setFooterSummary(FooterSummary(kind, format));
+}
+
+void GridColumn::setFooterSummary(const FooterSummary &summary)
+{
+    m_footer = summary;
     m_view->footerChanged();
 }
 

@@ -74,6 +74,7 @@ public:
 
     const FooterSummary &footerSummary() const { return m_footer; }
     void setFooterSummary(FooterSummary::Kind kind, const QString &format = QString());
+    void setFooterSummary(const FooterSummary &summary);
 
 private:
     friend class DataGridView;

@@ -130,6 +130,8 @@ data::Variant GridExportPlan::value(int row, const Column &column) const
 
 double GridExportPlan::summary(const Column &column, int firstLine, int lastLine) const
 {
+    if (column.footer.kind() == FooterSummary::Kind::Ratio)
+        return ratioSummary(column.footer, firstLine, lastLine);
     double sum = 0.0;
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
@@ -150,6 +152,7 @@ double GridExportPlan::summary(const Column &column, int firstLine, int lastLine
         ++numbers;
     }
     switch (column.footer.kind()) {
+    case FooterSummary::Kind::Ratio: break;
     case FooterSummary::Kind::Sum: return sum;
     case FooterSummary::Kind::Count: return rows;
     case FooterSummary::Kind::Min: return numbers ? min : 0.0;
@@ -158,6 +161,26 @@ double GridExportPlan::summary(const Column &column, int firstLine, int lastLine
     case FooterSummary::Kind::None: break;
     }
     return 0.0;
+}
+
+double GridExportPlan::ratioSummary(const FooterSummary &footer, int firstLine, int lastLine) const
+{
+    const data::Field *numerator = m_query ? m_query->findField(footer.numerator()) : nullptr;
+    const data::Field *denominator = m_query ? m_query->findField(footer.denominator()) : nullptr;
+    double sums[2] = {0, 0};
+    for (int i = firstLine; i <= lastLine; ++i) {
+        const Line &line = m_lines[size_t(i)];
+        if (line.kind != Line::Data)
+            continue;
+        int part = 0;
+        for (const data::Field *field : {numerator, denominator}) {
+            const data::Variant v = field ? m_query->value(line.index, field->index()) : data::Variant();
+            if (!v.isNull() && v.isNumeric())
+                sums[part] += v.toDouble();
+            ++part;
+        }
+    }
+    return footer.ratioOf(sums[0], sums[1]);
 }
 
 } // namespace talqo::ui

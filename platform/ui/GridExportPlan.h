@@ -77,10 +77,11 @@ public:
 
     // A cell of a query row in a column; Null for a column that reads no field.
     data::Variant value(int row, const Column &column) const;
-    // The summary of a column over the data lines first..last.
+    // The summary of a column over the data lines first..last; NaN for a ratio over nothing.
     double summary(const Column &column, int firstLine, int lastLine) const;
 
 private:
+    double ratioSummary(const FooterSummary &footer, int firstLine, int lastLine) const;
     void walk(const DataGridView &grid, const QModelIndex &parent, int level);
 
     const data::Query *m_query = nullptr;

@@ -1,6 +1,7 @@
 #include "XlsxSheetWriter.h"
 
 #include "DateTime.h"
+#include "GridColumn.h"
 #include "GridExportPlan.h"
 #include "GridExporter.h"
 #include "SpreadsheetFormat.h"
@@ -286,13 +287,11 @@ private:
                               m_formats.get(Formats::Subtotal));
                 continue;
             }
-            const QString formula = footerFormula(column.footer.kind(), c,
-                                                  m_firstLineRow + group.firstLine,
-                                                  m_firstLineRow + group.lastLine, nested);
-            ok(worksheet_write_formula_num(
-                    m_sheet, row, lxw_col_t(c), formula.toUtf8().constData(),
-                    m_formats.get(Formats::Subtotal, SpreadsheetFormat::numberFormat(column.footer.format())),
-                    m_plan.summary(column, group.firstLine, group.lastLine)));
+            const QString formula = summaryFormula(column, c, m_firstLineRow + group.firstLine,
+                                                   m_firstLineRow + group.lastLine, nested);
+            writeSummary(row, c, formula,
+                         m_formats.get(Formats::Subtotal, SpreadsheetFormat::numberFormat(column.footer.format())),
+                         m_plan.summary(column, group.firstLine, group.lastLine));
         }
     }
 
@@ -328,10 +327,55 @@ private:
                 ok(worksheet_write_blank(m_sheet, row, lxw_col_t(c), format));
                 continue;
             }
-            const QString formula = footerFormula(column.footer.kind(), c, m_firstLineRow,
-                                                  m_lastLineRow, int(m_plan.groups().size()) * 2);
+            const QString formula = summaryFormula(column, c, m_firstLineRow, m_lastLineRow,
+                                                   int(m_plan.groups().size()) * 2);
+            writeSummary(row, c, formula, format, m_plan.summary(column, 0, lines - 1));
+        }
+    }
+
+    // A footer's formula; a ratio divides the subtotals of its two columns, or is written as its
+    // value (empty formula) when one of them is not exported.
+    QString summaryFormula(const GridExportPlan::Column &column, int c, int first, int last,
+                           int groupLines) const
+    {
+        if (column.footer.kind() != FooterSummary::Kind::Ratio)
+            return footerFormula(column.footer.kind(), c, first, last, groupLines);
+        const int numerator = columnReading(column.footer.numerator());
+        const int denominator = columnReading(column.footer.denominator());
+        if (numerator < 0 || denominator < 0 || last < first)
+            return QString();
+        const QString sumN = QStringLiteral("SUBTOTAL(9,%1)").arg(range(numerator, first, last));
+        const QString sumD = QStringLiteral("SUBTOTAL(9,%1)").arg(range(denominator, first, last));
+        return QStringLiteral("=IF(%1=0,\"\",%2/%1*%3)")
+                .arg(sumD, sumN, QString::number(column.footer.factor(), 'g', 17));
+    }
+
+    // The plan's column that shows a field; -1 when none does.
+    int columnReading(const QString &fieldName) const
+    {
+        for (int c = 0; c < columnCount(); ++c) {
+            const GridExportPlan::Column &column = m_plan.columns().at(c);
+            if (column.column && column.column->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    }
+
+    // A summary cell: its formula with the grid's value cached, or the value alone without a
+    // formula; a ratio over nothing (NaN) caches an empty text.
+    void writeSummary(lxw_row_t row, int c, const QString &formula, lxw_format *format, double value)
+    {
+        if (formula.isEmpty()) {
+            if (std::isnan(value))
+                ok(worksheet_write_blank(m_sheet, row, lxw_col_t(c), format));
+            else
+                ok(worksheet_write_number(m_sheet, row, lxw_col_t(c), value, format));
+        } else if (std::isnan(value)) {
+            ok(worksheet_write_formula_str(m_sheet, row, lxw_col_t(c), formula.toUtf8().constData(),
+                                           format, ""));
+        } else {
             ok(worksheet_write_formula_num(m_sheet, row, lxw_col_t(c), formula.toUtf8().constData(),
-                                           format, m_plan.summary(column, 0, lines - 1)));
+                                           format, value));
         }
     }
 

@@ -205,8 +205,9 @@ private Q_SLOTS:
         QCOMPARE(window.w->b_detalhe->width(), 1);
         QCOMPARE(window.w->b_grafico->width(), 1);
         QCOMPARE(window.w->b_imprime->x(), 140);
-        QCOMPARE(window.w->pgCtrl->count(), 5);
+        QCOMPARE(window.w->pgCtrl->count(), 6); // the five tabs, then "Rendimento"
         QCOMPARE(window.w->pgCtrl->tabText(4), QStringLiteral("Ordens de Produção"));
+        QCOMPARE(window.w->pgCtrl->tabText(5), QStringLiteral("Rendimento"));
     }
 
     void printingFollowsTheRows()

@@ -31,6 +31,7 @@
 #include "ProducaoStatement.h"
 #include "Query.h"
 #include "ReimpressaoStatement.h"
+#include "RendimentoStatement.h"
 #include "ReprocessoStatement.h"
 #include "SearchParameters.h"
 #include "ServerInstall.h"
@@ -484,7 +485,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plant");
         QTest::addColumn<int>("statement");
         const QStringList names = {"Entrada", "Entrada, taras agrupadas", "Entrada, por pesagem",
-                                   "Produção", "Reprocesso", "Reimpressão"};
+                                   "Produção", "Reprocesso", "Reimpressão", "Rendimento"};
         for (const char *p : {"small", "demo"})
             for (int s = 0; s < names.size(); ++s)
                 QTest::addRow("%s: %s", p, qPrintable(names[s])) << QString::fromLatin1(p) << s;
@@ -498,11 +499,14 @@ private Q_SLOTS:
                                                     deboning::entradaAnaliticoSql,
                                                     deboning::producaoSql,
                                                     deboning::reprocessoSql,
-                                                    deboning::reimpressaoSql};
+                                                    deboning::reimpressaoSql,
+                                                    deboning::rendimentoSql};
         // The window shows them in the order the statements give.
         const QStringList orderedBy = statement < 4
                 ? QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_FAMILIA", "CODIGO_PRODUTO"}
-                : QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"};
+                : statement < 6
+                ? QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"}
+                : QStringList {"DATA", "CODIGO_FAMILIA"};
         compareTabs(plant, sql[statement], orderedBy);
     }
 

@@ -51,6 +51,34 @@ private Q_SLOTS:
         QCOMPARE(summary.text(&fixture.query, fixture.query.fieldByName(field)->index()), text);
     }
 
+    // A yield: the sum of one column over the sum of another, whatever the column it stands under.
+    void ratioOfTwoColumnSums_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("numerator");
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("weight per box in percent: 2733,875 / 123 × 100")
+                << GridFixture::allRows() << "PESO" << "QUANTIDADE" << "2.222,66";
+        QTest::newRow("a denominator that adds up to nothing writes nothing")
+                << GridFixture::noRows() << "PESO" << "QUANTIDADE" << "";
+        QTest::newRow("a missing column counts as nothing")
+                << GridFixture::allRows() << "PESO" << "NO_SUCH_COLUMN" << "";
+    }
+    void ratioOfTwoColumnSums()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, numerator);
+        QFETCH(QString, denominator);
+        QFETCH(QString, text);
+        GridFixture fixture;
+        fixture.open(sql);
+        const FooterSummary summary
+                = FooterSummary::ratio(numerator, denominator, 100, "##,###,##0.00");
+        QCOMPARE(summary.kind(), Kind::Ratio);
+        QCOMPARE(summary.text(&fixture.query, 0), text);
+    }
+
     void closedQueryOrMissingFieldGivesZero()
     {
         GridFixture fixture;

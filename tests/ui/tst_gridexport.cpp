@@ -205,6 +205,26 @@ private slots:
         QCOMPARE(book.autoFilter, QString("A1:D12"));
     }
 
+    // A ratio footer divides the subtotals of its two columns, in the groups and in the footer.
+    void ratioFooterDividesTheSubtotalsOfItsColumns()
+    {
+        GridFixture fixture;
+        ProductGrid grid(fixture, false);
+        grid.grid.addColumn("cPorCaixa", "Peso por caixa %", "QUANTIDADE", 70)
+                ->setFooterSummary(FooterSummary::ratio("PESO", "QUANTIDADE", 100, "0.00"));
+        grid.groupByDate();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("razao.xlsx");
+        GridExporter(grid.grid, GridExportOptions()).writeXlsx(file);
+
+        const XlsxReadBack book(file);
+        QVERIFY(book.ok);
+        QCOMPARE(book.cell("E8").formula, QString("IF(SUBTOTAL(9,D6:D7)=0,\"\",SUBTOTAL(9,C6:C7)/SUBTOTAL(9,D6:D7)*100)"));
+        QCOMPARE(book.cell("E8").value, QString("2352.142857142857")); // 1646,5 kg in 70 boxes
+        QCOMPARE(book.cell("E13").formula, QString("IF(SUBTOTAL(9,D2:D12)=0,\"\",SUBTOTAL(9,C2:C12)/SUBTOTAL(9,D2:D12)*100)"));
+        QCOMPARE(book.cell("E13").numberFormat, QString("0.00"));
+    }
+
     void datesKeepTheirTimeAndFormulaLikeTextsStayTexts_data()
     {
         QTest::addColumn<bool>("constantMemory");

@@ -20,7 +20,7 @@ struct ReportTab
 const ReportTab reportTabs[] = {
         {"entrada", 0, "Q_Entrada"},        {"producao", 1, "Q_Producao"},
         {"reprocesso", 2, "Q_Reprocesso"},  {"reimpressao", 3, "qryReimpressao"},
-        {"ordens", 4, "Q_ItensProduzidos"},
+        {"ordens", 4, "Q_ItensProduzidos"}, {"rendimento", 5, "Q_Rendimento"},
 };
 
 const ReportTab *findTab(const QString &name)
@@ -243,9 +243,9 @@ QString ReportOptions::usage()
 {
     return QStringLiteral(
             "usage: desossa-report [--db FILE [--user NAME] | --server CONNINFO]\n"
-            "         --tab entrada|producao|reprocesso|reimpressao|ordens --from DD/MM/YYYY\n"
-            "         --to DD/MM/YYYY [--company N] [--line N] [--family N] [--format A|S]\n"
-            "         [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
+            "         --tab entrada|producao|reprocesso|reimpressao|ordens|rendimento\n"
+            "         --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--line N] [--family N]\n"
+            "         [--format A|S] [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
             "         [--detail PRODUCT [--day DD/MM/YYYY]]\n"
             "       desossa-report --open-archive FILE --pdf FILE\n"

@@ -319,6 +319,31 @@ void renderQueryWindow(const QDir &dir, bool &ok)
     ok &= save(&window, window.cxGrid5DBBandedTableView1, dir,
                QStringLiteral("TF_ConsultaEntradaProducaoDesossa_ordens"));
 
+    // The "Rendimento" tab over the same week by day, its chart under the grid; then the preview
+    // of its report, whose chart ends it.
+    window.show();
+    window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));
+    window.AdrockDateTimeEdit2->setDate(options.today);
+    window.cxRadioGroup1->setItemIndex(0);
+    window.pgCtrl->setCurrentIndex(talqo::deboning::TF_ConsultaEntradaProducaoDesossa::RendimentoIndex);
+    const talqo::deboning::ResultTab *rendimento = window.resultTab(
+            talqo::deboning::TF_ConsultaEntradaProducaoDesossa::RendimentoIndex);
+    if (rendimento->screen->isEmpty()) {
+        QTextStream(stdout) << "FAILED the Rendimento tab found no rows\n";
+        ok = false;
+    }
+    ok &= save(&window, rendimento->grid, dir,
+               QStringLiteral("TF_ConsultaEntradaProducaoDesossa_rendimento"));
+    {
+        talqo::reports::TF_Preview yieldPreview(&window);
+        yieldPreview.resize(1100, 1400);
+        yieldPreview.ppViewer1->setReport(rendimento->report);
+        yieldPreview.show();
+        ok &= QTest::qWaitFor([&yieldPreview] { return yieldPreview.Executed; })
+                && save(&yieldPreview, yieldPreview.NumEdit1, dir,
+                        QStringLiteral("TF_Preview_rendimento"));
+    }
+
     // The preview on the production report of the same week, its first page at page width.
     window.show();
     window.AdrockDateTimeEdit1->setDate(options.today.addDays(-6));

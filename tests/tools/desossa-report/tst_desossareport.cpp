@@ -12,6 +12,7 @@
 #include "../../ui/XlsxReadBack.h"
 #include "ProducaoStatement.h"
 #include "ReimpressaoStatement.h"
+#include "RendimentoStatement.h"
 #include "ReprocessoStatement.h"
 #include "SuiteDatabase.h"
 
@@ -199,6 +200,45 @@ private Q_SLOTS:
         QCOMPARE(run.lines.value(0), columns.join(','));
         QCOMPARE(productCodes(run.lines), products);
         QCOMPARE(columnValues(run.lines, "PESO"), weights);
+    }
+
+    // The yield tab: its rows as CSV, its grid as a workbook whose footer divides the sums, its
+    // report with the yield of the totals and the chart. Company 1 in March: family 10 took in
+    // 134 kg and gave 30 kg; the reprocessed 15 kg are of a product without family.
+    void yieldTabWritesItsRowsWorkbookAndReport()
+    {
+        QTemporaryDir out;
+        const QString pdf = out.filePath("rendimento.pdf");
+        const QString xlsx = out.filePath("rendimento.xlsx");
+        const Run run = report(m_database,
+                               {"--from", "01/03/2025", "--to", "31/03/2025", "--company", "1",
+                                "--pdf", pdf, "--xlsx", xlsx},
+                               "rendimento");
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QCOMPARE(run.lines.value(0), deboning::rendimentoColumnNames().join(','));
+        QCOMPARE(columnValues(run.lines, "CODIGO_FAMILIA"), QStringList({"0", "10"}));
+        QCOMPARE(columnValues(run.lines, "KG_ENTRADA"), QStringList({"0", "134"}));
+        QCOMPARE(columnValues(run.lines, "KG_PRODUZIDO"), QStringList({"0", "30"}));
+        QCOMPARE(columnValues(run.lines, "KG_REPROCESSO"), QStringList({"15", "0"}));
+        QCOMPARE(columnValues(run.lines, "RENDIMENTO").value(0), QString()); // nothing entered
+        QCOMPARE(columnValues(run.lines, "PERDA_KG"), QStringList({"0", "104"}));
+
+        const XlsxReadBack book(xlsx);
+        QVERIFY(book.ok);
+        bool ratio = false;
+        for (const auto &cell : book.cells)
+            ratio = ratio || (cell.formula.startsWith("IF(SUBTOTAL(9,") && cell.formula.endsWith("*100)"));
+        QVERIFY(ratio);
+
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        for (const char *expected : {"Rendimento da Desossa", "Usuário: TESTE", "Kg Entrada",
+                                     "DESOSSA TRASEIRO", "79,50", "Total Geral",
+                                     "Rendimento por dia (%) e rendimento previsto"})
+            QVERIFY2(pages[0].contains(QString::fromUtf8(expected)), qPrintable(pages[0]));
+        // 30 of 134 kg.
+        QVERIFY2(pages[0].contains(QRegularExpression("Total Geral\\s+134,000\\s+30,000\\s+15,000\\s+22,39")),
+                 qPrintable(pages[0]));
     }
 
     // A newcomer's settings may hold another database's password, or none: the database's own
