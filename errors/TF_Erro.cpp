@@ -217,7 +217,9 @@ void TF_Erro::messagePath(const QString &message) noexcept
     sMensagemTecnica = message;
     QString shown;
     try {
-        shown = mensagemErro(message);
+        // The server cannot word the loss of its own connection; asking it would be the next
+        // action, which reconnects, and that is the user's to make.
+        shown = isLostConnection(message) ? lostConnectionText(message) : mensagemErro(message);
     } catch (...) {
         shown = message; // the server could not word it: the raw text, untranslated
     }
@@ -232,6 +234,21 @@ void TF_Erro::showMessage(const QString &text) noexcept
     } catch (...) {
         hide();
     }
+}
+
+bool TF_Erro::isLostConnection(const QString &rawMessage)
+{
+    return rawMessage.startsWith(QLatin1String("ORA-03113"))
+            || rawMessage.startsWith(QLatin1String("ORA-03114"));
+}
+
+QString TF_Erro::lostConnectionText(const QString &rawMessage)
+{
+    if (rawMessage.startsWith(QLatin1String("ORA-03114")))
+        return QStringLiteral("Sem conexão com o servidor de banco de dados: não foi possível "
+                              "conectar de novo. Verifique a rede e o servidor e tente outra vez.");
+    return QStringLiteral("A conexão com o servidor de banco de dados foi perdida. A próxima ação "
+                          "conectará de novo.");
 }
 
 QString TF_Erro::mensagemErro(const QString &rawMessage)

@@ -43,6 +43,11 @@ public:
     static QString gravaInconsistenciaBlock();
     static QString zeraInconsistenciaBlock();
     static QStringList mensagemErroStatement();
+    // A lost server connection (ORA-03113) or one that could not be made again (ORA-03114) is
+    // worded here: asking the server would itself be the next action, which reconnects, and that
+    // is the user's to make. The technical message keeps the code and the client's text.
+    static bool isLostConnection(const QString &rawMessage);
+    static QString lostConnectionText(const QString &rawMessage);
 
     // The application's exception handler. The sender is not used; only the exception's message.
     void Translate(QObject *Sender, const std::exception &E) noexcept;

@@ -261,6 +261,21 @@ void PgConnection::prepareToSend(PgStatement *)
         throw notConnected();
 }
 
+void PgConnection::awaitResult()
+{
+    if (!m_waitHandler)
+        return;
+    constexpr int pollMs = 100;
+    while (PQconsumeInput(m_conn) && PQisBusy(m_conn)) {
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        const int ready = ::poll(&p, 1, pollMs);
+        if (ready < 0 && errno != EINTR)
+            return; // PQgetResult reports what went wrong
+        if (ready == 0)
+            m_waitHandler();
+    }
+}
+
 void PgConnection::release(PgStatement *statement)
 {
     if (m_active == statement)
