@@ -21,6 +21,7 @@ namespace {
 int showAfter = 500;
 int pumpEvery = 40;
 int running = 0;
+bool pumping = false; // events are being processed from a progress call
 
 // Raised by the work when it was stopped: the engine's interrupt, the server's cancel.
 bool isCancelError(const engine::EngineError &error)
@@ -96,8 +97,14 @@ LongWork::Outcome LongWork::run(QWidget *window, data::Database &database,
 
 LongWork::Outcome LongWork::run(const std::function<void()> &work)
 {
-    if (running > 0)
-        throw Abort();
+    if (running > 0) {
+        // From an event processed under running work the connection is busy: refused. From the
+        // work itself (a search that runs another), it is part of that work.
+        if (pumping)
+            throw Abort();
+        work();
+        return Outcome::Finished;
+    }
     ++running;
     m_cancelledByUser = false;
     m_closeRequested = false;
@@ -148,7 +155,9 @@ void LongWork::progress(qint64 rows)
             showPanel();
         m_text->setText(progressText(m_rows, m_elapsed.elapsed()));
     }
+    pumping = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pumping = false;
     m_sincePump.restart();
 }
 

@@ -42,7 +42,8 @@ public:
     // program's interrupt) cancelled it: the ORA-01013 it ended with is swallowed,
     // and what the work had not finished is the work's to leave undone. Every other failure
     // propagates, the server's own cancel (statement timeout, an administrator) among them. Work
-    // started while other long work runs is refused with ui::Abort.
+    // started from an event processed under running work is refused with ui::Abort; work started
+    // by the running work itself runs as part of it.
     Outcome run(const std::function<void()> &work);
     // The same on the handle `database` holds (connecting it first when it is not connected).
     static Outcome run(QWidget *window, data::Database &database, const std::function<void()> &work);

@@ -4,6 +4,7 @@
 // next statement reconnects once and runs the session set-up again (or says why it could not).
 // A statement is made to wait by a lock another session holds on its table.
 
+#include "Database.h"
 #include "DatabaseHandle.h"
 #include "EngineError.h"
 #include "PgConnection.h"
@@ -67,7 +68,7 @@ class TestPgCancel : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PgTestDatabase> m_pg;
-    Session m_session;
+    Session m_session{QStringLiteral("cancel")};
     std::unique_ptr<DatabaseHandle> m_handle;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<PgSession> m_locker;

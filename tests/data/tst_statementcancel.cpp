@@ -79,8 +79,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("cancelAtCall");
         QTest::addColumn<qint64>("cancelAtRows");
-        // The first call comes as the query starts; the engine's own come every 1000 steps.
-        QTest::newRow("while the engine works, before 256 rows are read") << 3 << qint64(0);
+        // The first call comes as the query starts; the engine's own come every step here.
+        QTest::newRow("while the engine works, before 256 rows are read") << 2 << qint64(0);
         QTest::newRow("while rows are read") << 1000000 << qint64(512);
     }
     void cancelStopsTheStatement()
@@ -88,6 +88,7 @@ private Q_SLOTS:
         QFETCH(int, cancelAtCall);
         QFETCH(qint64, cancelAtRows);
         DatabaseHandle &handle = m_db->handle();
+        handle.setEngineProgressSteps(1);
         qint64 lastReported = -1;
         int calls = 0;
         handle.setProgressHandler([&](qint64 rows) {
