@@ -899,7 +899,7 @@ private Q_SLOTS:
         QCOMPARE(w->AdrockDateTimeEdit2->date(), March31);
         QVERIFY(w->b_imprime->isEnabled());
         QCOMPARE(recorder.texts(), QStringList());
-        QVERIFY(!w->findChild<QWidget *>(QStringLiteral("longWorkPanel"))->isVisible());
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("longWorkPanel")), nullptr); // gone with the work
         QVERIFY(!ui::LongWork::isRunning());
 
         window.search(March1, March31);
