@@ -28,6 +28,7 @@
 #include "TF_Erro.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -116,19 +117,10 @@ class TestServerLongSearch : public QObject
         poll.start();
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // A server database with the suite installed under a role of this run and the small plant's
+    // weighings, and the session user's login.
+    void installPlant()
     {
-        TALQO_REQUIRE_PG_SERVER();
-        suitedb::registerServerObjects();
-        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
-        m_application = std::make_unique<ui::Application>();
-        errors::createErrorWindow(*m_application);
-        errors::installErrorHandler(*m_application);
-        errors::ModalDisplay::setHook([this](QWidget *, const QString &content) {
-            m_shown.append({content, errors::F_Erro->sMensagemTecnica});
-        });
-
         m_server = std::make_unique<PgTestDatabase>();
         data::PgConnection admin(m_server->connInfo());
         suitedb::ServerInstallOptions options;
@@ -142,8 +134,28 @@ private Q_SLOTS:
                                .arg(QString::fromLatin1(User).toLower()));
         auto rows = data::DatabaseHandle::openServer(m_server->connInfo(), data::Session::defaultSession(),
                                                      data::openServerCatalog);
-        for (const QString &row : DesossaTestDatabase::plant() + DesossaTestDatabase::weighings())
+        for (const QString &row : DesossaTestDatabase::weighings())
             rows->execute(row);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TALQO_REQUIRE_PG_SERVER();
+        suitedb::registerServerObjects();
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        m_application = std::make_unique<ui::Application>();
+        errors::createErrorWindow(*m_application);
+        errors::installErrorHandler(*m_application);
+        errors::ModalDisplay::setHook([this](QWidget *, const QString &content) {
+            m_shown.append({content, errors::F_Erro->sMensagemTecnica});
+        });
+
+        try {
+            installPlant();
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
     }
 
     void init()
@@ -200,7 +212,7 @@ private Q_SLOTS:
         QTimer poll;
         bool cancelled = false;
         whenThePanelShows(poll, cancelled, [this] {
-            QTest::keyClick(m_window->cxGrid1DBBandedTableView1, Qt::Key_Escape);
+            m_window->findChild<QPushButton *>(QStringLiteral("longWorkCancel"))->click();
         });
         search(QDate(2025, 3, 1), QDate(2025, 3, 31));
         poll.stop();
