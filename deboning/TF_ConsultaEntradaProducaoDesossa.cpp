@@ -11,6 +11,7 @@
 #include "Field.h"
 #include "GridColumn.h"
 #include "ItensProduzidosStatement.h"
+#include "LongWork.h"
 #include "LookupComboBox.h"
 #include "MessageService.h"
 #include "OrdemLookupStatement.h"
@@ -18,6 +19,8 @@
 #include "PeriodCheck.h"
 #include "ProducaoPorLocal.h"
 #include "Query.h"
+#include "Session.h"
+#include "Database.h"
 #include "RadioGroup.h"
 #include "ResultTab.h"
 #include "SpeedButton.h"
@@ -240,11 +243,27 @@ void TF_ConsultaEntradaProducaoDesossa::B_LocalizaClick()
     const TFiltroDesossa filtro = Filtro();
     const int tab = pgCtrl->currentIndex();
     bool printable = false;
-    if (const std::optional<TabSearch> search = tabSearch(tab, filtro))
-        printable = search->run(filtro, resultTab(tab)->selectedProducts(), m_services.keyTable);
+    if (const std::optional<TabSearch> search = tabSearch(tab, filtro)) {
+        const auto runSearch = [&] {
+            printable = search->run(filtro, resultTab(tab)->selectedProducts(), m_services.keyTable);
+        };
+        // A cancelled search leaves the window as it was, without a word.
+        if (runLong(runSearch) == ui::LongWork::Outcome::Cancelled)
+            throw ui::Abort();
+    }
     b_imprime->setEnabled(printable);
 
     arrangeDateColumns(TFiltroDesossa::formatoDe(cxRadioGroup1->itemIndex()) == QLatin1String("A"));
+}
+
+ui::LongWork::Outcome TF_ConsultaEntradaProducaoDesossa::runLong(const std::function<void()> &work)
+{
+    data::Database *database = data::Session::defaultSession().findDatabase(DataBase);
+    if (!database) {
+        work(); // fails as a statement without its database does
+        return ui::LongWork::Outcome::Finished;
+    }
+    return ui::LongWork::run(this, *database, work);
 }
 
 const ResultTab *TF_ConsultaEntradaProducaoDesossa::resultTab(int index) const

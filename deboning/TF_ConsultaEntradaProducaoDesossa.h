@@ -2,11 +2,13 @@
 
 #include "DesossaServices.h"
 #include "ExportHeading.h"
+#include "LongWork.h"
 #include "ResultTab.h"
 #include "TF_Consult_Form5.h"
 #include "TFiltroDesossa.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -266,6 +268,9 @@ private:
     void reabrirLinhas();
     // The search of the active tab, with its result sets and, for the entry tab, the statement.
     std::optional<TabSearch> tabSearch(int index, const TFiltroDesossa &filtro) const;
+    // Runs database work of the window with progress and cancel once it takes long (LongWork)
+    // on the connection "Data_Base".
+    ui::LongWork::Outcome runLong(const std::function<void()> &work);
     // Hides the four date columns and, in format "A", groups every view by them.
     void arrangeDateColumns(bool analitico);
     // Changes a check box from code and runs its click handler, as a user's click would.

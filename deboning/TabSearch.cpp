@@ -14,6 +14,12 @@ bool TabSearch::run(const TFiltroDesossa &filtro, const QList<data::Variant> &se
         keyTable.add(value);
     const QString produto = produtoAnterior(selectedProducts);
 
+    // The rows are read first into a query of their own: a search that fails or is cancelled
+    // leaves the tab's result sets, and the grid that shows them, as they were.
+    data::Query reading;
+    prepareReading(reading, filtro);
+    reading.open();
+
     screen->close();
     if (print)
         print->close();
@@ -23,11 +29,11 @@ bool TabSearch::run(const TFiltroDesossa &filtro, const QList<data::Variant> &se
             replaceStatement(*print, *statement);
     }
 
+    // Same text, same values: the result sets take the rows read rather than running the
+    // statement again, and keep their own cursors, formats and after-open events.
     SearchParameters::bind(*screen, filtro);
-    screen->open();
+    screen->openWithRowsOf(reading);
     if (print) {
-        // Same text, same values: the twin takes the screen's rows rather than running the
-        // statement a second time, and keeps its own cursor, formats and after-open event.
         SearchParameters::bind(*print, filtro);
         print->openWithRowsOf(*screen);
     }
@@ -36,6 +42,23 @@ bool TabSearch::run(const TFiltroDesossa &filtro, const QList<data::Variant> &se
     if (print)
         putCursorOn(*print, produto);
     return !screen->isEmpty();
+}
+
+void TabSearch::prepareReading(data::Query &reading, const TFiltroDesossa &filtro) const
+{
+    reading.setSession(screen->session());
+    reading.setDatabaseName(screen->databaseName());
+    const QHash<QString, data::FieldType> &types = screen->declaredFieldTypes();
+    for (auto it = types.cbegin(); it != types.cend(); ++it)
+        reading.setFieldType(it.key(), it.value());
+    reading.setSql(statement ? *statement : screen->sql());
+    // Values the screen set holds beyond the filters' go along, as they would on the screen set.
+    for (int i = 0; i < reading.paramCount(); ++i) {
+        data::Param &param = reading.param(i);
+        if (const data::Param *held = screen->findParam(param.name()); held && held->isBound())
+            param.setValue(held->value());
+    }
+    SearchParameters::bind(reading, filtro);
 }
 
 QString TabSearch::produtoAnterior(const QList<data::Variant> &selectedProducts)

@@ -37,7 +37,8 @@ public:
 
     // Runs the search; returns whether printing is possible (the screen result has rows).
     // `selectedProducts` are the product-column values of the grid's selected rows, in the view's
-    // order. Database errors propagate and the steps after the failing one do not run.
+    // order. Database errors (a cancelled search among them) propagate, the steps after the failing
+    // one do not run, and the result sets stay as they were when the rows could not be read.
     bool run(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
              const KeyTable &keyTable) const;
 
@@ -48,6 +49,11 @@ public:
     // Moves to the first row whose codigo_produto equals the product exactly; when none does, or
     // anything fails, the cursor stays where it is (the first row after an open).
     static void putCursorOn(data::Query &query, const QString &produto);
+
+private:
+    // The query the rows are read into: the screen set's database, text, declared types and
+    // values, then the filters.
+    void prepareReading(data::Query &reading, const TFiltroDesossa &filtro) const;
 };
 
 } // namespace talqo::deboning

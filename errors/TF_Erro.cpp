@@ -217,7 +217,14 @@ void TF_Erro::messagePath(const QString &message) noexcept
     sMensagemTecnica = message;
     QString shown;
     try {
-        shown = mensagemErro(message);
+        // The server cannot word the loss of its own connection; asking it would be the next
+        // action, which reconnects, and that is the user's to make.
+        if (isLostConnection(message))
+            shown = lostConnectionText(message);
+        else if (isServerCancel(message))
+            shown = serverCancelText(message);
+        else
+            shown = mensagemErro(message);
     } catch (...) {
         shown = message; // the server could not word it: the raw text, untranslated
     }
@@ -232,6 +239,32 @@ void TF_Erro::showMessage(const QString &text) noexcept
     } catch (...) {
         hide();
     }
+}
+
+bool TF_Erro::isLostConnection(const QString &rawMessage)
+{
+    return rawMessage.startsWith(QLatin1String("ORA-03113"))
+            || rawMessage.startsWith(QLatin1String("ORA-03114"));
+}
+
+QString TF_Erro::lostConnectionText(const QString &rawMessage)
+{
+    if (rawMessage.startsWith(QLatin1String("ORA-03114")))
+        return QStringLiteral("Sem conexão com o servidor de banco de dados: não foi possível "
+                              "conectar de novo. Verifique a rede e o servidor e tente outra vez.");
+    return QStringLiteral("A conexão com o servidor de banco de dados foi perdida. A próxima ação "
+                          "conectará de novo.");
+}
+
+bool TF_Erro::isServerCancel(const QString &rawMessage)
+{
+    return rawMessage.startsWith(QLatin1String("ORA-01013: "));
+}
+
+QString TF_Erro::serverCancelText(const QString &rawMessage)
+{
+    return QStringLiteral("O servidor de banco de dados cancelou a operação: %1")
+            .arg(rawMessage.mid(QLatin1String("ORA-01013: ").size()));
 }
 
 QString TF_Erro::mensagemErro(const QString &rawMessage)

@@ -21,9 +21,10 @@ namespace talqo::errors {
 // Translate receives every exception that escapes an event handler of the module's windows. A
 // message holding "CTB_ONLINE" is a failed online accounting posting: the server is asked to store
 // the posting's inconsistencies, they are listed (TF_ProcessarContabilizacaoInconsistencia) when
-// there are any, and the server's state is cleared. Any other message is handed to the server's
-// message function and its answer is shown here, the raw text kept for "Copiar informações
-// técnicas".
+// there are any, and the server's state is cleared. A lost connection and a statement the server
+// stopped are worded here (see isLostConnection, isServerCancel). Any other message is handed to
+// the server's message function and its answer is shown here, the raw text kept for "Copiar
+// informações técnicas".
 //
 // Nothing escapes Translate. When its own statements fail (the connection lost, for example), the
 // raw message is shown untranslated, and the accounting path still runs its clean-up. One error is
@@ -43,6 +44,15 @@ public:
     static QString gravaInconsistenciaBlock();
     static QString zeraInconsistenciaBlock();
     static QStringList mensagemErroStatement();
+    // A lost server connection (ORA-03113) or one that could not be made again (ORA-03114) is
+    // worded here: asking the server would itself be the next action, which reconnects, and that
+    // is the user's to make. The technical message keeps the code and the client's text.
+    static bool isLostConnection(const QString &rawMessage);
+    static QString lostConnectionText(const QString &rawMessage);
+    // A statement stopped by the server (statement timeout, an administrator's cancel): a cancel
+    // by the user never reaches this window, so the server's own reason is shown with it.
+    static bool isServerCancel(const QString &rawMessage);
+    static QString serverCancelText(const QString &rawMessage);
 
     // The application's exception handler. The sender is not used; only the exception's message.
     void Translate(QObject *Sender, const std::exception &E) noexcept;

@@ -22,11 +22,13 @@ QString paramValue(const QStringList &params, const QString &name)
 DatabaseHandle::DatabaseHandle(std::unique_ptr<engine::Connection> connection, Session &session)
     : m_connection(std::move(connection)), m_session(&session)
 {
+    installEngineProgress();
 }
 
 DatabaseHandle::DatabaseHandle(std::unique_ptr<PgServerSession> server, Session &session)
     : m_server(std::move(server)), m_session(&session)
 {
+    m_server->server().setWaitHandler([this] { waitingOnServer(); });
 }
 
 DatabaseHandle::~DatabaseHandle() = default;
@@ -78,11 +80,13 @@ PgServerSession &DatabaseHandle::server()
 
 std::unique_ptr<engine::Statement> DatabaseHandle::prepare(const QString &oracleText)
 {
+    reconnectIfLost();
     return m_server ? m_server->prepare(oracleText) : m_connection->prepare(oracleText);
 }
 
 void DatabaseHandle::execute(const QString &oracleText)
 {
+    reconnectIfLost();
     if (m_server)
         m_server->execute(oracleText);
     else

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "Connection.h"
@@ -64,10 +66,52 @@ public:
     // Prepares and runs a statement that returns no rows, with no parameters.
     void execute(const QString &oracleText);
 
+    // Long work (DatabaseHandleWork.cpp). While a progress handler is set it is called on the
+    // statement's thread now and then while a statement of this handle runs or its rows are read:
+    // every few thousand steps of the embedded engine, about every tenth of a second the server
+    // keeps silent, every few hundred rows a query reads. It gets the rows read so far by the
+    // query being read and may process events, but must not use this handle except to cancel().
+    using ProgressHandler = std::function<void(qint64 rowsRead)>;
+    void setProgressHandler(ProgressHandler handler);
+    // Stops the work on this handle: the statement running or being read fails with ORA-01013
+    // (the engine's interrupt, the server's cancel request), and so does every statement started
+    // and every row read until clearCancel(). Safe from any thread and from the progress handler.
+    void cancel();
+    bool isCancelRequested() const { return m_cancelRequested.load(); }
+    void clearCancel();
+    // For readers of rows (Query): reports progress, and throws ORA-01013 once cancel() was called.
+    void rowsRead(qint64 rows);
+    // Steps of the embedded engine between two progress calls (1000 unless set; tests set less).
+    void setEngineProgressSteps(int steps);
+
+    // Lost server connections. What log-in did to the session (role, session settings, company),
+    // made again by reconnectIfLost() on the new session exactly as at log-in.
+    using SessionSetUp = std::function<void(DatabaseHandle &)>;
+    void setSessionSetUp(SessionSetUp setUp) { m_sessionSetUp = std::move(setUp); }
+    // On a server handle whose connection was lost: opens the session again, once, and runs the
+    // session set-up on it. When that fails the handle stays disconnected and ORA-03114 says why
+    // ("not connected to ORACLE: ..."); the next call tries again. Nothing on an embedded or a
+    // connected handle. prepare() calls it first, so the next action after a loss reconnects.
+    void reconnectIfLost();
+
 private:
+    void installEngineProgress();
+    void waitingOnServer();
+    void reportProgress();
+
     std::unique_ptr<engine::Connection> m_connection;
     std::unique_ptr<PgServerSession> m_server;
     Session *m_session;
+
+    ProgressHandler m_progress;
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<qint64> m_rowsRead{0};
+    int m_engineProgressSteps = 1000;
+    bool m_reporting = false; // the progress handler is running: it is not called again inside
+    bool m_reconnecting = false; // the session set-up's own statements do not reconnect again
+    bool m_setUpPending = false; // reconnected, but the session set-up has not succeeded yet
+    std::function<bool()> m_engineReport; // SQLite's progress callback: report, then stop or not
+    SessionSetUp m_sessionSetUp;
 };
 
 // The value of the first NAME=VALUE line whose name (the text before the first '=') equals `name`

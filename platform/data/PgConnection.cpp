@@ -265,6 +265,24 @@ void PgConnection::prepareToSend(PgStatement *)
         throw notConnected();
 }
 
+void PgConnection::awaitResult()
+{
+    if (!m_waitHandler)
+        return;
+    constexpr int pollMs = 100;
+    // Rows already buffered are taken without a system call; otherwise wait on the socket.
+    while (PQisBusy(m_conn) && PQstatus(m_conn) == CONNECTION_OK && PQsocket(m_conn) >= 0) {
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        const int ready = ::poll(&p, 1, pollMs);
+        if (ready < 0 && errno != EINTR)
+            return; // PQgetResult reports what went wrong
+        if (ready == 0)
+            m_waitHandler();
+        else if (ready > 0 && !PQconsumeInput(m_conn))
+            return;
+    }
+}
+
 void PgConnection::release(PgStatement *statement)
 {
     if (m_active == statement)

@@ -3,6 +3,7 @@
 #include "PgStatement.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -60,6 +61,13 @@ public:
     // Runs a statement without parameters, reading and dropping any rows.
     void execute(const QString &text);
 
+    // Called on this connection's thread about every tenth of a second while a statement's result
+    // is awaited from the server, so that a caller can keep a window painted or decide to cancel().
+    // It must not use this connection (other than cancel()). None by default: results are awaited
+    // in libpq alone.
+    using WaitHandler = std::function<void()>;
+    void setWaitHandler(WaitHandler handler) { m_waitHandler = std::move(handler); }
+
     void setStatementTimeout(int milliseconds);
     int serverProcessId() const;
     pg_conn *handle() const { return m_conn; }
@@ -73,6 +81,9 @@ private:
     // being read are dropped.
     void prepareToSend(PgStatement *next);
     void release(PgStatement *statement);
+    // Until libpq holds the next result without blocking (or the connection fails), with the
+    // wait handler called while the server is silent.
+    void awaitResult();
     [[noreturn]] void raiseFailure(const struct pg_result *result);
 
     pg_conn *m_conn = nullptr;
@@ -81,6 +92,7 @@ private:
     PgStatement *m_active = nullptr; // the statement whose results are still coming
     mutable std::mutex m_cancelMutex;
     pg_cancel *m_cancel = nullptr;
+    WaitHandler m_waitHandler;
 };
 
 } // namespace talqo::data

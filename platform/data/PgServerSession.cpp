@@ -59,6 +59,12 @@ void PgServerSession::setUpSession()
     m_catalogConnection->session().user = m_user;
 }
 
+void PgServerSession::reconnect()
+{
+    m_server->reset();
+    setUpSession();
+}
+
 std::unique_ptr<engine::Statement> PgServerSession::prepare(const QString &oracleText)
 {
     try {

@@ -56,6 +56,11 @@ public:
                                                                     const QString &parameterTypes = {});
     bool isTranslationCached(const QString &oracleText) const;
 
+    // Opens the server session again after its connection was lost (PgConnection::reset) and gives
+    // it its per-session tables again; throws as open() does. Settings made by statements since
+    // connecting (role, session settings, company) are gone and are the caller's to make again.
+    void reconnect();
+
     // The server login in upper case: what USER returns.
     const QString &user() const { return m_user; }
 

@@ -173,6 +173,7 @@ bool PgStatement::readResult()
 {
     clearRow();
     pg_conn *conn = m_connection.m_conn;
+    m_connection.awaitResult();
     PGresult *r = PQgetResult(conn);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_COMMAND_OK;
     if (status == PGRES_SINGLE_TUPLE) {

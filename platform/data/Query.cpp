@@ -239,9 +239,17 @@ void Query::open()
     if (!statement->isQuery())
         throw DataError(
                 QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    DatabaseHandle *handle = db.handle();
+    reportRows(handle, 0); // a search cancelled between two statements stops before this one
     statement->execute();
-    fetch(*statement);
+    fetch(*statement, handle);
     finishOpen(db);
+}
+
+void Query::reportRows(DatabaseHandle *handle, int rows)
+{
+    if (handle)
+        handle->rowsRead(rows);
 }
 
 void Query::openWithRowsOf(const Query &source)
@@ -318,7 +326,7 @@ void Query::bindFields(const std::vector<QString> &names, const std::vector<Fiel
     m_fieldIndex = std::move(index);
 }
 
-void Query::fetch(engine::Statement &statement)
+void Query::fetch(engine::Statement &statement, DatabaseHandle *progress)
 {
     const int columns = statement.columnCount();
     std::vector<QString> names;
@@ -351,6 +359,8 @@ void Query::fetch(engine::Statement &statement)
             result->append(c, cell);
         }
         result->endRow();
+        if ((result->rowCount() & 255) == 0)
+            reportRows(progress, result->rowCount());
     }
     for (int c = 0; c < columns; ++c) {
         if (types[size_t(c)] != FieldType::Unknown)

@@ -19,6 +19,7 @@ class Statement;
 namespace talqo::data {
 
 class Database;
+class DatabaseHandle;
 class ResultSet;
 class Session;
 
@@ -60,6 +61,8 @@ public:
     // The type a column gets whatever the engine reports, for columns it cannot type
     // (set before open; names without regard to case).
     void setFieldType(const QString &fieldName, FieldType type);
+    // The types set with setFieldType (keys upper-case).
+    const QHash<QString, FieldType> &declaredFieldTypes() const { return m_declaredTypes; }
 
     // Runs the statement and fetches every row; does nothing when already open. The after-open
     // event runs last and its exceptions propagate (the query stays open).
@@ -124,7 +127,10 @@ private:
     friend class Field;
     Database &database() const;
     std::unique_ptr<engine::Statement> prepare(Database &db);
-    void fetch(engine::Statement &statement);
+    // Reads every row; every few hundred rows `progress` (when given) hears how many so far and
+    // may stop the reading (DatabaseHandle::rowsRead).
+    void fetch(engine::Statement &statement, DatabaseHandle *progress = nullptr);
+    static void reportRows(DatabaseHandle *handle, int rows);
     void bindFields(const std::vector<QString> &names, const std::vector<FieldType> &types);
     void finishOpen(Database &db);
     bool holdsSameStatement(const Query &other) const;

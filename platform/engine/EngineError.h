@@ -50,6 +50,7 @@ constexpr int LiteralDoesNotMatchFormat = 1861; // ORA-01861
 constexpr int InvalidRolePassword = 1979;    // ORA-01979
 constexpr int RoleNotGranted = 1924;         // ORA-01924
 constexpr int NotConnected = 3114;           // ORA-03114
+constexpr int UserRequestedCancel = 1013;    // ORA-01013: the statement was stopped (interrupt, cancel)
 constexpr int ValueTooLarge = 12899;         // ORA-12899
 constexpr int CannotInsertNull = 1400;       // ORA-01400
 constexpr int Internal = 600;                // ORA-00600: anything the underlying store reports that maps to nothing else

@@ -32,6 +32,10 @@ EngineError SqliteErrors::fromMessage(const QString &message)
         if (ok)
             return EngineError(code, message.mid(10).trimmed());
     }
+    // sqlite3_interrupt, or a progress handler that asked to stop.
+    if (message == u"interrupted")
+        return EngineError(ErrorCode::UserRequestedCancel,
+                           QStringLiteral("user requested cancel of current operation"));
     static const QLatin1String noTable("no such table:");
     static const QLatin1String noColumn("no such column:");
     static const QLatin1String noFunction("no such function:");

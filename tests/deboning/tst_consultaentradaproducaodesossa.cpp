@@ -11,6 +11,7 @@
 #include "FormatSettings.h"
 #include "GridColumn.h"
 #include "GridExportActions.h"
+#include "LongWork.h"
 #include "LookupComboBox.h"
 #include "MessageRecorder.h"
 #include "Query.h"
@@ -27,7 +28,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 
 using namespace talqo;
@@ -125,6 +128,13 @@ struct Window
 
     DesossaTestDatabase db;
     TF_ConsultaEntradaProducaoDesossa *w = nullptr;
+};
+
+// Long-work panels show at once and the event loop runs at every progress call, while it lives.
+struct LongWorkTimings
+{
+    LongWorkTimings() { ui::LongWork::setTimings(0, 0); }
+    ~LongWorkTimings() { ui::LongWork::setTimings(500, 40); }
 };
 
 const QDate March1(2025, 3, 1);
@@ -836,6 +846,121 @@ private Q_SLOTS:
         w->cbEntradaAnaliticaPeso->setChecked(true);
         QCOMPARE(w->Q_Entrada->sql(), entradaAnaliticoSql());
         QCOMPARE(w->Q_Entrada->recordCount(), 3);
+    }
+
+    // A search cancelled with Esc or the panel's button: the grid keeps the rows, the cursor and
+    // the statement it had, the filters keep what the user set, no message; the next search runs.
+    void cancelledSearchLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("withEsc");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("the panel's button") << false;
+    }
+    void cancelledSearchLeavesTheWindowAsItWas()
+    {
+        QFETCH(bool, withEsc);
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        const QStringList rowsBefore = window.products(w->Q_Entrada);
+        QCOMPARE(rowsBefore, (QStringList {"1001", "3003"}));
+        w->cxGrid1DBBandedTableView1->setFocusedRow(1);
+        const QStringList sqlBefore = w->Q_Entrada->sql();
+        const int searchesBefore = services.searches();
+
+        ui::MessageRecorder recorder;
+        LongWorkTimings immediate;
+        bool cancelled = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, w, [&] {
+            auto *panel = w->findChild<QWidget *>(QStringLiteral("longWorkPanel"));
+            if (cancelled || !panel || !panel->isVisible())
+                return;
+            cancelled = true;
+            if (withEsc)
+                QTest::keyClick(w->cxGrid1DBBandedTableView1, Qt::Key_Escape);
+            else
+                QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("longWorkCancel")),
+                                  Qt::LeftButton);
+        });
+        poll.start();
+        window.search(March1, March31);
+        poll.stop();
+
+        QVERIFY(cancelled);
+        QCOMPARE(services.searches(), searchesBefore + 1);
+        QVERIFY(w->Q_Entrada->isActive());
+        QCOMPARE(window.products(w->Q_Entrada), rowsBefore);
+        QCOMPARE(window.products(w->Q_Entrada_Impressao), rowsBefore);
+        QCOMPARE(w->Q_Entrada->sql(), sqlBefore);
+        QCOMPARE(w->cxGrid1DBBandedTableView1->focusedRow(), 1);
+        QCOMPARE(w->AdrockDateTimeEdit1->date(), March1);
+        QCOMPARE(w->AdrockDateTimeEdit2->date(), March31);
+        QVERIFY(w->b_imprime->isEnabled());
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("longWorkPanel")), nullptr); // gone with the work
+        QVERIFY(!ui::LongWork::isRunning());
+
+        window.search(March1, March31);
+        QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "3003"}));
+        QCOMPARE(services.searches(), searchesBefore + 2);
+    }
+
+    // Closing the window under a running search cancels it; the window closes once it stopped.
+    void closingCancelsTheSearch()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        ui::MessageRecorder recorder;
+        LongWorkTimings immediate;
+        bool closed = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, w, [&] {
+            auto *panel = w->findChild<QWidget *>(QStringLiteral("longWorkPanel"));
+            if (closed || !panel || !panel->isVisible())
+                return;
+            closed = true;
+            QVERIFY(!w->close()); // refused while the search runs
+        });
+        poll.start();
+        window.search(March1, March31);
+        poll.stop();
+        QVERIFY(closed);
+        QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "3003"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // While a search runs, input to the window reaches nothing but the panel: a second click on
+    // Localizar does not start a search under the running one.
+    void noSecondSearchUnderARunningOne()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        LongWorkTimings immediate;
+        int clicked = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, w, [&] {
+            auto *panel = w->findChild<QWidget *>(QStringLiteral("longWorkPanel"));
+            if (clicked > 0 || !panel || !panel->isVisible())
+                return;
+            ++clicked;
+            const int during = services.searches();
+            QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+            QCOMPARE(services.searches(), during);
+        });
+        poll.start();
+        window.search(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        poll.stop();
+        QCOMPARE(clicked, 1);
+        QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "3003"}));
     }
 };
 

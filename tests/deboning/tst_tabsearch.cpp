@@ -349,6 +349,39 @@ private Q_SLOTS:
         QVERIFY(!print.isActive());
         QCOMPARE(recorded.calls, QStringList {"clear"}); // the key table was already rewritten
     }
+
+    void aFailedSearchLeavesTheResultSetsAsTheyWere()
+    {
+        DesossaTestDatabase db(DesossaTestDatabase::weighings());
+        data::Query screen, print;
+        screen.setDatabaseName(QStringLiteral("Data_Base"));
+        print.setDatabaseName(QStringLiteral("Data_Base"));
+        screen.setSql(productsStatement());
+        print.setSql(productsStatement());
+        RecordedKeyTable recorded;
+        TabSearch search;
+        search.screen = &screen;
+        search.print = &print;
+        QVERIFY(search.run(period(QDate(2025, 3, 3), QDate(2025, 3, 4)), {}, recorded.keyTable()));
+        screen.moveTo(1);
+        const QString current = screen.fieldByName("CODIGO_PRODUTO")->asString();
+        const int rows = screen.recordCount();
+
+        // The next search's statement fails: nothing of it reaches the result sets.
+        search.statement = productsStatement(", NO_SUCH_COLUMN");
+        QVERIFY_THROWS_EXCEPTION(engine::EngineError,
+                                 search.run(period(QDate(2025, 3, 1), QDate(2025, 3, 31)), {},
+                                            recorded.keyTable()));
+        QVERIFY(screen.isActive());
+        QVERIFY(print.isActive());
+        QCOMPARE(screen.sql(), productsStatement());
+        QCOMPARE(print.sql(), productsStatement());
+        QCOMPARE(screen.recordCount(), rows);
+        QCOMPARE(print.recordCount(), rows);
+        QCOMPARE(screen.currentRow(), 1);
+        QCOMPARE(screen.fieldByName("CODIGO_PRODUTO")->asString(), current);
+        QCOMPARE(screen.paramByName("DATA_INICIAL").value().toDateTime().date(), QDate(2025, 3, 3));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTabSearch)

@@ -144,6 +144,20 @@ private Q_SLOTS:
                 << "Primeira linha\nsegunda linha";
         QTest::newRow("empty message: null from the server, empty memo") << ""
                                                                          << "";
+        QTest::newRow("connection lost under a statement: worded here")
+                << "ORA-03113: end-of-file on communication channel (server closed the connection "
+                   "unexpectedly)"
+                << "A conexão com o servidor de banco de dados foi perdida. A próxima ação "
+                   "conectará de novo.";
+        QTest::newRow("statement stopped by the server: its reason shown")
+                << "ORA-01013: canceling statement due to statement timeout"
+                << "O servidor de banco de dados cancelou a operação: canceling statement due to "
+                   "statement timeout";
+        QTest::newRow("connection not made again: worded here")
+                << "ORA-03114: not connected to ORACLE: the connection to the server was lost and "
+                   "could not be made again (ORA-12541: TNS:no listener)"
+                << "Sem conexão com o servidor de banco de dados: não foi possível conectar de "
+                   "novo. Verifique a rede e o servidor e tente outra vez.";
     }
     void messagePathShowsTheServersWording()
     {

@@ -5,6 +5,7 @@
 
 #include "CsvWriter.h"
 #include "DatabaseChoice.h"
+#include "DatabaseHandle.h"
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
@@ -30,7 +31,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace talqo;
 
@@ -41,6 +47,60 @@ struct Failure
 {
     int status;
     QString message;
+};
+
+// Status 130: interrupted by SIGINT.
+constexpr int InterruptedStatus = 128 + SIGINT;
+
+// SIGINT during the run: the search running on the database is cancelled (the window's long
+// work stops silently, as when a user cancels it) and the run ends with InterruptedStatus at its
+// next step. The signal handler only notes the signal and wakes the event loop through a pipe;
+// the cancel is made from the loop, which the search keeps running while it waits.
+class Interruption
+{
+public:
+    explicit Interruption(data::DatabaseHandle &handle)
+    {
+        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [&handle] {
+            char drained[16];
+            while (::read(s_pipe[0], drained, sizeof drained) > 0) {
+            }
+            handle.cancel();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~Interruption()
+    {
+        if (!m_notifier)
+            return;
+        sigaction(SIGINT, &m_previous, nullptr);
+        m_notifier.reset();
+        ::close(s_pipe[0]);
+        ::close(s_pipe[1]);
+    }
+    Interruption(const Interruption &) = delete;
+    Interruption &operator=(const Interruption &) = delete;
+
+    static bool happened() { return s_interrupted != 0; }
+
+private:
+    static void onSignal(int)
+    {
+        s_interrupted = 1;
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = ::write(s_pipe[1], &wake, 1);
+    }
+
+    static inline volatile sig_atomic_t s_interrupted = 0;
+    static inline int s_pipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_previous = {};
 };
 
 // The module writes its message boxes here instead of showing them (see MessageLog).
@@ -62,9 +122,11 @@ public:
         return found;
     }
 
-    // Any message the window showed so far ends the run.
+    // An interruption, or any message the window showed so far, ends the run.
     void checkMessages()
     {
+        if (Interruption::happened())
+            throw Failure {InterruptedStatus, QStringLiteral("interrupted")};
         QFile file(m_messageLog);
         if (!file.open(QIODevice::ReadOnly))
             return;
@@ -318,6 +380,8 @@ int run(QApplication &app, const ReportOptions &options)
 
     int status = 0;
     QString failure;
+    QStringList written; // the output files this run has written, removed when interrupted
+    const Interruption interruption(*session->handle());
     try {
         session->leaveModuleParameters();
         module.dbSync(session->handle());
@@ -350,6 +414,7 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimePdf", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot print")};
+            written << QFileInfo(options.pdfFile).absoluteFilePath();
             driver.checkMessages();
         }
         if (!options.archiveFile.isEmpty()) {
@@ -366,6 +431,7 @@ int run(QApplication &app, const ReportOptions &options)
                         exporter, "exportaXlsx", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.xlsxFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot export")};
+            written << QFileInfo(options.xlsxFile).absoluteFilePath();
             driver.checkMessages();
         }
         if (!options.csvFile.isEmpty()) {
@@ -374,12 +440,15 @@ int run(QApplication &app, const ReportOptions &options)
                 if (!file.open(stdout, QIODevice::WriteOnly))
                     throw Failure {2, QStringLiteral("cannot write standard output")};
             } else {
+                driver.checkMessages();
                 file.setFileName(options.csvFile);
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw Failure {2, QStringLiteral("cannot write %1").arg(options.csvFile)};
+                written << QFileInfo(options.csvFile).absoluteFilePath();
             }
             writeCsv(*screen, file, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
             file.flush();
+            driver.checkMessages();
         }
         window->close();
     } catch (const Failure &error) {
@@ -388,6 +457,10 @@ int run(QApplication &app, const ReportOptions &options)
     } catch (const std::exception &error) {
         status = 2;
         failure = QString::fromUtf8(error.what());
+    }
+    if (status == InterruptedStatus) {
+        for (const QString &path : written)
+            QFile::remove(path);
     }
     app.processEvents();
     module.exitAndUnload();
