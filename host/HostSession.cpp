@@ -35,12 +35,20 @@ HostSession::HostSession(const Options &options) : m_options(options)
         m_handle = data::DatabaseHandle::openServer(options.serverConnectWith);
         m_options.user = m_handle->server().user();
     }
-    m_handle->execute(setRoleStatement(options.roleName, options.rolePassword));
-    m_handle->execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
-    const auto company = m_handle->prepare(
-            QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:EMPRESA); END;"));
-    company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(options.company));
-    company->execute();
+    // Role, session settings and company: at log-in, and again on the new session when a lost
+    // server connection is opened again.
+    const QString roleStatement = setRoleStatement(options.roleName, options.rolePassword);
+    const int companyCode = options.company;
+    const auto setUp = [roleStatement, companyCode](data::DatabaseHandle &handle) {
+        handle.execute(roleStatement);
+        handle.execute(QStringLiteral("BEGIN TALQO.SET_NLS_PARAMETERS; END;"));
+        const auto company = handle.prepare(
+                QStringLiteral("BEGIN TALQO.PKG_TALQO.SET_EMPRESA(:EMPRESA); END;"));
+        company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(companyCode));
+        company->execute();
+    };
+    setUp(*m_handle);
+    m_handle->setSessionSetUp(setUp);
 }
 
 HostSession::~HostSession() = default;

@@ -423,6 +423,7 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimeArquivo", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.archiveFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot keep its report")};
+            written << QFileInfo(options.archiveFile).absoluteFilePath();
             driver.checkMessages();
         }
         if (!options.xlsxFile.isEmpty()) {
