@@ -37,9 +37,13 @@ public:
 
     // Runs the search; returns whether printing is possible (the screen result has rows).
     // `selectedProducts` are the product-column values of the grid's selected rows, in the view's
-    // order. Database errors propagate and the steps after the failing one do not run.
+    // order. Database errors propagate and the steps after the failing one do not run; the key
+    // table is emptied first (clearAfterFailure), so that no part of the selection stays written.
     bool run(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
              const KeyTable &keyTable) const;
+    // Empties the key table after a failed step; a failure of its own is dropped, since the
+    // first one is what the caller reports.
+    static void clearAfterFailure(const KeyTable &keyTable);
 
     // The product to put the cursor back on: the text of the last selected value; empty for none.
     static QString produtoAnterior(const QList<data::Variant> &selectedProducts);
@@ -48,6 +52,10 @@ public:
     // Moves to the first row whose codigo_produto equals the product exactly; when none does, or
     // anything fails, the cursor stays where it is (the first row after an open).
     static void putCursorOn(data::Query &query, const QString &produto);
+
+private:
+    bool runSteps(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
+                  const KeyTable &keyTable) const;
 };
 
 } // namespace talqo::deboning
