@@ -7,6 +7,7 @@
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
+#include "PlatformChatter.h"
 #include "SuiteDatabase.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ QString defaultDatabase()
 
 int main(int argc, char *argv[])
 {
+    talqo::host::keepPlatformChatterOffStderr();
     // The module creates widgets when it is loaded: the QApplication comes first.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talqo-host"));
