@@ -16,7 +16,11 @@ std::optional<QStringList> openFamilyLookup(lookup::TF_PesquisaGlobal5Report &di
                                             const QString &sql)
 {
     dialog.parametrosPesquisa.Sql = sql;
-    return dialog.Open();
+    std::optional<QStringList> chosen = dialog.Open();
+    // The dialog ends its own failures quietly; the window's user is told why nothing opened.
+    if (!chosen && dialog.lastFailure())
+        std::rethrow_exception(dialog.lastFailure());
+    return chosen;
 }
 
 data::Variant openOrderLookup(lookup::TF_PesquisaGlobal5 &dialog, const QString &sql)

@@ -24,7 +24,8 @@ struct DesossaServices
     // Key 0 of the IN-clause key table (LimpaClausulaIn, GravaClausulaIn).
     TabSearch::KeyTable keyTable;
     // The shared multi-select lookup dialog with the statement set: the chosen row's values as
-    // texts in column order; none when the user cancels.
+    // texts in column order; none when the user cancels. A statement the dialog could not run
+    // is thrown, so that the window's user hears of it.
     std::function<std::optional<QStringList>(const QString &sql)> pesquisaFamilia;
     // A column of the production order with that number (BuscaCampo on TALQO_PCP.TABELA_PCP by
     // ID_TABELA_PCP, on a production line granted to the user); null when no such order has it.

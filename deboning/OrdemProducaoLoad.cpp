@@ -27,12 +27,16 @@ OrdemProducaoLoad::Result OrdemProducaoLoad::run(double numero, double &vlAntigo
 
     steps.localiza();
 
-    steps.keyTable.clear();
-    if (!produto.isNull())
-        steps.keyTable.add(produto);
-
-    bind(itens, numero, steps.filtro());
-    itens.open();
+    try {
+        steps.keyTable.clear();
+        if (!produto.isNull())
+            steps.keyTable.add(produto);
+        bind(itens, numero, steps.filtro());
+        itens.open();
+    } catch (...) {
+        TabSearch::clearAfterFailure(steps.keyTable);
+        throw;
+    }
     if (!produto.isNull())
         TabSearch::putCursorOn(itens, produto.toString());
     return Result::Loaded;

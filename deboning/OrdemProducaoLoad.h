@@ -49,7 +49,8 @@ public:
     // Loads order `numero` into `itens` unless it equals `vlAntigo` (the window's
     // v_numEdit_vl_antigo), which then takes the number the tab shows: the number of no order
     // once "<Nenhuma>" shows, the order's once it is found (before the period is checked).
-    // Database errors and the search's abort propagate; the steps after them do not run.
+    // Database errors and the search's abort propagate; the steps after them do not run, and a
+    // failure after the key table was touched leaves it empty.
     static Result run(double numero, double &vlAntigo, data::Query &itens, const Steps &steps);
 
     // Binds the items statement's parameters: the order, and the filters' location (as an

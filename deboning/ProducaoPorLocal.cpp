@@ -12,7 +12,8 @@ QStringList ProducaoPorLocal::statement()
             QStringLiteral(" WHERE p.codigo_empresa = :codigo_empresa")};
 }
 
-bool ProducaoPorLocal::usa(const data::Variant &codigoEmpresa, const QString &databaseName)
+bool ProducaoPorLocal::usa(const data::Variant &codigoEmpresa, const QString &databaseName,
+                           std::exception_ptr *failure)
 {
     try {
         data::Query query;
@@ -26,6 +27,8 @@ bool ProducaoPorLocal::usa(const data::Variant &codigoEmpresa, const QString &da
         query.open();
         return !query.isEmpty() && query.field(0)->asFloat() == 1;
     } catch (const std::exception &) {
+        if (failure)
+            *failure = std::current_exception();
         return false;
     }
 }

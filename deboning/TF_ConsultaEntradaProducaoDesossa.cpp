@@ -1,5 +1,6 @@
 #include "TF_ConsultaEntradaProducaoDesossa.h"
 
+#include "Application.h"
 #include "CheckBox.h"
 #include "DataGridView.h"
 #include "DataSource.h"
@@ -32,6 +33,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
+
+#include <limits>
 
 namespace talqo::deboning {
 
@@ -103,6 +106,8 @@ QString TF_ConsultaEntradaProducaoDesossa::descricaoLinha() const
 void TF_ConsultaEntradaProducaoDesossa::FormShow()
 {
     TF_Consult_Form5::FormShow();
+    // Nothing to print until the first search has rows, also when a statement below fails.
+    b_imprime->setEnabled(false);
     const QDate today = QDate::currentDate();
     AdrockDateTimeEdit1->setDate(today);
     AdrockDateTimeEdit2->setDate(today);
@@ -115,7 +120,12 @@ void TF_ConsultaEntradaProducaoDesossa::FormShow()
     Q_LocalP->open();
     dbLookLocalP->setKeyValue(data::Variant::fromDouble(0));
 
-    m_usandoLocalProducao = UsaProducaoPorLocal();
+    std::exception_ptr failure;
+    m_usandoLocalProducao
+            = ProducaoPorLocal::usa(DBLookupComboBox2->keyValue(), DataBase, &failure);
+    // The start-up goes on without locations; the user is told why they are not offered.
+    if (failure)
+        ui::Application::handleException(failure);
     dbLookLocalP->setEnabled(m_usandoLocalProducao);
     // At 131 pixels the location row, which starts there, lies outside the panel.
     Panel2->setFixedHeight(m_usandoLocalProducao ? 159 : 131);
@@ -125,7 +135,6 @@ void TF_ConsultaEntradaProducaoDesossa::FormShow()
         const QSignalBlocker blocker(pgCtrl);
         pgCtrl->setCurrentIndex(0);
     }
-    b_imprime->setEnabled(false);
     B_LocalizaClick();
 }
 
@@ -152,7 +161,14 @@ void TF_ConsultaEntradaProducaoDesossa::dbLookLocalPCloseUp()
 
 void TF_ConsultaEntradaProducaoDesossa::NumEdit2Exit()
 {
-    Label8->setText(FamilyLabel::text(NumEdit2->Value(), m_services.descricaoFamilia));
+    try {
+        Label8->setText(FamilyLabel::text(NumEdit2->Value(), m_services.descricaoFamilia));
+    } catch (...) {
+        // The description of the code before would name another family on screen and in the
+        // reports: none is shown until the lookup succeeds.
+        Label8->clear();
+        throw;
+    }
 }
 
 void TF_ConsultaEntradaProducaoDesossa::b_familiaClick()
@@ -247,9 +263,21 @@ void TF_ConsultaEntradaProducaoDesossa::B_LocalizaClick()
         const auto runSearch = [&] {
             printable = search->run(filtro, resultTab(tab)->selectedProducts(), m_services.keyTable);
         };
+        ui::LongWork::Outcome outcome;
+        try {
+            outcome = runLong(runSearch);
+        } catch (...) {
+            // A search that failed part-way may have closed the grid: printing follows what the
+            // grid holds now, the result before or nothing.
+            b_imprime->setEnabled(search->screen->isActive() && !search->screen->isEmpty());
+            throw;
+        }
         // A cancelled search leaves the window as it was, without a word.
-        if (runLong(runSearch) == ui::LongWork::Outcome::Cancelled)
+        if (outcome == ui::LongWork::Outcome::Cancelled)
             throw ui::Abort();
+    } else if (tab == pgCtrl->indexOf(TabSheet5) && m_ordemPendente && !m_carregandoOrdem) {
+        // The order whose load a bad period or a failure stopped, now that the period is valid.
+        NumEdit1Exit();
     }
     b_imprime->setEnabled(printable);
 
@@ -346,7 +374,23 @@ void TF_ConsultaEntradaProducaoDesossa::NumEdit1Exit()
     steps.localiza = [this] { B_LocalizaClick(); };
     steps.filtro = [this] { return Filtro(); };
     steps.keyTable = m_services.keyTable;
-    OrdemProducaoLoad::run(NumEdit1->Value(), v_numEdit_vl_antigo, *Q_ItensProduzidos, steps);
+    if (m_ordemPendente)
+        v_numEdit_vl_antigo = std::numeric_limits<double>::quiet_NaN(); // equal to no number
+    m_carregandoOrdem = true;
+    try {
+        OrdemProducaoLoad::run(NumEdit1->Value(), v_numEdit_vl_antigo, *Q_ItensProduzidos, steps);
+    } catch (...) {
+        m_carregandoOrdem = false;
+        if (!Q_ItensProduzidos->isActive()) {
+            // Stopped after the items were closed: no description over an empty grid, and the
+            // order loads as soon as the window's search finds the period valid.
+            Label3->clear();
+            m_ordemPendente = true;
+        }
+        throw;
+    }
+    m_carregandoOrdem = false;
+    m_ordemPendente = false;
 }
 
 void TF_ConsultaEntradaProducaoDesossa::Q_ItensProduzidosAfterOpen()

@@ -181,6 +181,9 @@ public:
     // The order number noted when the field last got the focus or a number was last looked up
     // (the order found, or "<Nenhuma>" shown).
     double numEditVlAntigo() const { return v_numEdit_vl_antigo; }
+    // A load that a bad period or a failure stopped waits for the next valid search; meanwhile
+    // the label is empty over the empty grid.
+    bool ordemPendente() const { return m_ordemPendente; }
 
     // The index of the "Rendimento" tab in the page control.
     static constexpr int RendimentoIndex = 5;
@@ -285,6 +288,11 @@ private:
     report::DrawingView *m_rendimentoChart = nullptr;
     bool m_usandoLocalProducao = false;
     double v_numEdit_vl_antigo = 0;
+    // An order load stopped (a bad period, a failed statement) after the items were closed: the
+    // order in the field is loaded by the next search that passes the period check, or when the
+    // field is left.
+    bool m_ordemPendente = false;
+    bool m_carregandoOrdem = false; // NumEdit1Exit is running (its search must not load again)
 };
 
 } // namespace talqo::deboning

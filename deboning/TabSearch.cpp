@@ -9,6 +9,26 @@ namespace talqo::deboning {
 bool TabSearch::run(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
                     const KeyTable &keyTable) const
 {
+    try {
+        return runSteps(filtro, selectedProducts, keyTable);
+    } catch (...) {
+        clearAfterFailure(keyTable);
+        throw;
+    }
+}
+
+void TabSearch::clearAfterFailure(const KeyTable &keyTable)
+{
+    try {
+        keyTable.clear();
+    } catch (...) {
+        // The session is gone or refuses: the first failure is the one the user is told about.
+    }
+}
+
+bool TabSearch::runSteps(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
+                         const KeyTable &keyTable) const
+{
     keyTable.clear();
     for (const data::Variant &value : selectedProducts)
         keyTable.add(value);

@@ -37,10 +37,15 @@ public:
 
     // Runs the search; returns whether printing is possible (the screen result has rows).
     // `selectedProducts` are the product-column values of the grid's selected rows, in the view's
-    // order. Database errors (a cancelled search among them) propagate, the steps after the failing
-    // one do not run, and the result sets stay as they were when the rows could not be read.
+    // order. Database errors (a cancelled search among them) propagate and the steps after the
+    // failing one do not run; the result sets stay as they were when the rows could not be read,
+    // and the key table is emptied (clearAfterFailure), so that no part of the selection stays
+    // written.
     bool run(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
              const KeyTable &keyTable) const;
+    // Empties the key table after a failed step; a failure of its own is dropped, since the
+    // first one is what the caller reports.
+    static void clearAfterFailure(const KeyTable &keyTable);
 
     // The product to put the cursor back on: the text of the last selected value; empty for none.
     static QString produtoAnterior(const QList<data::Variant> &selectedProducts);
@@ -54,6 +59,8 @@ private:
     // The query the rows are read into: the screen set's database, text, declared types and
     // values, then the filters.
     void prepareReading(data::Query &reading, const TFiltroDesossa &filtro) const;
+    bool runSteps(const TFiltroDesossa &filtro, const QList<data::Variant> &selectedProducts,
+                  const KeyTable &keyTable) const;
 };
 
 } // namespace talqo::deboning

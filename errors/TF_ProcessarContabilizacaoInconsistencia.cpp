@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "RelatorioInconsistencia.h"
 #include "ReportGenerator.h"
+#include "PrintFailure.h"
 #include "ReportPrinter.h"
 #include "SessionQueries.h"
 #include "SpeedButton.h"
@@ -140,7 +141,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow()
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
     report::ReportGenerator generator(*Relatorio);
-    report::ReportPrinter::printWithDialog(generator, this);
+    reports::PrintFailure::raiseIfFailed(report::ReportPrinter::printWithDialog(generator, this));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

@@ -63,7 +63,8 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
-    // Prints Relatorio on a printer chosen in the print dialog.
+    // Prints Relatorio on a printer chosen in the print dialog; a print that fails (a file that
+    // cannot be written, a printer that refused) raises its message for the error window.
     virtual void B_ImprimeClick();
 
     bool eventFilter(QObject *watched, QEvent *event) override;

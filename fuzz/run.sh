@@ -27,11 +27,11 @@ while [ $# -gt 0 ]; do
     --timeout) timeout="$2"; shift 2 ;;
     --rss-limit) rss_limit="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    statement|format|numedit) targets+=("$1"); shift ;;
-    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [--jobs N] [statement] [format] [numedit]" >&2; exit 1 ;;
+    statement|format|numedit|options) targets+=("$1"); shift ;;
+    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [--jobs N] [statement] [format] [numedit] [options]" >&2; exit 1 ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(statement format numedit)
+[ ${#targets[@]} -gt 0 ] || targets=(statement format numedit options)
 
 packages=(cmake ninja-build qt6-base-dev libsqlite3-dev clang-14 libclang-rt-14-dev)
 missing=()

@@ -9,6 +9,7 @@
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
 #include "QtTranslation.h"
+#include "PlatformChatter.h"
 #include "SuiteDatabase.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ QString defaultDatabase()
 
 int main(int argc, char *argv[])
 {
+    talqo::host::keepPlatformChatterOffStderr();
     // The module creates widgets when it is loaded: the QApplication comes first.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talqo-host"));

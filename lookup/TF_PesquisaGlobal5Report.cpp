@@ -173,6 +173,7 @@ void TF_PesquisaGlobal5Report::resetParameters()
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
 {
+    m_lastFailure = nullptr;
     try {
         prepare();
         if (showModal() != ModalResult::OK) {
@@ -184,7 +185,9 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         Query->close();
         return result;
     } catch (...) {
-        // Open's own failures end the use quietly: the caller gets nothing.
+        // Open's own failures end the use quietly: the caller gets nothing, and may ask
+        // lastFailure() what went wrong.
+        m_lastFailure = std::current_exception();
         resetParameters();
         Query->close();
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "pgStyle.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -48,6 +49,9 @@ public:
     // row, every column of it (SEL first); otherwise field ResultField of every marked row, in row
     // order. Nothing (nullopt) when the user cancelled or the statement could not be shown.
     std::optional<QStringList> Open();
+    // Why the last Open returned nothing without the user's cancel (a statement the server
+    // refused); null after a use that did not fail.
+    std::exception_ptr lastFailure() const { return m_lastFailure; }
 
     ui::SpeedButton *B_Localiza;
     QWidget *pnlAtivo;
@@ -104,6 +108,7 @@ private:
     void markRows(const std::function<bool(bool zero)> &mark);
 
     bool m_activeFilter = false; // pnlAtivo is part of this use
+    std::exception_ptr m_lastFailure;
 };
 
 } // namespace talqo::lookup

@@ -1,6 +1,7 @@
 #include "TF_Preview.h"
 
 #include "Application.h"
+#include "PrintFailure.h"
 #include "Report.h"
 #include "ReportViewer.h"
 #include "SpeedButton.h"
@@ -306,7 +307,7 @@ void TF_Preview::ppViewer1StatusChange()
 
 void TF_Preview::B_ImprimeClick()
 {
-    ppViewer1->print();
+    PrintFailure::raiseIfFailed(ppViewer1->print());
 }
 
 void TF_Preview::B_SairClick()

@@ -86,6 +86,7 @@ public:
     void AdrockComboBox1Change();
     void ppViewer1PageChange();
     void ppViewer1StatusChange();
+    // A print that failed raises its message (PrintFailure) for the error window.
     void B_ImprimeClick();
     void B_SairClick();
     void Imprime1Click();

@@ -1,6 +1,7 @@
 #include "DatabaseHandle.h"
 
 #include "DataError.h"
+#include "FaultSwitch.h"
 #include "PgCatalog.h"
 #include "Session.h"
 #include "Statement.h"
@@ -81,12 +82,18 @@ PgServerSession &DatabaseHandle::server()
 std::unique_ptr<engine::Statement> DatabaseHandle::prepare(const QString &oracleText)
 {
     reconnectIfLost();
-    return m_server ? m_server->prepare(oracleText) : m_connection->prepare(oracleText);
+    auto statement = m_server ? m_server->prepare(oracleText) : m_connection->prepare(oracleText);
+    // Tests plant failures here (FaultSwitch); off, it hands the statement back as it is.
+    return FaultSwitch::pass(std::move(statement), *this);
 }
 
 void DatabaseHandle::execute(const QString &oracleText)
 {
     reconnectIfLost();
+    if (FaultSwitch::isArmed()) {
+        prepare(oracleText)->execute();
+        return;
+    }
     if (m_server)
         m_server->execute(oracleText);
     else

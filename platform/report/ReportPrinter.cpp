@@ -27,6 +27,16 @@ void setPaper(QPrinter &printer, const ReportPage &page)
             QMarginsF(), QPageLayout::Millimeter));
 }
 
+// Whether a file can be created or replaced at `fileName`, tried without touching an existing one.
+bool canWrite(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
 } // namespace
 
 namespace {
@@ -68,19 +78,23 @@ void ReportPrinter::setUpDialog(QPrintDialog &dialog, const ReportGenerator &gen
     dialog.setMinMax(1, std::max(1, generator.pageCount()));
 }
 
-bool ReportPrinter::printWithDialog(ReportGenerator &generator, QWidget *parent)
+ReportPrinter::Outcome ReportPrinter::printWithDialog(ReportGenerator &generator, QWidget *parent)
 {
     generator.generateAll();
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, generator);
     QPrintDialog dialog(&printer, parent);
     setUpDialog(dialog, generator);
+    Outcome outcome;
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return print(generator, printer);
+        return outcome;
+    outcome.toFile = !printer.outputFileName().isEmpty();
+    outcome.destination = outcome.toFile ? printer.outputFileName() : printer.printerName();
+    outcome.status = print(generator, printer, &outcome.reason) ? Outcome::Printed : Outcome::Failed;
+    return outcome;
 }
 
-bool ReportPrinter::print(ReportGenerator &generator, QPrinter &printer)
+bool ReportPrinter::print(ReportGenerator &generator, QPrinter &printer, QString *reason)
 {
     generator.generateAll();
     const int count = generator.pageCount();
@@ -101,12 +115,29 @@ bool ReportPrinter::print(ReportGenerator &generator, QPrinter &printer)
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
         && from == 1 && to == count && copies == 1 && printer.colorMode() == QPrinter::Color
         && printer.pageOrder() == QPrinter::FirstPageFirst)
-        return ReportPdfWriter().write(generator, printer.outputFileName());
+    {
+        ReportPdfWriter writer;
+        const bool written = writer.write(generator, printer.outputFileName());
+        if (!written && reason)
+            *reason = writer.errorString();
+        return written;
+    }
 
     const bool collate = printer.collateCopies();
-    QPainter painter;
-    if (!painter.begin(&printer))
+    // Before the painter opens it, so that a file that cannot be written is told apart from a
+    // printer that refused.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        && !canWrite(printer.outputFileName())) {
+        if (reason)
+            *reason = QStringLiteral("the file cannot be written");
         return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (reason)
+            *reason = QStringLiteral("the printer did not start");
+        return false;
+    }
     const double pixelsPerMm = printer.resolution() / 25.4;
     bool first = true;
     auto printPage = [&](int number) {
@@ -124,7 +155,12 @@ bool ReportPrinter::print(ReportGenerator &generator, QPrinter &printer)
             for (int copy = 0; copy < copies; ++copy)
                 printPage(number);
     }
-    return painter.end();
+    if (!painter.end()) {
+        if (reason)
+            *reason = QStringLiteral("the printer did not finish the job");
+        return false;
+    }
+    return true;
 }
 
 } // namespace talqo::report

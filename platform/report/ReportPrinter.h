@@ -16,12 +16,25 @@ class ReportGenerator;
 class ReportPrinter
 {
 public:
-    // Shows the print dialog over `parent`; false when the user cancelled it.
-    static bool printWithDialog(ReportGenerator &generator, QWidget *parent = nullptr);
+    // How a print through the dialog ended. A failed print wrote nothing that may be taken for
+    // the report: the caller must say so, never that it was printed.
+    struct Outcome
+    {
+        enum Status { Printed, Cancelled, Failed };
+        Status status = Cancelled;
+        QString destination; // the output file, or the printer's name
+        bool toFile = false; // the destination is a file
+        QString reason; // why it failed, in the system's words when it gave any
+        bool printed() const { return status == Printed; }
+    };
+
+    // Shows the print dialog over `parent` and prints to what the user chose.
+    static Outcome printWithDialog(ReportGenerator &generator, QWidget *parent = nullptr);
     // Prints to a printer whose page range and copies are already set; false when the printer
-    // could not start (for instance an output file that cannot be written). A PDF file of the
-    // whole report, one copy in colour, is written by ReportPdfWriter.
-    static bool print(ReportGenerator &generator, QPrinter &printer);
+    // could not start or finish (for instance an output file that cannot be written), with the
+    // reason in `reason` when one is known. A PDF file of the whole report, one copy in colour,
+    // is written by ReportPdfWriter.
+    static bool print(ReportGenerator &generator, QPrinter &printer, QString *reason = nullptr);
 
     // What the dialog starts from, on every print whatever was chosen the time before: the
     // report's paper, and printing to a file offered as the PDF defaultFileName(). Where the

@@ -132,11 +132,11 @@ void ReportViewer::generateSlice()
     updateStatus();
 }
 
-bool ReportViewer::print()
+ReportPrinter::Outcome ReportViewer::print()
 {
+    ReportPrinter::Outcome printed;
     if (!m_generator)
-        return false;
-    bool printed = false;
+        return printed;
     guarded([&] {
         if (!m_generator->isStarted())
             m_generator->start();
@@ -145,7 +145,7 @@ bool ReportViewer::print()
     m_timer.stop();
     updateStatus();
     if (m_generator->hasFailed())
-        return false;
+        return printed;
     guarded([&] { printed = ReportPrinter::printWithDialog(*m_generator, this); });
     return printed;
 }

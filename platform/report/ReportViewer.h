@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportPage.h"
+#include "ReportPrinter.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -57,8 +58,9 @@ public:
     // Generates the report from the start: the first page now, the rest in the background.
     void generate();
     bool isGenerating() const { return m_timer.isActive(); }
-    // The print dialog over the whole report; false when cancelled or failed.
-    bool print();
+    // The print dialog over the whole report: printed, cancelled (also when the report could not
+    // be generated: that failure went to the error handler) or failed.
+    ReportPrinter::Outcome print();
 
     int currentPage() const { return m_page; }
     int pageCount() const;

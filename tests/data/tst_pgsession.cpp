@@ -9,6 +9,7 @@
 #include "DatabaseHandle.h"
 #include "DateTime.h"
 #include "EngineError.h"
+#include "FaultSwitch.h"
 #include "Field.h"
 #include "PgConnection.h"
 #include "PgServerSession.h"
@@ -20,6 +21,7 @@
 #include "SuiteDatabase.h"
 #include "TwoTargetTables.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -586,6 +588,50 @@ private Q_SLOTS:
         QCOMPARE(m_server->server().user(), m_login.toUpper());
         QCOMPARE(single(*m_server, QStringLiteral("SELECT USER FROM DUAL")), m_login.toUpper());
         QCOMPARE(m_server->server().catalogConnection().session().user, m_login.toUpper());
+    }
+
+    // The fault switch on both targets: the planted error at its turn, and a failed commit that
+    // leaves nothing of its statement (a transaction of the switch's own on the server, a
+    // savepoint on the file).
+    void faultSwitch_data()
+    {
+        QTest::addColumn<data::FaultSwitch::Step>("step");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<QString>("rowsLeft");
+        QTest::newRow("the insert's execution") << data::FaultSwitch::Step::Execute << 1 << "0";
+        QTest::newRow("the insert's commit") << data::FaultSwitch::Step::Commit << 1 << "0";
+        QTest::newRow("the read's first fetch") << data::FaultSwitch::Step::Fetch << 1 << "1";
+    }
+    void faultSwitch()
+    {
+        QFETCH(data::FaultSwitch::Step, step);
+        QFETCH(int, nth);
+        QFETCH(QString, rowsLeft);
+        for (DatabaseHandle *handle : {m_embedded.get(), m_server.get()}) {
+            const auto cleanUp = qScopeGuard([handle] {
+                data::FaultSwitch::disarm();
+                handle->execute(QStringLiteral("DELETE FROM TALQO_PCP.LOCAL_PRODUCAO WHERE ID_LOCAL_PRODUCAO = 30"));
+            });
+            data::FaultSwitch::arm({step, nth, 3113, QStringLiteral("end-of-file on communication channel")});
+            QString failed;
+            try {
+                handle->prepare(QStringLiteral("INSERT INTO TALQO_PCP.LOCAL_PRODUCAO VALUES (30, 'Sala 3')"))->execute();
+                auto read = handle->prepare(
+                        QStringLiteral("SELECT DESCRICAO FROM TALQO_PCP.LOCAL_PRODUCAO WHERE ID_LOCAL_PRODUCAO = 30"));
+                read->execute();
+                while (read->next()) {
+                }
+            } catch (const engine::EngineError &error) {
+                failed = error.text();
+            }
+            QCOMPARE(failed, QStringLiteral("ORA-03113: end-of-file on communication channel"));
+            data::FaultSwitch::disarm();
+            QCOMPARE(single(*handle, QStringLiteral("SELECT COUNT(*) FROM TALQO_PCP.LOCAL_PRODUCAO "
+                                                    "WHERE ID_LOCAL_PRODUCAO = 30")),
+                     rowsLeft);
+            // The session goes on: no transaction of the switch's left open.
+            QCOMPARE(outcome(*handle, QStringLiteral("SELECT 1 FROM DUAL")), QStringLiteral("ok"));
+        }
     }
 
     // The embedded connection is not there on a server handle, and the server not on a file's.

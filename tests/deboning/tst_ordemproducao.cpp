@@ -366,8 +366,10 @@ private Q_SLOTS:
     }
 
     // A database error in the middle of the load propagates as the server raised it; the steps
-    // after it do not run and the items stay closed. The number is noted once the order is found
-    // (as for a bad period), so only a failure before that lets the same number load again.
+    // after it do not run, the items stay closed and a key table already touched is emptied
+    // ("limpa" once more). The number is noted once the order is found (as for a bad period), so
+    // only a failure before that lets the same number load again here; the window loads it again
+    // on its next valid search (tst_ordensdeproducao).
     void databaseErrorInTheMiddle_data()
     {
         QTest::addColumn<QString>("failAt"); // "open": the items' own statement
@@ -379,12 +381,13 @@ private Q_SLOTS:
                 << "busca DESCRICAO" << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO"}
                 << OrdemProducaoLoad::Nenhuma << 0.0 << Result::Loaded;
         QTest::newRow("the key table")
-                << "limpa" << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO", "localiza", "limpa"}
+                << "limpa"
+                << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO", "localiza", "limpa", "limpa"}
                 << "TRASEIRO 03/03" << 50.0 << Result::Unchanged;
         QTest::newRow("the items' statement")
                 << "open"
                 << QStringList {"busca ID_TABELA_PCP", "busca DESCRICAO", "localiza", "limpa",
-                                "grava 1001"}
+                                "grava 1001", "limpa"}
                 << "TRASEIRO 03/03" << 50.0 << Result::Unchanged;
     }
     void databaseErrorInTheMiddle()

@@ -409,10 +409,19 @@ private Q_SLOTS:
         QVERIFY(!w->Q_ItensProduzidos->isActive());
     }
 
-    // A bad period ends the load with the search's message: the label shows the order, the grid
-    // stays empty and the same number does not load again.
+    // A bad period ends the load with the search's message: the label is emptied over the empty
+    // grid (no order shows that is not loaded), and the order loads once the period is valid,
+    // whichever way the window's search runs again; the same number is not refused.
+    void invalidPeriodWhileLoading_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Localizar") << "localizar";
+        QTest::newRow("leaving the second date") << "second date";
+        QTest::newRow("leaving the order field with the same number") << "order field";
+    }
     void invalidPeriodWhileLoading()
     {
+        QFETCH(QString, then);
         Services services;
         Window window(services);
         auto *w = window.w;
@@ -422,15 +431,44 @@ private Q_SLOTS:
         window.type(QStringLiteral("50"));
         QCOMPARE(recorder.texts(), QStringList({PeriodCheck::DataInvalida}));
         QCOMPARE(QApplication::focusWidget(), w->AdrockDateTimeEdit1);
-        QCOMPARE(w->Label3->text(), QStringLiteral("TRASEIRO 03/03"));
+        QCOMPARE(w->Label3->text(), QString());
         QVERIFY(!w->Q_ItensProduzidos->isActive());
+        QVERIFY(w->ordemPendente());
 
         w->AdrockDateTimeEdit1->setDate(March1);
         recorder.clear();
-        w->NumEdit1->setFocus(Qt::TabFocusReason);
-        window.leave();
+        if (then == QLatin1String("localizar")) {
+            w->B_Localiza->click();
+        } else if (then == QLatin1String("second date")) {
+            w->AdrockDateTimeEdit2->setFocus(Qt::TabFocusReason);
+            window.leave();
+        } else {
+            w->NumEdit1->setFocus(Qt::TabFocusReason);
+            window.leave();
+        }
         QVERIFY(recorder.texts().isEmpty());
+        QCOMPARE(w->Label3->text(), QStringLiteral("TRASEIRO 03/03"));
+        QVERIFY(w->Q_ItensProduzidos->isActive());
+        QCOMPARE(window.products(), QStringList({"1001", "2002", "3003"}));
+        QVERIFY(!w->ordemPendente());
+    }
+
+    // Still a bad period: nothing loads and the label stays empty.
+    void periodStillInvalid()
+    {
+        Services services;
+        Window window(services);
+        auto *w = window.w;
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->AdrockDateTimeEdit1->setDate(QDate());
+        ui::MessageRecorder recorder;
+        window.type(QStringLiteral("50"));
+        recorder.clear();
+        w->B_Localiza->click();
+        QCOMPARE(recorder.texts(), QStringList({PeriodCheck::DataInvalida}));
+        QCOMPARE(w->Label3->text(), QString());
         QVERIFY(!w->Q_ItensProduzidos->isActive());
+        QVERIFY(w->ordemPendente());
     }
 
     // The product row selected before a reload is selected again when the new order has it, and

@@ -347,7 +347,8 @@ private Q_SLOTS:
         }
         QVERIFY(!screen.isActive());
         QVERIFY(!print.isActive());
-        QCOMPARE(recorded.calls, QStringList {"clear"}); // the key table was already rewritten
+        // The key table was rewritten before the statement, and emptied once it failed.
+        QCOMPARE(recorded.calls, (QStringList {"clear", "clear"}));
     }
 
     void aFailedSearchLeavesTheResultSetsAsTheyWere()

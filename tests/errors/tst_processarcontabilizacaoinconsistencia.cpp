@@ -16,14 +16,18 @@
 
 #include "../ui/XlsxReadBack.h"
 
+#include "ModalHandler.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -242,6 +246,37 @@ private Q_SLOTS:
         ErrorsDatabase db(company);
         ListingScope listing;
         QCOMPARE(listing.window->sEmpresaContabil, line);
+    }
+
+    // "Imprime" to a file that cannot be written: the module's message reaches the exception
+    // handler (the error window, once the listing is closed) and nothing is written.
+    void printToAFileThatCannotBeWritten()
+    {
+        ErrorsDatabase db(7);
+        store(db, {{7, "01/12/2026", 78, "NF ENTRADA", "000124", "Centro de custo inválido"}});
+        QStringList errors;
+        m_application->setExceptionHandler(
+                [&errors](const std::exception &error) { errors << QString::fromUtf8(error.what()); });
+        const auto restore = qScopeGuard([this] { m_application->setExceptionHandler({}); });
+        ListingScope listing;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sem pasta/inconsistencias.pdf"));
+        ModalHandler<QPrintDialog> print([&path](QPrintDialog &dialog) {
+            if (auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1);
+            if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(path);
+            dialog.accept();
+        });
+        listing.window->B_Imprime->click();
+        QVERIFY(print.handled());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first(),
+                 QStringLiteral("O relatório não foi gravado: não foi possível gravar o arquivo \"%1\". "
+                                "Verifique se a pasta existe e permite gravação e se há espaço em "
+                                "disco, ou escolha outro arquivo.")
+                         .arg(path));
     }
 
     // "Imprime": the print dialog, its printer sent to a PDF file; the file read back as text.

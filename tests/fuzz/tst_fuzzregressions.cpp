@@ -1,5 +1,6 @@
 #include "FormatHarness.h"
 #include "NumEditHarness.h"
+#include "OptionsHarness.h"
 #include "StatementHarness.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("input");
-        for (const char *target : {"statement", "format", "numedit"}) {
+        for (const char *target : {"statement", "format", "numedit", "options"}) {
             addInputs("regressions", target);
             addInputs("seeds", target);
         }
@@ -52,8 +53,10 @@ private Q_SLOTS:
             QVERIFY_THROWS_NO_EXCEPTION(StatementHarness::run(input));
         else if (target == u"format")
             QVERIFY_THROWS_NO_EXCEPTION(FormatHarness::run(input));
-        else
+        else if (target == u"numedit")
             QVERIFY_THROWS_NO_EXCEPTION(NumEditHarness::run(input));
+        else
+            QVERIFY_THROWS_NO_EXCEPTION(OptionsHarness::run(input));
     }
 };
 

@@ -1,14 +1,19 @@
 #include "Application.h"
 #include "PreviewFixture.h"
 #include "ModalHandler.h"
+#include "PrintFailure.h"
 #include "ReportViewer.h"
+#include "SpeedButton.h"
 #include "TF_Preview.h"
 #include "TNumEdit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -18,6 +23,7 @@
 #include <stdexcept>
 
 using talqo::report::ReportViewer;
+using talqo::reports::PrintFailure;
 using talqo::reports::TF_Preview;
 
 class TestPreview : public QObject
@@ -315,6 +321,47 @@ private Q_SLOTS:
         QVERIFY2(fixture.errors[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo de relatório")),
                  qPrintable(fixture.errors[0]));
         QVERIFY(!QFile::exists(dir.filePath("folder/r.raf")));
+    // "Imprime" to a PDF file chosen in the print dialog: written and nothing said, or, where it
+    // cannot be written, the module's message through the exception handler and no file.
+    void printToAFile_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a folder that can be written") << "relatorio.pdf" << true;
+        QTest::newRow("a folder that does not exist") << "sem pasta/relatorio.pdf" << false;
+        QTest::newRow("a name that is a folder") << "pasta" << false;
+    }
+    void printToAFile()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+        const QString path = dir.filePath(relativePath);
+        PreviewFixture fixture;
+        QVERIFY(fixture.show());
+        ModalHandler<QPrintDialog> print([&path](QPrintDialog &dialog) {
+            if (auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(path);
+            dialog.accept();
+        });
+        fixture.preview.B_Imprime->click();
+        QVERIFY(print.handled());
+        QCOMPARE(QFileInfo(path).isFile(), written);
+        if (written) {
+            QVERIFY(fixture.errors.isEmpty());
+        } else {
+            talqo::report::ReportPrinter::Outcome failed;
+            failed.status = talqo::report::ReportPrinter::Outcome::Failed;
+            failed.toFile = true;
+            failed.destination = path;
+            QCOMPARE(fixture.errors, QStringList {PrintFailure::message(failed)});
+            QVERIFY(fixture.errors.first().startsWith(
+                    QStringLiteral("O relatório não foi gravado: não foi possível gravar o arquivo")));
+        }
+        QVERIFY(fixture.preview.isVisible());
     }
 
     void executeRunsModallyAndRethrowsAGenerationFailure_data()

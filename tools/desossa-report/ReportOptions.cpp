@@ -102,6 +102,12 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
                 error = QStringLiteral("--%1 needs a value").arg(name);
                 return std::nullopt;
             }
+            // An empty value would quietly stand for a default (the system's user, no output,
+            // the current folder): it is refused like a missing one.
+            if (arguments.at(i + 1).trimmed().isEmpty()) {
+                error = QStringLiteral("--%1 needs a value").arg(name);
+                return std::nullopt;
+            }
             values.insert(name, arguments.at(++i));
         } else {
             error = QStringLiteral("unknown option '%1'").arg(argument);
@@ -166,8 +172,8 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         }
         bool ok = false;
         const qint64 order = values.value("order").toLongLong(&ok);
-        if (!ok) {
-            error = QStringLiteral("--order takes a whole number");
+        if (!ok || order < 1 || order > MaxOrder) {
+            error = QStringLiteral("--order takes a whole number from 1 to %1").arg(MaxOrder);
             return std::nullopt;
         }
         options.order = order;
@@ -177,8 +183,9 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
     }
     for (const char *name : {"from", "to"}) {
         const QDate date = QDate::fromString(values.value(name), QStringLiteral("dd/MM/yyyy"));
-        if (!date.isValid()) {
-            error = QStringLiteral("--%1 takes a date DD/MM/YYYY").arg(QLatin1String(name));
+        if (!date.isValid() || date.year() < 1900 || date.year() > 9999) {
+            error = QStringLiteral("--%1 takes a date DD/MM/YYYY from 1900 to 9999")
+                            .arg(QLatin1String(name));
             return std::nullopt;
         }
         (qstrcmp(name, "from") == 0 ? options.from : options.to) = date;
@@ -189,6 +196,11 @@ std::optional<ReportOptions> ReportOptions::parse(const QStringList &arguments, 
         const std::optional<int> number = wholeNumber(values.value(name));
         if (!number) {
             error = QStringLiteral("--%1 takes a whole number").arg(QLatin1String(name));
+            return std::nullopt;
+        }
+        // The family field holds no sign: a negative code would search no family at all.
+        if (*number < 0 && qstrcmp(name, "family") == 0) {
+            error = QStringLiteral("--family takes 0 (every family) or a family's code");
             return std::nullopt;
         }
         if (qstrcmp(name, "company") == 0)

@@ -34,8 +34,12 @@ struct ReportOptions
     std::optional<QString> detail;
     QDate day; // invalid: none
 
+    // The largest order number the order field takes whole (a double keeps every integer to 2^53;
+    // the field shows at most 15 digits).
+    static constexpr qint64 MaxOrder = 999999999999999;
+
     // The options of `arguments` (the program's name first); nullopt with `error` set when one is
-    // missing, unknown or malformed.
+    // missing, unknown, empty or malformed (a date outside 1900 to 9999, an order below 1).
     static std::optional<ReportOptions> parse(const QStringList &arguments, QString &error);
     static QString usage();
 

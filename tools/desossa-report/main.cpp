@@ -13,6 +13,7 @@
 #include "ModuleLibrary.h"
 #include "ModuleSettings.h"
 #include "Param.h"
+#include "PlatformChatter.h"
 #include "Query.h"
 #include "Report.h"
 #include "ReportArchive.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -208,12 +210,20 @@ private:
 void setFilters(WindowDriver &driver, const ReportOptions &options)
 {
     driver.checkMessages(); // the start-up's own search
+    // The session's company is the one asked for only when the window lists it for this user;
+    // otherwise the window would search another.
+    if (options.company)
+        driver.chooseKey("DBLookupComboBox2", "Q_Empresa", "CODIGO_EMPRESA", *options.company);
     if (options.line != 0)
         driver.chooseKey("DBLookupComboBox1", "Q_Linha", "ID_LINHA_PRODUCAO", options.line);
     auto *family = driver.child<QLineEdit>("NumEdit2");
     family->setText(QString::number(options.family));
     QMetaObject::invokeMethod(family, "OnExit");
     driver.checkMessages();
+    // A code of no family leaves its description empty: a search of it finds nothing.
+    if (options.family != 0 && driver.child<QLabel>("Label8")->text().isEmpty())
+        throw Failure {1, QStringLiteral("CODIGO_FAMILIA %1 is not offered by the window")
+                                  .arg(options.family)};
     driver.clickRadio("cxRadioGroup1",
                       options.format == QLatin1String("A") ? QStringLiteral("Analítico")
                                                            : QStringLiteral("Sintético"));
@@ -475,6 +485,7 @@ int run(QApplication &app, const ReportOptions &options)
 
 int main(int argc, char *argv[])
 {
+    host::keepPlatformChatterOffStderr();
     // No screen: the window is built and driven offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
     bool ok = false;
     suitedb::DemoDataGenerator::Options options;
     options.scale = args.value(QStringLiteral("scale")).toDouble(&ok);
-    if (!ok || options.scale < 0 || options.scale > 1000) {
+    if (!ok || !(options.scale >= 0 && options.scale <= 1000)) { // NaN compares false
         err() << "talqo-demo-data: --scale takes a number from 0 to 1000\n";
         return 2;
     }
@@ -179,8 +179,8 @@ int main(int argc, char *argv[])
         options.user = suitedb::operatingSystemUser();
     if (args.isSet(QStringLiteral("today"))) {
         options.today = QDate::fromString(args.value(QStringLiteral("today")), Qt::ISODate);
-        if (!options.today.isValid()) {
-            err() << "talqo-demo-data: --today takes a date as YYYY-MM-DD\n";
+        if (!options.today.isValid() || options.today.year() < 1900 || options.today.year() > 9999) {
+            err() << "talqo-demo-data: --today takes a date as YYYY-MM-DD from 1900 to 9999\n";
             return 2;
         }
     }

@@ -1,0 +1,70 @@
+#include "OptionsHarness.h"
+
+#include "ReportOptions.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace talqo::fuzz {
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QStringList &arguments)
+{
+    std::fprintf(stderr, "options harness: %s for [%s]\n", what,
+                 arguments.join(QLatin1String("] [")).toUtf8().constData());
+    std::abort();
+}
+
+bool periodDate(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
+}
+
+void check(const ReportOptions &o, const QStringList &arguments)
+{
+    if (o.tabIndex() < 0 || o.screenQuery().isEmpty())
+        fail("an unknown tab accepted", arguments);
+    if (!periodDate(o.from) || !periodDate(o.to))
+        fail("a date outside 1900 to 9999 accepted", arguments);
+    if (o.format != QLatin1String("A") && o.format != QLatin1String("S"))
+        fail("a format other than A or S accepted", arguments);
+    if (o.csvFile.isEmpty() && o.pdfFile.isEmpty() && o.xlsxFile.isEmpty())
+        fail("no output accepted", arguments);
+    if (o.databaseFile.trimmed().isEmpty())
+        fail("an empty database accepted", arguments);
+    const bool ordens = o.tab == QLatin1String("ordens");
+    if (ordens != o.order.has_value())
+        fail("an order without the order tab, or the order tab without one", arguments);
+    if (o.order && (*o.order < 1 || *o.order > ReportOptions::MaxOrder))
+        fail("an order out of range accepted", arguments);
+    if (ordens && !o.pdfFile.isEmpty())
+        fail("a report of the order tab accepted", arguments);
+    if ((o.weighings || o.groupTares) && o.tab != QLatin1String("entrada"))
+        fail("the entry tab's boxes on another tab", arguments);
+    if (o.weighings && (o.groupTares || o.format != QLatin1String("A")))
+        fail("weighings with tare grouping or without format A", arguments);
+    if (o.family < 0)
+        fail("a negative family accepted", arguments);
+}
+
+} // namespace
+
+void OptionsHarness::run(QByteArrayView input)
+{
+    QStringList arguments {QStringLiteral("desossa-report")};
+    for (const QByteArray &part : QByteArray(input.data(), input.size()).split('\0'))
+        arguments << QString::fromUtf8(part);
+    QString error;
+    const std::optional<ReportOptions> options = ReportOptions::parse(arguments, error);
+    if (!options) {
+        if (error.isEmpty())
+            fail("a refusal without a reason", arguments);
+        return;
+    }
+    check(*options, arguments);
+}
+
+} // namespace talqo::fuzz
