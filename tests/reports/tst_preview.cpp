@@ -321,6 +321,8 @@ private Q_SLOTS:
         QVERIFY2(fixture.errors[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo de relatório")),
                  qPrintable(fixture.errors[0]));
         QVERIFY(!QFile::exists(dir.filePath("folder/r.raf")));
+    }
+
     // "Imprime" to a PDF file chosen in the print dialog: written and nothing said, or, where it
     // cannot be written, the module's message through the exception handler and no file.
     void printToAFile_data()
