@@ -615,7 +615,7 @@ private Q_SLOTS:
             data::FaultSwitch::arm({step, nth, 3113, QStringLiteral("end-of-file on communication channel")});
             QString failed;
             try {
-                handle->prepare(QStringLiteral("INSERT INTO TALQO_PCP.LOCAL_PRODUCAO VALUES (30, 'Sala 3')"))->execute();
+                handle->prepare(QStringLiteral("INSERT INTO TALQO_PCP.LOCAL_PRODUCAO (ID_LOCAL_PRODUCAO, DESCRICAO) VALUES (30, 'Sala 3')"))->execute();
                 auto read = handle->prepare(
                         QStringLiteral("SELECT DESCRICAO FROM TALQO_PCP.LOCAL_PRODUCAO WHERE ID_LOCAL_PRODUCAO = 30"));
                 read->execute();

@@ -890,7 +890,10 @@ private Q_SLOTS:
         poll.stop();
 
         QVERIFY(cancelled);
-        QCOMPARE(services.searches(), searchesBefore + 1);
+        // One search started (its key table emptied first); the clean-up after the cancel may
+        // empty it once more, when the cancel has let go of the session by then.
+        const int searched = services.searches() - searchesBefore;
+        QVERIFY2(searched == 1 || searched == 2, qPrintable(QString::number(searched)));
         QVERIFY(w->Q_Entrada->isActive());
         QCOMPARE(window.products(w->Q_Entrada), rowsBefore);
         QCOMPARE(window.products(w->Q_Entrada_Impressao), rowsBefore);
@@ -905,7 +908,7 @@ private Q_SLOTS:
 
         window.search(March1, March31);
         QCOMPARE(window.products(w->Q_Entrada), (QStringList {"1001", "3003"}));
-        QCOMPARE(services.searches(), searchesBefore + 2);
+        QCOMPARE(services.searches(), searchesBefore + searched + 1);
     }
 
     // Closing the window under a running search cancels it; the window closes once it stopped.

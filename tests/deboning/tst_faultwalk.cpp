@@ -53,10 +53,12 @@ namespace {
 
 const QDate March1(2025, 3, 1);
 const QDate March31(2025, 3, 31);
-// What the server's message function says for the fault planted: a lost connection.
-constexpr int LostConnection = 3113;
+// What the server's message function says for the fault planted: a row another session holds.
+// (A lost connection would not do: its message is the client's own, the server being gone.)
+constexpr int ResourceBusy = 54;
+const QString BusyText = QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired");
 const QString ServerWording
-        = QStringLiteral("A conexão com o banco de dados foi perdida. Conecte-se novamente.");
+        = QStringLiteral("Registro em uso por outro usuário. Tente novamente em instantes.");
 
 // A result set as rows of cell texts; none while it is closed.
 using Rows = std::optional<QStringList>;
@@ -446,7 +448,7 @@ private:
         const auto closeWindow = qScopeGuard([&w] { delete w; });
         QCOMPARE(start.grids, before.grids);
         ErrorDisplays errors;
-        FaultSwitch::arm({step, nth, LostConnection, QStringLiteral("end-of-file on communication channel")});
+        FaultSwitch::arm({step, nth, ResourceBusy, BusyText});
         try {
             action.act(w);
         } catch (const std::exception &error) {
@@ -458,8 +460,7 @@ private:
         FaultSwitch::disarm();
         QVERIFY2(errors.shown == QStringList {ServerWording},
                  qPrintable(name + ": the error window showed [" + errors.shown.join("; ") + "]"));
-        QCOMPARE(errors::F_Erro->sMensagemTecnica,
-                 QStringLiteral("ORA-03113: end-of-file on communication channel"));
+        QCOMPARE(errors::F_Erro->sMensagemTecnica, QStringLiteral("ORA-00054: ") + BusyText);
         errors.shown.clear();
 
         const Screen now = Screen::of(w);

@@ -214,7 +214,7 @@ private Q_SLOTS:
             QTest::newRow(name) << demo << arguments << status << QString::fromUtf8(message)
                                 << false << QString();
         };
-        demoBad("demo: empty output", {"--out", ""}, 2, "--out FILE is required");
+        demoBad("demo: empty output", {"--out", ""}, 2, "--out FILE (or --server CONNINFO) is required");
         demoBad("demo: negative scale", {"--out", "{dir}/demo.db", "--scale", "-1"}, 2,
                 "--scale takes a number from 0 to 1000");
         demoBad("demo: scale not a number", {"--out", "{dir}/demo.db", "--scale", "nan"}, 2,

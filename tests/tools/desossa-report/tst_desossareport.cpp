@@ -637,7 +637,7 @@ private Q_SLOTS:
                 << "--day must lie between --from and --to";
         QTest::newRow("an empty product")
                 << "producao" << march + QStringList {"--detail", " "}
-                << "--detail takes a product code";
+                << "--detail needs a value";
         QTest::newRow("the order tab, which has no detail")
                 << "ordens" << march + QStringList {"--order", "1", "--detail", "1001"}
                 << "--detail goes with --tab";
