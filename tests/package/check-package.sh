@@ -176,7 +176,7 @@ check "talqo-host finds the installed module" host_finds_the_module
 
 report_help() {
   "${installed_env[@]}" desossa-report --help >"$work/help.txt"
-  grep -q '^usage: desossa-report --db FILE' "$work/help.txt"
+  grep -q '^usage: desossa-report \[--db FILE' "$work/help.txt"
 }
 check "desossa-report --help" report_help
 
@@ -258,7 +258,7 @@ completion() {
   }
 }
 check "bash completion of desossa-report --tab" \
-  completion desossa-report "desossa-report --tab re" "reprocesso reimpressao"
+  completion desossa-report "desossa-report --tab re" "reprocesso reimpressao rendimento"
 check "bash completion of desossa-report options" \
   completion desossa-report "desossa-report --gr" "--group-tares"
 check "bash completion of talqo-sql options" completion talqo-sql "talqo-sql --c" "--create --create-schema --csv"
