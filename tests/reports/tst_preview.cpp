@@ -284,7 +284,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("another kind of file") << QByteArray("%PDF-1.4") << "não é um arquivo de relatório";
-        QTest::newRow("damaged") << QByteArray("TALQORAF\0\1\0\0\0\0\0\0\0\5abc")
+        // Version 1, a payload of 5 bytes announced, 3 there.
+        QTest::newRow("damaged") << QByteArray("TALQORAF") + QByteArray::fromHex("00010000000000000005") + "abc"
                                  << "está danificado e não pode ser aberto";
     }
 
