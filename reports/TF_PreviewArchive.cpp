@@ -59,10 +59,14 @@ void TF_Preview::SalvarArquivo1Click()
 {
     if (!ppViewer1->generator())
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar arquivo de relatório"),
-                                                      report::ReportPrinter::defaultArchiveName(), filter());
-    if (!path.isEmpty())
-        SaveArchive(path);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar arquivo de relatório"),
+                                                report::ReportPrinter::defaultArchiveName(), filter());
+    if (path.isEmpty())
+        return;
+    // A name typed without the suffix gets it, so the open dialog's filter finds the file again.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + report::ReportArchive::suffix();
+    SaveArchive(path);
 }
 
 void TF_Preview::AbrirArquivo1Click()
