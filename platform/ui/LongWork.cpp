@@ -219,8 +219,12 @@ bool LongWork::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Accepted: Esc then comes as a key press, which cancels, and never as the shortcut of a
+        // window (an error window's or a dialog's Esc would otherwise take it, and be held back).
+        event->accept();
         return true;
+    }
     return !isOnPanel(watched);
 }
 

@@ -203,16 +203,26 @@ private Q_SLOTS:
         cluster.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_role));
     }
 
+    void cancelledWhileTheServerWaits_data()
+    {
+        QTest::addColumn<bool>("withEsc");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("the panel's button") << false;
+    }
     void cancelledWhileTheServerWaits()
     {
+        QFETCH(bool, withEsc);
         const QStringList before = products();
         ui::MessageRecorder boxes;
         LongWorkTimings immediate;
         lock();
         QTimer poll;
         bool cancelled = false;
-        whenThePanelShows(poll, cancelled, [this] {
-            m_window->findChild<QPushButton *>(QStringLiteral("longWorkCancel"))->click();
+        whenThePanelShows(poll, cancelled, [this, withEsc] {
+            if (withEsc)
+                QTest::keyClick(m_window->cxGrid1DBBandedTableView1, Qt::Key_Escape);
+            else
+                m_window->findChild<QPushButton *>(QStringLiteral("longWorkCancel"))->click();
         });
         search(QDate(2025, 3, 1), QDate(2025, 3, 31));
         poll.stop();
