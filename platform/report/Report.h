@@ -31,7 +31,9 @@ public:
     explicit Report(const QString &name = QString());
     Report(const Report &) = delete;
     Report &operator=(const Report &) = delete;
-    ~Report();
+    // Virtual: the windows keep their layouts (classes derived from this one) through pointers to
+    // a common base.
+    virtual ~Report();
 
     const QString &name() const { return m_name; }
 

@@ -53,15 +53,18 @@ struct Window
     }
     ~Window() { delete w; }
 
-    const ResultTab &search(int tab, int formatItem = 1)
+    // Searches the tab; its record, none for the order tab.
+    const ResultTab *searchTab(int tab, int formatItem = 1)
     {
         w->pgCtrl->setCurrentIndex(tab);
         w->AdrockDateTimeEdit1->setDate(QDate(2025, 3, 3));
         w->AdrockDateTimeEdit2->setDate(QDate(2025, 3, 4));
         w->cxRadioGroup1->setItemIndex(formatItem);
         w->B_Localiza->click();
-        return *w->resultTab(tab);
+        return w->resultTab(tab);
     }
+
+    const ResultTab &search(int tab, int formatItem = 1) { return *searchTab(tab, formatItem); }
 
     // Focuses the first data row of `produto` in the tab's grid; its query row.
     int focusProduct(const ResultTab &tab, const QString &produto)
@@ -227,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QDate, dia);
         QFETCH(QString, message);
         Window window;
-        window.search(tab, formatItem);
+        window.searchTab(tab, formatItem);
         ui::MessageRecorder messages;
         QObject *detail = window.w->abreDetalhe(produto, dia);
         QCOMPARE(detail == nullptr, !message.isEmpty());
