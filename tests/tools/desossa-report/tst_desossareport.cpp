@@ -33,33 +33,13 @@ struct Run
     QString errors;
 };
 
-// With `settingsFile` empty, a settings file that does not exist yet (first use).
-Run report(const QString &databaseFile, const QStringList &arguments,
-           const QString &tab = QStringLiteral("entrada"), QString settingsFile = QString())
-{
-    QTemporaryDir config;
-    if (settingsFile.isEmpty())
-        settingsFile = config.filePath("desossa.ini");
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(DESOSSA_REPORT_BIN),
-                  QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", tab, "--csv", "-",
-                               "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
-                          + arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-// The program with these arguments alone.
-Run reportAlone(const QStringList &arguments)
+// The program with these arguments alone; `settingsFile`, when given, is its settings file.
+Run reportAlone(const QStringList &arguments, const QString &settingsFile = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!settingsFile.isEmpty())
+        environment.insert("TALQO_DESOSSA_SETTINGS", settingsFile);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DESOSSA_REPORT_BIN), arguments);
@@ -67,6 +47,19 @@ Run reportAlone(const QStringList &arguments)
     return {process.exitCode(),
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// With `settingsFile` empty, a settings file that does not exist yet (first use).
+Run report(const QString &databaseFile, const QStringList &arguments,
+           const QString &tab = QStringLiteral("entrada"), QString settingsFile = QString())
+{
+    QTemporaryDir config;
+    if (settingsFile.isEmpty())
+        settingsFile = config.filePath("desossa.ini");
+    return reportAlone(QStringList {"--db", databaseFile, "--user", "TESTE", "--tab", tab, "--csv", "-",
+                                    "--module", QStringLiteral(TALQO_MODULE_LIBRARY)}
+                               + arguments,
+                       settingsFile);
 }
 
 QStringList columnValues(const QStringList &lines, const QString &name);
