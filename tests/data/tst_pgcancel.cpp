@@ -11,6 +11,7 @@
 #include "PgErrors.h"
 #include "PgServerSession.h"
 #include "PgStatement.h"
+#include "NumberTable.h"
 #include "PgTestDatabase.h"
 #include "Query.h"
 #include "Session.h"
@@ -21,37 +22,10 @@ using namespace talqo;
 using namespace talqo::data;
 using talqo::test::PgSession;
 using talqo::test::PgTestDatabase;
+using talqo::test::Ending;
+using talqo::test::openNumbers;
 
 namespace {
-
-std::unique_ptr<engine::Connection> tableCatalog(PgConnection &)
-{
-    auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
-    catalog->execute(QStringLiteral("CREATE TABLE TALQO_PEC.NUMERO (N NUMBER(4))"));
-    return catalog;
-}
-
-// What a statement ended with: the ORA code and text, or 0 and the rows read.
-struct Ending
-{
-    int code = 0;
-    QString text;
-    int rows = 0;
-};
-
-Ending openNumbers(Session &session)
-{
-    Query q;
-    q.setSession(session);
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.setSql({"SELECT N FROM TALQO_PEC.NUMERO ORDER BY N"});
-    try {
-        q.open();
-    } catch (const engine::EngineError &error) {
-        return {error.code(), error.text(), 0};
-    }
-    return {0, {}, q.recordCount()};
-}
 
 // A value of the handle's session, read through libpq's statement directly.
 QString serverValue(DatabaseHandle &handle, const QString &sql)
@@ -89,7 +63,7 @@ private Q_SLOTS:
         m_pg = std::make_unique<PgTestDatabase>();
         m_pg->exec(QStringLiteral("CREATE SCHEMA \"TALQO_PEC\"; CREATE TABLE \"TALQO_PEC\".\"NUMERO\" (\"N\" numeric(4)); "
                                   "INSERT INTO \"TALQO_PEC\".\"NUMERO\" SELECT generate_series(1, 5)"));
-        m_handle = DatabaseHandle::openServer(m_pg->connInfo(), m_session, tableCatalog);
+        m_handle = DatabaseHandle::openServer(m_pg->connInfo(), m_session, talqo::test::numberTableCatalog);
         m_database = std::make_unique<Database>(m_session);
         m_database->setDatabaseName(QStringLiteral("Data_Base"));
         m_database->setHandle(m_handle.get());

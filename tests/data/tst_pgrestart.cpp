@@ -14,6 +14,7 @@
 #include "PgConnection.h"
 #include "PgErrors.h"
 #include "PgServerSession.h"
+#include "NumberTable.h"
 #include "PgTestDatabase.h"
 #include "Query.h"
 #include "Session.h"
@@ -28,37 +29,10 @@ using namespace talqo;
 using namespace talqo::data;
 using talqo::test::PgSession;
 using talqo::test::PgTestDatabase;
+using talqo::test::Ending;
+using talqo::test::openNumbers;
 
 namespace {
-
-std::unique_ptr<engine::Connection> tableCatalog(PgConnection &)
-{
-    auto catalog = engine::Connection::open({QStringLiteral(":memory:"), QString(), true});
-    catalog->execute(QStringLiteral("CREATE TABLE TALQO_PEC.NUMERO (N NUMBER(4))"));
-    return catalog;
-}
-
-// What a statement ended with: the ORA code and text, or 0 and the rows read.
-struct Ending
-{
-    int code = 0;
-    QString text;
-    int rows = 0;
-};
-
-Ending openNumbers(Session &session)
-{
-    Query q;
-    q.setSession(session);
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.setSql({"SELECT N FROM TALQO_PEC.NUMERO ORDER BY N"});
-    try {
-        q.open();
-    } catch (const engine::EngineError &error) {
-        return {error.code(), error.text(), 0};
-    }
-    return {0, {}, q.recordCount()};
-}
 
 struct Run
 {
@@ -139,7 +113,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(startServer()); // whatever an earlier function left
-        m_handle = DatabaseHandle::openServer(m_connInfo, m_session, tableCatalog);
+        m_handle = DatabaseHandle::openServer(m_connInfo, m_session, talqo::test::numberTableCatalog);
         m_database = std::make_unique<Database>(m_session);
         m_database->setDatabaseName(QStringLiteral("Data_Base"));
         m_database->setHandle(m_handle.get());
@@ -204,7 +178,7 @@ private Q_SLOTS:
         cleanup();
         QVERIFY(stopServer());
         try {
-            DatabaseHandle::openServer(m_connInfo, m_session, tableCatalog);
+            DatabaseHandle::openServer(m_connInfo, m_session, talqo::test::numberTableCatalog);
             QFAIL("a session opened on a server that is down");
         } catch (const engine::EngineError &error) {
             QCOMPARE(error.code(), PgErrorCode::NoListener);
@@ -212,7 +186,7 @@ private Q_SLOTS:
                      qPrintable(error.text())); // where it looked
         }
         QVERIFY(startServer());
-        m_handle = DatabaseHandle::openServer(m_connInfo, m_session, tableCatalog);
+        m_handle = DatabaseHandle::openServer(m_connInfo, m_session, talqo::test::numberTableCatalog);
         m_database = std::make_unique<Database>(m_session);
         m_database->setDatabaseName(QStringLiteral("Data_Base"));
         m_database->setHandle(m_handle.get());
