@@ -165,9 +165,32 @@ void EngineStatement::execute()
         stmt.reset();
         for (const auto &cache : m_caches)
             cache->clear(); // the data or the values bound may have changed since the last run
-        groupInMemory();
-        bindAll(stmt);
-        m_pendingRow = stmt.step();
+        if (m_translation->groupingSources.empty()) {
+            bindAll(stmt);
+            m_pendingRow = stmt.step();
+            return;
+        }
+        // The grouping sources run to their end before the query starts: outside a transaction
+        // each would read the file as it is at that moment, and another process's commit in
+        // between would give groups and rows of two different states. One read transaction from
+        // the first source to the query's first row keeps a single snapshot; once the query has
+        // started, its open cursor holds that snapshot until its last row (SQLite keeps the read
+        // transaction of a running statement after COMMIT).
+        sqlite3 *db = m_connection.handle();
+        const bool ownSnapshot = sqlite3_get_autocommit(db) != 0;
+        if (ownSnapshot)
+            SqliteStmt::exec(db, QStringLiteral("BEGIN DEFERRED"));
+        try {
+            groupInMemory();
+            bindAll(stmt);
+            m_pendingRow = stmt.step();
+        } catch (...) {
+            if (ownSnapshot && !sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (ownSnapshot && !sqlite3_get_autocommit(db))
+            SqliteStmt::exec(db, QStringLiteral("COMMIT"));
         return;
     }
     // A block is atomic: a procedure that fails leaves nothing of what the statement changed.

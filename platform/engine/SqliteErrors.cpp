@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace talqo::engine {
 
 namespace {
@@ -83,9 +85,68 @@ EngineError SqliteErrors::fromMessage(const QString &message)
     return EngineError::internal({QStringLiteral("sqlite"), message});
 }
 
+std::optional<EngineError> SqliteErrors::fromFileFault(int extendedCode, int systemErrno, const QString &file,
+                                                      const QString &sqliteMessage)
+{
+    const QString where = file.isEmpty() ? QStringLiteral("the database file") : file;
+    const QString detail = sqliteMessage.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(sqliteMessage);
+    const bool noSpace = systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT;
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EngineError(ErrorCode::ResourceBusy,
+                           QStringLiteral("resource busy: %1 is locked by another process and stayed locked "
+                                          "for %2 seconds; try again when that process has finished%3")
+                                   .arg(where)
+                                   .arg(busyTimeoutSeconds)
+                                   .arg(detail));
+    case SQLITE_READONLY:
+        if (extendedCode == SQLITE_READONLY_DBMOVED)
+            return EngineError(ErrorCode::DatabaseFileGone,
+                               QStringLiteral("error in opening database file: %1 was moved or deleted while open; "
+                                              "put it back and open the database again%2")
+                                       .arg(where, detail));
+        return EngineError(ErrorCode::ReadOnlyDatabase,
+                           QStringLiteral("database open for read-only access: %1 or its folder cannot be written; "
+                                          "give the user write permission on both%2")
+                                   .arg(where, detail));
+    case SQLITE_FULL:
+        return EngineError(ErrorCode::NoSpace,
+                           QStringLiteral("unable to extend %1: no space left on its disk; free some space and "
+                                          "try again%2")
+                                   .arg(where, detail));
+    case SQLITE_IOERR:
+        if (noSpace)
+            return EngineError(ErrorCode::NoSpace,
+                               QStringLiteral("unable to extend %1: no space left on its disk or the file size "
+                                              "limit reached; free some space and try again%2")
+                                       .arg(where, detail));
+        return EngineError(ErrorCode::FileIoError,
+                           QStringLiteral("IO error on %1: check the disk and the file%2").arg(where, detail));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return EngineError(ErrorCode::DataBlockCorrupted,
+                           QStringLiteral("data block corrupted: %1 is damaged or is not a database; restore it "
+                                          "from a backup%2")
+                                   .arg(where, detail));
+    case SQLITE_CANTOPEN:
+        return EngineError(ErrorCode::CannotOpenFile,
+                           QStringLiteral("cannot open %1 or the files beside it (-wal, -shm); check that it "
+                                          "exists and that its folder can be read and written%2")
+                                   .arg(where, detail));
+    default:
+        return std::nullopt;
+    }
+}
+
 EngineError SqliteErrors::last(sqlite3 *db)
 {
-    return fromMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const char *file = sqlite3_db_filename(db, "main");
+    if (std::optional<EngineError> fault = fromFileFault(sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                                         QString::fromUtf8(file ? file : ""), message))
+        return *fault;
+    return fromMessage(message);
 }
 
 } // namespace talqo::engine
