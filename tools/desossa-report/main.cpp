@@ -458,7 +458,17 @@ int run(QApplication &app, const ReportOptions &options)
                 written << QFileInfo(options.csvFile).absoluteFilePath();
             }
             writeCsv(*screen, file, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
-            file.flush();
+            // A full disk (or a file-size limit) fails a write: no silent, cut CSV.
+            if (!file.flush() || file.error() != QFileDevice::NoError) {
+                const QString reason = file.errorString();
+                file.close();
+                if (options.csvFile != QLatin1String("-"))
+                    QFile::remove(options.csvFile);
+                throw Failure {2, QStringLiteral("cannot write %1: %2")
+                                          .arg(options.csvFile == QLatin1String("-") ? QStringLiteral("standard output")
+                                                                                      : options.csvFile,
+                                               reason)};
+            }
             driver.checkMessages();
         }
         window->close();
