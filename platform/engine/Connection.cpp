@@ -209,7 +209,10 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
                                              "the suite's database file instead")
                                       .arg(options.file));
     }
-    SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // Write-ahead logging lets searches read while the line writes. A file this user cannot
+    // write keeps the journal it has: asking for WAL would write it, and reading needs nothing.
+    if (sqlite3_db_readonly(db, "main") != 1)
+        SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     applyReadSettings(db);
     SqliteStmt::exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));

@@ -1,9 +1,13 @@
 #include "SqliteErrors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace talqo::engine {
 
@@ -139,12 +143,35 @@ std::optional<EngineError> SqliteErrors::fromFileFault(int extendedCode, int sys
     }
 }
 
+namespace {
+
+// Whether a write failed for want of room. SQLite reports a failed write without the system's
+// reason once another call has reset errno, so the room is looked at: a file-size limit on this
+// process, or less than a mebibyte left on the disk that holds the file.
+bool outOfRoom(const QString &file)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return true;
+    struct statvfs disk {};
+    if (file.isEmpty() || statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) != 0)
+        return false;
+    constexpr unsigned long long little = 1024 * 1024;
+    return (unsigned long long)disk.f_bavail * disk.f_frsize < little;
+}
+
+} // namespace
+
 EngineError SqliteErrors::last(sqlite3 *db)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    const char *file = sqlite3_db_filename(db, "main");
-    if (std::optional<EngineError> fault = fromFileFault(sqlite3_extended_errcode(db), sqlite3_system_errno(db),
-                                                         QString::fromUtf8(file ? file : ""), message))
+    const char *name = sqlite3_db_filename(db, "main");
+    const QString file = QString::fromUtf8(name ? name : "");
+    const int code = sqlite3_extended_errcode(db);
+    int systemErrno = sqlite3_system_errno(db);
+    if ((code & 0xff) == SQLITE_IOERR && systemErrno == 0 && outOfRoom(file))
+        systemErrno = ENOSPC;
+    if (std::optional<EngineError> fault = fromFileFault(code, systemErrno, file, message))
         return *fault;
     return fromMessage(message);
 }

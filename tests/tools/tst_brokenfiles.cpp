@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,10 +25,11 @@ using namespace talqo::test;
 namespace {
 
 enum class Fault {
-    None,
-    ReadOnly,
+    ReadOnlyFile,
+    ReadOnlyFolder,
     Locked,
     FullDisk,
+    FullDiskCsv,
     Truncated,
     Garbage,
     DamagedPages,
@@ -87,7 +89,7 @@ class TestBrokenFiles : public QObject
     }
 
     static Outcome run(Program program, const QString &database, const QString &settings, const QByteArray &input,
-                       bool unprivileged, qint64 fileSizeLimit)
+                       bool unprivileged, qint64 fileSizeLimit, const QString &csv)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -103,7 +105,7 @@ class TestBrokenFiles : public QObject
                            QStringLiteral("--module"), QStringLiteral(TALQO_MODULE_LIBRARY), QStringLiteral("--tab"),
                            QStringLiteral("entrada"), QStringLiteral("--from"), QStringLiteral("01/03/2025"),
                            QStringLiteral("--to"), QStringLiteral("31/03/2025"), QStringLiteral("--company"),
-                           QStringLiteral("1"), QStringLiteral("--csv"), QStringLiteral("-")});
+                           QStringLiteral("1"), QStringLiteral("--csv"), csv});
         } else {
             process.start(QStringLiteral(TALQO_SQL_BIN),
                           {QStringLiteral("--db"), database, QStringLiteral("--user"), QStringLiteral("TESTE")});
@@ -136,29 +138,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output"); // what standard output holds; a line of it
 
         const QByteArray count = "SELECT COUNT(*) FROM TALQO_PEC.PESAGEM_DESOSSA;\n";
+        // Every weighing copied once for each combination of four others: 1,024 rows, more pages
+        // than the full disk has room for.
         const QByteArray insert = "INSERT INTO TALQO_PEC.PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, SEQUENCIAL_PRODUTO, "
-                                  "DATA_MOVIMENTO, ID_LOCAL_PRODUCAO, USUARIO, PESO) SELECT ID_ORDEM_PRODUCAO, "
-                                  "SEQUENCIAL_PRODUTO, DATA_MOVIMENTO, ID_LOCAL_PRODUCAO, USUARIO, PESO + 1 FROM "
-                                  "TALQO_PEC.PESAGEM_DESOSSA;\n";
+                                  "DATA_MOVIMENTO, ID_LOCAL_PRODUCAO, USUARIO, PESO) SELECT A.ID_ORDEM_PRODUCAO, "
+                                  "A.SEQUENCIAL_PRODUTO, A.DATA_MOVIMENTO, A.ID_LOCAL_PRODUCAO, A.USUARIO, A.PESO + 1 FROM "
+                                  "TALQO_PEC.PESAGEM_DESOSSA A, TALQO_PEC.PESAGEM_DESOSSA B, TALQO_PEC.PESAGEM_DESOSSA C, "
+                                  "TALQO_PEC.PESAGEM_DESOSSA D, TALQO_PEC.PESAGEM_DESOSSA E;\n";
         const QString firstEntry = QStringLiteral("1001,");
+        const QString countOut = QStringLiteral("4");
+        const QStringList readOnly {QStringLiteral("ORA-16000: database open for read-only access"),
+                                    QStringLiteral("or its folder cannot be written; give the user write permission on both")};
         const auto row = [&](const char *name, Fault fault, Program program, const QByteArray &input, int status,
                              const QStringList &messages, const QString &output = QString()) {
             QTest::newRow(name) << fault << program << input << status << messages << output;
         };
 
-        // Reading needs no writing: a read-only file and folder are searched as any other.
-        row("report: read-only file and folder", Fault::ReadOnly, Program::Report, {}, 0, {}, firstEntry);
-        row("sql: read-only file and folder, reading", Fault::ReadOnly, Program::Sql, count, 0, {}, QStringLiteral("4"));
-        row("sql: read-only file and folder, writing", Fault::ReadOnly, Program::Sql, insert, 1,
-            {QStringLiteral("ORA-16000: database open for read-only access"), QStringLiteral("give the user write permission")});
+        // Reading needs no writing: a read-only file in a folder that can be written is searched
+        // as any other. The write-ahead log's index lives beside the file, so a folder that cannot
+        // be written refuses even reading, with what to do.
+        row("report: read-only file", Fault::ReadOnlyFile, Program::Report, {}, 0, {}, firstEntry);
+        row("sql: read-only file, reading", Fault::ReadOnlyFile, Program::Sql, count, 0, {}, countOut);
+        row("sql: read-only file, writing", Fault::ReadOnlyFile, Program::Sql, insert, 1, readOnly);
+        row("report: read-only file and folder", Fault::ReadOnlyFolder, Program::Report, {}, 2, readOnly);
+        row("sql: read-only file and folder", Fault::ReadOnlyFolder, Program::Sql, count, 1, readOnly);
         row("report: locked by another process", Fault::Locked, Program::Report, {}, 2,
             {QStringLiteral("ORA-00054: resource busy"), QStringLiteral("is locked by another process"),
              QStringLiteral("try again when that process has finished")});
         row("sql: locked by another process", Fault::Locked, Program::Sql, count, 1,
             {QStringLiteral("ORA-00054: resource busy"), QStringLiteral("is locked by another process")});
         row("sql: full disk, writing", Fault::FullDisk, Program::Sql, insert, 1,
-            {QStringLiteral("ORA-01653: unable to extend"), QStringLiteral("free some space")});
+            {QStringLiteral("ORA-01653: unable to extend"),
+             QStringLiteral("no space left on its disk or the file size limit reached; free some space")});
         row("report: full disk", Fault::FullDisk, Program::Report, {}, 0, {}, firstEntry);
+        row("report: full disk, CSV to a file", Fault::FullDiskCsv, Program::Report, {}, 2,
+            {QStringLiteral("cannot write "), QStringLiteral("out.csv: File too large")});
         for (Program program : {Program::Report, Program::Sql}) {
             const int status = program == Program::Report ? 2 : 1;
             const QByteArray input = program == Program::Sql ? count : QByteArray();
@@ -202,13 +216,22 @@ private Q_SLOTS:
         const QString problem = prepareCase(database, settings);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QString folder = QFileInfo(database).path();
+        // What lies beside the file; the write-ahead log's two files come and go with the readers.
+        const auto filesBeside = [folder] {
+            QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+            files.removeIf([](const QString &name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+            return files;
+        };
+        const QStringList filesBefore = filesBeside();
         bool unprivileged = false;
         qint64 fileSizeLimit = 0;
         std::unique_ptr<FileLockHolder> lock;
+        sqlite3 *reader = nullptr; // a session of the test's own, keeping the files beside the database open
+        const auto closeReader = qScopeGuard([&reader] { sqlite3_close(reader); });
+        const QString csv = fault == Fault::FullDiskCsv ? folder + QStringLiteral("/out.csv") : QStringLiteral("-");
         switch (fault) {
-        case Fault::None:
-            break;
-        case Fault::ReadOnly:
+        case Fault::ReadOnlyFile:
+        case Fault::ReadOnlyFolder:
             QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             unprivileged = true;
             break;
@@ -220,6 +243,13 @@ private Q_SLOTS:
             // Room for the files a reader opens beside the database (-shm, -wal), none for a
             // write-ahead log of changed pages.
             fileSizeLimit = 40 * 1024;
+            break;
+        case Fault::FullDiskCsv:
+            // The files a reader needs beside the database are there already (another session
+            // has them open): the disk has room for nothing more, and the CSV is the write that fails.
+            QCOMPARE(sqlite3_open_v2(database.toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr), SQLITE_OK);
+            fileSizeLimit = 200;
             break;
         case Fault::Truncated:
             QVERIFY(truncateToHalf(database));
@@ -244,18 +274,18 @@ private Q_SLOTS:
             break;
         }
         case Fault::SettingsUnknownRole:
+            QVERIFY(QFile::remove(settings));
             database::ModuleSettings::create(settings, database, QStringLiteral("TESTE"), QStringLiteral("PAPEL_INEXISTENTE"),
                                              suitedb::SuiteFixture::rolePassword());
             QVERIFY(handToProgramUser(settings));
             break;
         }
-        if (fault == Fault::ReadOnly)
+        if (fault == Fault::ReadOnlyFolder)
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                                           | QFile::ReadOther | QFile::ExeOther));
         const FileState before = FileState::of(database);
-        const QStringList filesBefore = QDir(folder).entryList(QDir::Files, QDir::Name);
 
-        const Outcome outcome = run(program, database, settings, input, unprivileged, fileSizeLimit);
+        const Outcome outcome = run(program, database, settings, input, unprivileged, fileSizeLimit, csv);
         lock.reset();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -267,14 +297,12 @@ private Q_SLOTS:
         if (messages.isEmpty())
             QCOMPARE(outcome.errors, QString());
         if (!output.isEmpty())
-            QVERIFY2(outcome.output.split(QLatin1Char('\n')).filter(output).size() > 0
-                             || outcome.output.split(QLatin1Char('\n')).contains(output),
-                     qPrintable(outcome.output));
+            QVERIFY2(outcome.output.contains(output), qPrintable(outcome.output));
         // No password is ever repeated.
         QVERIFY(!outcome.errors.contains(suitedb::SuiteFixture::rolePassword()));
         // The database file is as it was, and nothing was left beside it.
         QVERIFY(FileState::of(database) == before);
-        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), filesBefore);
+        QCOMPARE(filesBeside(), filesBefore); // no CSV cut short either
     }
 };
 
