@@ -4,6 +4,7 @@
 // result it showed.
 
 #include "Application.h"
+#include "DateEdit.h"
 #include "DesossaTestDatabase.h"
 #include "FormatSettings.h"
 #include "ModalDisplay.h"
