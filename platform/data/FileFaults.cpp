@@ -13,6 +13,13 @@ QString FileFaults::userText(const QString &rawMessage)
     if (!match.hasMatch())
         return {};
     switch (match.captured(1).toInt()) {
+    case engine::ErrorCode::ResourceBusy:
+        // The file held by another program past the busy timeout; a row another session holds
+        // (the same code) is the server's to word.
+        if (!rawMessage.contains(QLatin1String(" is locked by another process")))
+            return {};
+        return QStringLiteral("O arquivo do banco de dados está bloqueado por outro programa. Aguarde o fim "
+                              "desse programa e tente novamente.");
     case engine::ErrorCode::DatabaseFileGone:
         return QStringLiteral("O arquivo do banco de dados foi excluído ou movido enquanto estava aberto. "
                               "Recoloque o arquivo no lugar e abra o sistema novamente.");

@@ -4,8 +4,9 @@
 
 namespace talqo::data {
 
-// Faults of the embedded database file itself (damaged, read-only, full, gone, unopenable), as the
-// engine raises them (ORA-01115, -01116, -01122, -01157, -01578, -01653, -16000). The database cannot word
+// Faults of the embedded database file itself (damaged, another program's, read-only, full, gone,
+// unopenable, held locked by another program), as the engine raises them (ORA-01115, -01116,
+// -01122, -01157, -01578, -01653, -16000, and ORA-00054 for the lock). The database cannot word
 // them for the user (it may be unreadable, or lack the message), so they are worded here, in the
 // suite's language: what is wrong and what to do.
 class FileFaults

@@ -154,7 +154,8 @@ public:
     FileLockHolder(const QString &helper, const QString &file)
     {
         m_process.start(helper, {file});
-        m_process.waitForStarted();
+        if (!m_process.waitForStarted())
+            return;
         while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
             m_process.waitForReadyRead(1000);
         m_locked = m_process.readLine().trimmed() == "locked";

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,12 +206,14 @@ private Q_SLOTS:
                      {QStringLiteral("--db"), m_file->file(), QStringLiteral("--from"),
                       From.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--stop"), stop, QStringLiteral("--max"),
                       QStringLiteral("100000")});
+        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
         // The readers start once the first transaction is in the file.
         while (!writer.canReadLine() && writer.state() == QProcess::Running)
             writer.waitForReadyRead(1000);
-        QCOMPARE(writer.readLine().trimmed(), QByteArray("writing"));
+        QVERIFY2(writer.readLine().trimmed() == "writing", writer.readAllStandardError().constData());
 
         int searched = 0;
+        QSet<QString> seen; // the different results of the first search while the line wrote
         for (int round = 0; round < Rounds; ++round) {
             std::vector<std::unique_ptr<QProcess>> readers;
             for (const Search &search : searches())
@@ -221,6 +224,8 @@ private Q_SLOTS:
                     return;
                 const QString problem = inconsistency(csv, searches()[i]);
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                if (i == 0)
+                    seen.insert(csv);
                 ++searched;
             }
         }
@@ -234,7 +239,8 @@ private Q_SLOTS:
         const QByteArray last = writer.readAllStandardOutput().trimmed();
         QVERIFY2(last.startsWith("transactions "), last.constData());
         const qint64 transactions = last.mid(int(qstrlen("transactions "))).toLongLong();
-        qInfo("%d searches while the writer committed %lld transactions", searched, transactions);
+        qInfo("%d searches while the writer committed %lld transactions; the first search gave %lld different results",
+              searched, transactions, qint64(seen.size()));
 
         // Every committed row is there, nothing of a transaction half.
         auto fresh = m_file->connect(QStringLiteral("TESTE"));
