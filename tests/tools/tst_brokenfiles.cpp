@@ -196,11 +196,13 @@ private Q_SLOTS:
                     << QString();
         }
         row("report: settings others can read", Fault::SettingsExposed, Program::Report, {}, 2,
-            {QStringLiteral("desossa.ini"), QStringLiteral("chmod 600")});
+            {QStringLiteral("pode ser lido por outros usuários"), QStringLiteral("/desossa.ini)"),
+             QStringLiteral("(chmod 600 ")});
         row("report: settings that are no settings", Fault::SettingsMalformed, Program::Report, {}, 2,
-            {QStringLiteral("desossa.ini")});
+            {QStringLiteral("Configuração do módulo sem o nome do papel ([role] Name) em "), QStringLiteral("/desossa.ini")});
         row("report: settings naming a role the database has not", Fault::SettingsUnknownRole, Program::Report, {}, 2,
-            {QStringLiteral("PAPEL_INEXISTENTE")});
+            {QStringLiteral("ORA-01924: role 'PAPEL_INEXISTENTE' not granted or does not exist; check the role's name "
+                            "and password in the module's settings ([role] Name, Password)")});
     }
 
     void brokenFile()
