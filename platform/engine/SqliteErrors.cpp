@@ -97,7 +97,9 @@ std::optional<EngineError> SqliteErrors::fromFileFault(int extendedCode, int sys
     const bool noSpace = systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT;
     switch (extendedCode & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+        // Another process's lock; not a COMMIT refused while this connection's own statements run.
+        if (sqliteMessage.startsWith(QLatin1String("cannot commit")))
+            return std::nullopt;
         return EngineError(ErrorCode::ResourceBusy,
                            QStringLiteral("resource busy: %1 is locked by another process and stayed locked "
                                           "for %2 seconds; try again when that process has finished%3")
