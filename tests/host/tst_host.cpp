@@ -436,6 +436,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                           | QFile::ReadOther | QFile::ExeOther));
+        if (fault == "read-only folder" && test::runsAsRoot()
+            && !(test::othersCanReach(TALQO_HOST_BINARY) && test::othersCanReach(TALQO_MODULE_LIBRARY)
+                 && test::othersCanReach(dir.path())))
+            QSKIP("root ignores file modes, and user nobody cannot reach the programs of this build or the "
+                  "temporary folder");
         const QString database = dir.filePath("suite.db");
         QVERIFY(test::copyDatabase(m_fixture->connection().handle(), m_fixture->file(), database));
         const QString settings = dir.filePath("desossa.ini");

@@ -121,6 +121,21 @@ inline bool runsAsRoot()
     return geteuid() == 0;
 }
 
+// Whether another user may reach and run (or load) `file`: it and every folder above it open to
+// others. Under root the read-only cases run the programs as nobody, who needs that.
+inline bool othersCanReach(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || !info.permission(QFile::ReadOther))
+        return false;
+    QDir dir = info.absoluteDir();
+    do {
+        if (!QFileInfo(dir.absolutePath()).permission(QFile::ExeOther))
+            return false;
+    } while (dir.cdUp());
+    return true;
+}
+
 // Hands a file to the user the programs run as (under root: nobody), keeping its mode.
 inline bool handToProgramUser(const QString &path)
 {

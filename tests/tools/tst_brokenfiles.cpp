@@ -214,6 +214,12 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, output);
 
+        const bool unprivileged = fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder;
+        if (unprivileged && runsAsRoot()
+            && !(othersCanReach(QStringLiteral(DESOSSA_REPORT_BIN)) && othersCanReach(QStringLiteral(TALQO_SQL_BIN))
+                 && othersCanReach(QStringLiteral(TALQO_MODULE_LIBRARY)) && othersCanReach(m_dir.path())))
+            QSKIP("root ignores file modes, and user nobody cannot reach the programs of this build or the "
+                  "temporary folder");
         QString database, settings;
         const QString problem = prepareCase(database, settings);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -225,7 +231,6 @@ private Q_SLOTS:
             return files;
         };
         const QStringList filesBefore = filesBeside();
-        bool unprivileged = false;
         qint64 fileSizeLimit = 0;
         std::unique_ptr<FileLockHolder> lock;
         sqlite3 *reader = nullptr; // a session of the test's own, keeping the files beside the database open
@@ -235,7 +240,6 @@ private Q_SLOTS:
         case Fault::ReadOnlyFile:
         case Fault::ReadOnlyFolder:
             QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-            unprivileged = true;
             break;
         case Fault::Locked:
             lock = std::make_unique<FileLockHolder>(QStringLiteral(FILELOCK_HELPER), database);
