@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ErroPictures.h"
 #include "Field.h"
+#include "FileFaults.h"
 #include "ModalDisplay.h"
 #include "Query.h"
 #include "SpeedButton.h"
@@ -221,6 +222,8 @@ void TF_Erro::messagePath(const QString &message) noexcept
         // action, which reconnects, and that is the user's to make.
         if (isLostConnection(message))
             shown = lostConnectionText(message);
+        else if (const QString fileFault = data::FileFaults::userText(message); !fileFault.isEmpty())
+            shown = fileFault; // the database file itself failed: it may not be able to answer
         else if (isServerCancel(message))
             shown = serverCancelText(message);
         else

@@ -21,8 +21,9 @@ namespace talqo::errors {
 // Translate receives every exception that escapes an event handler of the module's windows. A
 // message holding "CTB_ONLINE" is a failed online accounting posting: the server is asked to store
 // the posting's inconsistencies, they are listed (TF_ProcessarContabilizacaoInconsistencia) when
-// there are any, and the server's state is cleared. A lost connection and a statement the server
-// stopped are worded here (see isLostConnection, isServerCancel). Any other message is handed to
+// there are any, and the server's state is cleared. A lost connection, a statement the server
+// stopped and a fault of the embedded database file (data::FileFaults) are worded here (see
+// isLostConnection, isServerCancel). Any other message is handed to
 // the server's message function and its answer is shown here, the raw text kept for "Copiar
 // informações técnicas".
 //

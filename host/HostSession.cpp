@@ -47,7 +47,18 @@ HostSession::HostSession(const Options &options) : m_options(options)
         company->bind(QStringLiteral("EMPRESA"), engine::Value::fromInteger(companyCode));
         company->execute();
     };
-    setUp(*m_handle);
+    try {
+        setUp(*m_handle);
+    } catch (const engine::EngineError &error) {
+        const int code = error.code();
+        if (code != engine::ErrorCode::RoleNotGranted && code != engine::ErrorCode::InvalidRolePassword
+            && code != engine::ErrorCode::RoleNotFound)
+            throw;
+        // The role comes from the settings (or a password file): say where to put it right.
+        throw engine::EngineError(code, error.message()
+                                                + QStringLiteral("; check the role's name and password in the "
+                                                                 "module's settings ([role] Name, Password)"));
+    }
     m_handle->setSessionSetUp(setUp);
 }
 

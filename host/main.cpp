@@ -3,6 +3,7 @@
 // and opens its query window from the menu.
 
 #include "DatabaseChoice.h"
+#include "FileFaults.h"
 #include "HostSession.h"
 #include "HostSetup.h"
 #include "HostWindow.h"
@@ -150,8 +151,11 @@ int main(int argc, char *argv[])
     try {
         session = std::make_unique<host::HostSession>(options);
     } catch (const std::exception &error) {
+        // A fault of the file itself is worded for the user first; the raw text follows.
+        const QString raw = QString::fromUtf8(error.what());
+        const QString told = data::FileFaults::userText(raw);
         return fail(QStringLiteral("não foi possível abrir %1: %2")
-                            .arg(choice->description(), QString::fromUtf8(error.what())));
+                            .arg(choice->description(), told.isEmpty() ? raw : told + QLatin1Char('\n') + raw));
     }
 
     host::ModuleLibrary module;

@@ -4,7 +4,10 @@
 #include "FaultSwitch.h"
 #include "PgCatalog.h"
 #include "Session.h"
+#include "SqliteErrors.h"
 #include "Statement.h"
+
+#include <sqlite3.h>
 
 #include <mutex>
 
@@ -79,9 +82,27 @@ PgServerSession &DatabaseHandle::server()
     return *m_server;
 }
 
+namespace {
+
+// An embedded file deleted or replaced while open would still be read through its open handle:
+// searches would show a file that is no longer there (or no longer the one at its path) as if
+// nothing had happened. Every statement first checks that the file is still the one opened
+// (ORA-01116 otherwise); nothing on a server.
+void checkFileInPlace(const engine::Connection *connection)
+{
+    if (!connection)
+        return;
+    int moved = 0;
+    if (sqlite3_file_control(connection->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        throw *engine::SqliteErrors::fromFileFault(SQLITE_READONLY_DBMOVED, 0, connection->file(), QString());
+}
+
+} // namespace
+
 std::unique_ptr<engine::Statement> DatabaseHandle::prepare(const QString &oracleText)
 {
     reconnectIfLost();
+    checkFileInPlace(m_connection.get());
     auto statement = m_server ? m_server->prepare(oracleText) : m_connection->prepare(oracleText);
     // Tests plant failures here (FaultSwitch); off, it hands the statement back as it is.
     return FaultSwitch::pass(std::move(statement), *this);
@@ -90,6 +111,7 @@ std::unique_ptr<engine::Statement> DatabaseHandle::prepare(const QString &oracle
 void DatabaseHandle::execute(const QString &oracleText)
 {
     reconnectIfLost();
+    checkFileInPlace(m_connection.get());
     if (FaultSwitch::isArmed()) {
         prepare(oracleText)->execute();
         return;

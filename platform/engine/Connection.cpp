@@ -25,6 +25,9 @@
 
 namespace talqo::engine {
 
+static_assert(Connection::busyTimeoutMilliseconds == SqliteErrors::busyTimeoutSeconds * 1000,
+              "the busy error tells how long it waited");
+
 // What a connection keeps besides its handle and session: the catalog the compiler reads, the
 // translations of the statement texts used most recently, and the sequences' CURRVAL of this session.
 class ConnectionPrivate
@@ -169,8 +172,10 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     if (options.file.isEmpty())
         throw EngineError(ErrorCode::NotConnected, QStringLiteral("no database file given"));
     if (!options.create && !QFileInfo::exists(options.file))
-        throw EngineError(ErrorCode::NotConnected,
-                          QStringLiteral("database file not found: %1").arg(options.file));
+        throw EngineError(ErrorCode::CannotOpenFile,
+                          QStringLiteral("database file not found: %1 (check the path; talqo-demo-data "
+                                         "writes a demo database)")
+                                  .arg(options.file));
 
     std::unique_ptr<Connection> c(new Connection);
     c->m_file = options.file;
@@ -179,6 +184,9 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(options.file.toUtf8().constData(), &c->m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(c->m_db));
+        if (std::optional<EngineError> fault = SqliteErrors::fromFileFault(
+                    sqlite3_extended_errcode(c->m_db), sqlite3_system_errno(c->m_db), options.file, message))
+            throw *fault;
         throw EngineError(ErrorCode::NotConnected,
                           QStringLiteral("cannot open %1: %2").arg(options.file, message));
     }
@@ -190,11 +198,21 @@ std::unique_ptr<Connection> Connection::open(const Options &options)
 
     if (options.create) {
         EngineSchema::create(db);
-    } else if (!EngineSchema::isSuiteDatabase(db)) {
-        throw EngineError(ErrorCode::NotConnected,
-                          QStringLiteral("%1 is not a suite database").arg(options.file));
+    } else {
+        // The file's own faults first (locked past the busy timeout, damaged, not SQLite at all),
+        // each with its own error; only a readable database without the suite's tables is
+        // "not a suite database".
+        SqliteStmt::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (!EngineSchema::isSuiteDatabase(db))
+            throw EngineError(ErrorCode::NotASuiteDatabase,
+                              QStringLiteral("%1 is not a suite database (it holds no suite tables): open "
+                                             "the suite's database file instead")
+                                      .arg(options.file));
     }
-    SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // Write-ahead logging lets searches read while the line writes. A file this user cannot
+    // write keeps the journal it has: asking for WAL would write it, and reading needs nothing.
+    if (sqlite3_db_readonly(db, "main") != 1)
+        SqliteStmt::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     applyReadSettings(db);
     SqliteStmt::exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     SqliteStmt::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));

@@ -12,6 +12,20 @@
 
 namespace talqo::engine {
 
+namespace {
+
+// Whether a statement of the connection has started and not yet ended (its read transaction open).
+bool anyStatementRunning(sqlite3 *db)
+{
+    for (sqlite3_stmt *stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt)) {
+        if (sqlite3_stmt_busy(stmt))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 EngineStatement::EngineStatement(Connection &connection, std::shared_ptr<const StatementPlan> translation)
     : m_connection(connection), m_translation(std::move(translation))
 {
@@ -165,9 +179,34 @@ void EngineStatement::execute()
         stmt.reset();
         for (const auto &cache : m_caches)
             cache->clear(); // the data or the values bound may have changed since the last run
-        groupInMemory();
-        bindAll(stmt);
-        m_pendingRow = stmt.step();
+        if (m_translation->groupingSources.empty()) {
+            bindAll(stmt);
+            m_pendingRow = stmt.step();
+            return;
+        }
+        // The grouping sources run to their end before the query starts: outside a transaction
+        // each would read the file as it is at that moment, and another process's commit in
+        // between would give groups and rows of two different states. One read transaction from
+        // the first source to the query's first row keeps a single snapshot; once the query has
+        // started, its open cursor holds that snapshot until its last row (SQLite keeps the read
+        // transaction of a running statement after COMMIT). Inside a transaction, or while another
+        // statement of the connection runs (a server routine's query inside a statement), the
+        // connection's read transaction is already open and keeps the snapshot by itself.
+        sqlite3 *db = m_connection.handle();
+        const bool ownSnapshot = sqlite3_get_autocommit(db) != 0 && !anyStatementRunning(db);
+        if (ownSnapshot)
+            SqliteStmt::exec(db, QStringLiteral("BEGIN DEFERRED"));
+        try {
+            groupInMemory();
+            bindAll(stmt);
+            m_pendingRow = stmt.step();
+        } catch (...) {
+            if (ownSnapshot && !sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (ownSnapshot && !sqlite3_get_autocommit(db))
+            SqliteStmt::exec(db, QStringLiteral("COMMIT"));
         return;
     }
     // A block is atomic: a procedure that fails leaves nothing of what the statement changed.

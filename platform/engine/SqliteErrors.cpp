@@ -1,7 +1,13 @@
 #include "SqliteErrors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace talqo::engine {
 
@@ -83,9 +89,93 @@ EngineError SqliteErrors::fromMessage(const QString &message)
     return EngineError::internal({QStringLiteral("sqlite"), message});
 }
 
+std::optional<EngineError> SqliteErrors::fromFileFault(int extendedCode, int systemErrno, const QString &file,
+                                                      const QString &sqliteMessage)
+{
+    const QString where = file.isEmpty() ? QStringLiteral("the database file") : file;
+    const QString detail = sqliteMessage.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(sqliteMessage);
+    const bool noSpace = systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT;
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+        // Another process's lock; not a COMMIT refused while this connection's own statements run.
+        if (sqliteMessage.startsWith(QLatin1String("cannot commit")))
+            return std::nullopt;
+        return EngineError(ErrorCode::ResourceBusy,
+                           QStringLiteral("resource busy: %1 is locked by another process and stayed locked "
+                                          "for %2 seconds; try again when that process has finished%3")
+                                   .arg(where)
+                                   .arg(busyTimeoutSeconds)
+                                   .arg(detail));
+    case SQLITE_READONLY:
+        if (extendedCode == SQLITE_READONLY_DBMOVED)
+            return EngineError(ErrorCode::DatabaseFileGone,
+                               QStringLiteral("error in opening database file: %1 was moved or deleted while open; "
+                                              "put it back and open the database again%2")
+                                       .arg(where, detail));
+        return EngineError(ErrorCode::ReadOnlyDatabase,
+                           QStringLiteral("database open for read-only access: %1 or its folder cannot be written; "
+                                          "give the user write permission on both%2")
+                                   .arg(where, detail));
+    case SQLITE_FULL:
+        return EngineError(ErrorCode::NoSpace,
+                           QStringLiteral("unable to extend %1: no space left on its disk; free some space and "
+                                          "try again%2")
+                                   .arg(where, detail));
+    case SQLITE_IOERR:
+        if (noSpace)
+            return EngineError(ErrorCode::NoSpace,
+                               QStringLiteral("unable to extend %1: no space left on its disk or the file size "
+                                              "limit reached; free some space and try again%2")
+                                       .arg(where, detail));
+        return EngineError(ErrorCode::FileIoError,
+                           QStringLiteral("IO error on %1: check the disk and the file%2").arg(where, detail));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return EngineError(ErrorCode::DataBlockCorrupted,
+                           QStringLiteral("data block corrupted: %1 is damaged or is not a database; restore it "
+                                          "from a backup%2")
+                                   .arg(where, detail));
+    case SQLITE_CANTOPEN:
+        return EngineError(ErrorCode::CannotOpenFile,
+                           QStringLiteral("cannot open %1 or the files beside it (-wal, -shm); check that it "
+                                          "exists and that its folder can be read and written%2")
+                                   .arg(where, detail));
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Whether a write failed for want of room. SQLite reports a failed write without the system's
+// reason once another call has reset errno, so the room is looked at: a file-size limit on this
+// process, or less than a mebibyte left on the disk that holds the file.
+bool outOfRoom(const QString &file)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return true;
+    struct statvfs disk {};
+    if (file.isEmpty() || statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) != 0)
+        return false;
+    constexpr unsigned long long little = 1024 * 1024;
+    return (unsigned long long)disk.f_bavail * disk.f_frsize < little;
+}
+
+} // namespace
+
 EngineError SqliteErrors::last(sqlite3 *db)
 {
-    return fromMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const char *name = sqlite3_db_filename(db, "main");
+    const QString file = QString::fromUtf8(name ? name : "");
+    const int code = sqlite3_extended_errcode(db);
+    int systemErrno = sqlite3_system_errno(db);
+    if ((code & 0xff) == SQLITE_IOERR && systemErrno == 0 && outOfRoom(file))
+        systemErrno = ENOSPC;
+    if (std::optional<EngineError> fault = fromFileFault(code, systemErrno, file, message))
+        return *fault;
+    return fromMessage(message);
 }
 
 } // namespace talqo::engine

@@ -1,5 +1,6 @@
 #include "../database/SessionTestSupport.h"
 
+#include "BrokenDatabase.h"
 #include "Database.h"
 #include "DatabaseChoice.h"
 #include "EngineError.h"
@@ -8,6 +9,7 @@
 #include "HostSetup.h"
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
+#include "ModuleSettings.h"
 #include "Session.h"
 
 #include <QApplication>
@@ -395,6 +397,95 @@ private slots:
         QVERIFY2(!errors.contains("Segredo9"), qPrintable(errors));
         if (settings.isEmpty())
             QVERIFY(!QFile::exists(path)); // nothing written on the way out
+    }
+
+    // A database file broken from outside stops the host at start-up with what is wrong and
+    // what to do in the suite's language (and the raw error after it), status 1, the file as it
+    // was. The window never opens on it.
+    void brokenDatabaseFileIsTold_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("locked by another process")
+                << "locked"
+                << "O arquivo do banco de dados está bloqueado por outro programa. Aguarde o fim desse programa "
+                   "e tente novamente."
+                << "ORA-00054: resource busy";
+        QTest::newRow("overwritten with garbage")
+                << "garbage"
+                << "O arquivo do banco de dados está danificado ou não é um banco de dados. Restaure-o a partir de "
+                   "uma cópia de segurança."
+                << "ORA-01578: data block corrupted";
+        QTest::newRow("another program's database")
+                << "other"
+                << "O arquivo aberto não é o banco de dados da suíte (é de outro programa). Abra o arquivo do banco "
+                   "de dados da suíte."
+                << "ORA-01122";
+        QTest::newRow("a folder that cannot be written")
+                << "read-only folder"
+                << "O banco de dados está somente para leitura. Dê ao usuário permissão de gravação no arquivo e na "
+                   "pasta do banco de dados e repita a operação."
+                << "ORA-16000: database open for read-only access";
+    }
+    void brokenDatabaseFileIsTold()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
+        QFETCH(QString, raw);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::ExeOther));
+        if (fault == "read-only folder" && test::runsAsRoot()
+            && !(test::othersCanReach(TALQO_HOST_BINARY) && test::othersCanReach(TALQO_MODULE_LIBRARY)
+                 && test::othersCanReach(dir.path())))
+            QSKIP("root ignores file modes, and user nobody cannot reach the programs of this build or the "
+                  "temporary folder");
+        const QString database = dir.filePath("suite.db");
+        QVERIFY(test::copyDatabase(m_fixture->connection().handle(), m_fixture->file(), database));
+        const QString settings = dir.filePath("desossa.ini");
+        database::ModuleSettings::create(settings, database, "TESTE", "TALQO_USER",
+                                         suitedb::SuiteFixture::rolePassword());
+        std::unique_ptr<test::FileLockHolder> lock;
+        bool unprivileged = false;
+        if (fault == "locked") {
+            lock = std::make_unique<test::FileLockHolder>(FILELOCK_HELPER, database);
+            QVERIFY2(lock->isLocked(), qPrintable(lock->errors()));
+        } else if (fault == "garbage") {
+            QVERIFY(test::overwriteWithGarbage(database));
+        } else if (fault == "other") {
+            QVERIFY(test::writeOtherProgramsDatabase(database));
+        } else {
+            for (const QString &path : {database, settings})
+                QVERIFY(test::handToProgramUser(path));
+            QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                              | QFile::ExeOther));
+            unprivileged = true;
+        }
+        const test::FileState before = test::FileState::of(database);
+
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TALQO_DESOSSA_SETTINGS", settings);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("XDG_RUNTIME_DIR");
+        host.setProcessEnvironment(environment);
+        test::limitChild(host, unprivileged, 0);
+        host.start(TALQO_HOST_BINARY, {"--db", database, "--user", "TESTE", "--module", TALQO_MODULE_LIBRARY});
+        const bool ended = host.waitForFinished(60000);
+        if (!ended)
+            host.kill();
+        lock.reset();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(ended, "the host opened its window on the broken file");
+        const QString errors = QString::fromUtf8(host.readAllStandardError());
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY2(errors.startsWith("talqo-host: não foi possível abrir " + database + ": " + told), qPrintable(errors));
+        QVERIFY2(errors.contains(raw), qPrintable(errors));
+        QVERIFY(!errors.contains(suitedb::SuiteFixture::rolePassword()));
+        QVERIFY(test::FileState::of(database) == before);
     }
 
     void missingLibraryIsTold()

@@ -36,7 +36,9 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -458,7 +460,21 @@ int run(QApplication &app, const ReportOptions &options)
                 written << QFileInfo(options.csvFile).absoluteFilePath();
             }
             writeCsv(*screen, file, ordens ? deboning::itensProduzidosColumnNames() : QStringList());
-            file.flush();
+            // A full disk (or a file-size limit) fails a write: no silent, cut CSV.
+            if (!file.flush() || file.error() != QFileDevice::NoError) {
+                // The system's reason (a full disk, a file too large), not the file's translated text.
+                const int systemError = errno;
+                const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
+                                                        : file.errorString();
+                file.close();
+                if (options.csvFile != QLatin1String("-"))
+                    QFile::remove(options.csvFile);
+                throw Failure {2, QStringLiteral("cannot write %1: %2")
+                                          .arg(options.csvFile == QLatin1String("-") ? QStringLiteral("standard output")
+                                                                                      : options.csvFile,
+                                               reason)
+                                          + QStringLiteral("; free some space on its disk or write it elsewhere")};
+            }
             driver.checkMessages();
         }
         window->close();
