@@ -1,4 +1,6 @@
+#include "EngineError.h"
 #include "ReportFixture.h"
+#include "WorkProgress.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -347,6 +349,63 @@ private Q_SLOTS:
         generator.start();
         generator.generateAll();
         QCOMPARE(generator.page(3).texts(), first);
+    }
+
+    // Long work: the rows placed are reported before each page, and a cancel stops the generation
+    // there with ORA-01013; the generator keeps its pages and goes on from there as if nothing had
+    // happened.
+    void cancelStopsBeforeAPageAndGenerationGoesOn_data()
+    {
+        QTest::addColumn<int>("cancelAtCall");
+        QTest::addColumn<int>("pagesMade");
+        QTest::newRow("before the first page") << 1 << 0;
+        QTest::newRow("before the third page") << 3 << 2;
+        QTest::newRow("before the last page") << 4 << 3;
+    }
+    void cancelStopsBeforeAPageAndGenerationGoesOn()
+    {
+        QFETCH(int, cancelAtCall);
+        QFETCH(int, pagesMade);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        const QStringList whole = fixture.pages();
+        QCOMPARE(whole.size(), 4);
+
+        talqo::data::WorkProgress progress;
+        QList<qint64> reported;
+        progress.setProgressHandler([&](qint64 done) {
+            reported << done;
+            if (reported.size() == cancelAtCall)
+                progress.cancel();
+        });
+        ReportGenerator generator(fixture.report);
+        generator.setWorkProgress(&progress);
+        try {
+            generator.generateAll();
+            QFAIL("the generation was not cancelled");
+        } catch (const talqo::engine::EngineError &error) {
+            QCOMPARE(error.code(), talqo::engine::ErrorCode::UserRequestedCancel);
+        }
+        QCOMPARE(reported, (QList<qint64> {0, 12, 24, 36}).first(cancelAtCall));
+        QCOMPARE(generator.pageCount(), pagesMade);
+        QVERIFY(!generator.isFinished());
+        QVERIFY(!generator.hasFailed());
+
+        progress.clearCancel();
+        generator.generateAll();
+        QVERIFY(generator.isFinished());
+        QVERIFY(!generator.hasFailed());
+        QCOMPARE(reported, (QList<qint64> {0, 12, 24, 36}).first(cancelAtCall)
+                                   + (QList<qint64> {0, 12, 24, 36}).mid(cancelAtCall - 1));
+        QStringList texts;
+        for (const auto &page : generator.pages())
+            texts << page.texts().join(QLatin1Char('|'));
+        QCOMPARE(texts, whole);
     }
 
     void handlerFailureEndsGeneration()
