@@ -210,12 +210,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("existedBefore");
         QTest::addColumn<QString>("panel");
-        const QString report = QStringLiteral("Gerando o relatório... 0 de 3 linhas, 0 páginas, 00:00");
+        const QString report = QStringLiteral("Gerando o relatório... 0 de 2 linhas, 0 páginas, 00:00");
         QTest::newRow("preview") << "preview" << false << report;
         QTest::newRow("pdf") << "pdf" << false << report;
         QTest::newRow("pdf over an older file") << "pdf" << true << report;
         QTest::newRow("workbook over an older file")
-                << "xlsx" << true << QStringLiteral("Exportando... 0 de 3 linhas, 00:00");
+                << "xlsx" << true << QStringLiteral("Exportando... 0 de 2 linhas, 00:00");
     }
     void cancelledPrintOrExportLeavesTheWindowAsItWas()
     {
@@ -226,6 +226,7 @@ private Q_SLOTS:
         window.search();
         auto *w = window.w;
         const int rows = w->Q_Entrada->recordCount();
+        QCOMPARE(rows, 2); // what the panel counts
         const QString file = window.dir.filePath(action == "xlsx" ? "entrada.xlsx" : "entrada.pdf");
         if (existedBefore) {
             QFile old(file);
