@@ -216,8 +216,9 @@ void ReportViewer::lastPage()
 {
     if (!m_generator)
         return;
-    if (!m_generator->isFinished())
-        runLong([this] { m_generator->generateAll(); });
+    // Cancelled (or failed), the viewer stays on its page.
+    if (!m_generator->isFinished() && !runLong([this] { m_generator->generateAll(); }))
+        return;
     gotoPage(m_generator->pageCount());
 }
 
@@ -225,8 +226,9 @@ void ReportViewer::gotoPage(int page)
 {
     if (!m_generator || !m_generator->isStarted())
         return;
-    if (page > m_generator->pageCount() && !m_generator->isFinished())
-        runLong([&] { m_generator->generateUntil(page); });
+    if (page > m_generator->pageCount() && !m_generator->isFinished()
+        && !runLong([&] { m_generator->generateUntil(page); }))
+        return;
     const int count = m_generator->pageCount();
     if (count == 0)
         return;

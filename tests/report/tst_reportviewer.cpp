@@ -89,15 +89,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("withEsc");
-        QTest::newRow("last page, Cancelar") << "last" << false;
-        QTest::newRow("last page, Esc") << "last" << true;
-        QTest::newRow("page 3") << "goto3" << false;
-        QTest::newRow("print") << "print" << false;
+        QTest::addColumn<int>("atShow");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("pagesMade");
+        const QString first = QStringLiteral("Gerando o relatório... 12 de 30 linhas, 1 página, ");
+        QTest::newRow("last page, Cancelar") << "last" << false << 1 << first << 1;
+        QTest::newRow("last page, Esc") << "last" << true << 1 << first << 1;
+        QTest::newRow("last page, cancelled before the third page")
+                << "last" << false << 2
+                << QStringLiteral("Gerando o relatório... 24 de 30 linhas, 2 páginas, ") << 2;
+        QTest::newRow("page 3") << "goto3" << false << 1 << first << 1;
+        QTest::newRow("print") << "print" << false << 1 << first << 1;
     }
     void cancelledLongWorkLeavesTheViewerAsItWas()
     {
         QFETCH(QString, action);
         QFETCH(bool, withEsc);
+        QFETCH(int, atShow);
+        QFETCH(QString, panel);
+        QFETCH(int, pagesMade);
         ViewerFixture fixture;
         ReportViewer &viewer = fixture.viewer;
         viewer.show();
@@ -106,8 +116,9 @@ private Q_SLOTS:
 
         ImmediateLongWork immediate;
         ModalHandler<QPrintDialog> dialog([](QPrintDialog &) { });
-        PanelCanceller canceller(&viewer, withEsc ? PanelCanceller::By::Escape
-                                                  : PanelCanceller::By::Button);
+        PanelCanceller canceller(&viewer,
+                                 withEsc ? PanelCanceller::By::Escape : PanelCanceller::By::Button,
+                                 atShow);
         if (action == "last")
             viewer.lastPage();
         else if (action == "print")
@@ -115,14 +126,13 @@ private Q_SLOTS:
         else
             viewer.gotoPage(3);
         QVERIFY(canceller.cancelled());
-        QVERIFY2(canceller.text().startsWith(
-                         QStringLiteral("Gerando o relatório... 12 de 30 linhas, 1 página, ")),
-                 qPrintable(canceller.text()));
+        QVERIFY2(canceller.text().startsWith(panel), qPrintable(canceller.text()));
         QVERIFY(!dialog.handled());
         QCOMPARE(viewer.currentPage(), 1);
-        QCOMPARE(viewer.pageCount(), 1);
+        QCOMPARE(viewer.pageCount(), pagesMade);
         QVERIFY(viewer.isGenerating());
-        QCOMPARE(viewer.statusText(), QString("Page 1 of 1+ (generating: row 12 of 30)"));
+        QCOMPARE(viewer.statusText(),
+                 QStringLiteral("Page 1 of %1+ (generating: row %2 of 30)").arg(pagesMade).arg(12 * pagesMade));
         QVERIFY(!LongWork::isRunning());
 
         viewer.lastPage();

@@ -18,22 +18,23 @@ struct ImmediateLongWork
     ImmediateLongWork &operator=(const ImmediateLongWork &) = delete;
 };
 
-// Cancels the long work running over `window` the first time its panel shows (which, with
-// ImmediateLongWork, is at the work's first progress call): with the panel's "Cancelar" button or
-// with Esc. Keeps the text the panel showed then. Create it before the action.
+// Cancels the long work running over `window` the `atShow`-th time it finds its panel shown (with
+// ImmediateLongWork the panel shows at the work's first progress call, and each later call runs
+// the event loop once): with the panel's "Cancelar" button or with Esc. Keeps the text the panel
+// showed then. Create it before the action.
 class PanelCanceller
 {
 public:
     enum class By { Button, Escape };
 
-    explicit PanelCanceller(QWidget *window, By by = By::Button) : m_window(window)
+    explicit PanelCanceller(QWidget *window, By by = By::Button, int atShow = 1) : m_window(window)
     {
         m_poll.setInterval(0);
-        QObject::connect(&m_poll, &QTimer::timeout, [this, by] {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, by, atShow] {
             if (m_cancelled || !m_window)
                 return;
             auto *panel = m_window->findChild<QWidget *>(QStringLiteral("longWorkPanel"));
-            if (!panel || !panel->isVisible())
+            if (!panel || !panel->isVisible() || ++m_shows < atShow)
                 return;
             m_cancelled = true;
             if (auto *text = panel->findChild<QLabel *>(QStringLiteral("longWorkText")))
@@ -54,5 +55,6 @@ private:
     QPointer<QWidget> m_window;
     QTimer m_poll;
     bool m_cancelled = false;
+    int m_shows = 0;
     QString m_text;
 };
