@@ -1,5 +1,6 @@
 #include "EngineError.h"
 #include "ReportFixture.h"
+#include "ReportWork.h"
 #include "WorkProgress.h"
 
 #include <QTest>
@@ -406,6 +407,45 @@ private Q_SLOTS:
         for (const auto &page : generator.pages())
             texts << page.texts().join(QLatin1Char('|'));
         QCOMPARE(texts, whole);
+    }
+
+    // The long work's panel: rows placed and pages while the report is laid out, then the page
+    // being written of all.
+    void progressText_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not started")
+                << 0 << qint64(0) << qint64(0)
+                << "Gerando o relatório... 0 de 40 linhas, 0 páginas, 00:00";
+        QTest::newRow("one page") << 1 << qint64(12) << qint64(1500)
+                                  << "Gerando o relatório... 12 de 40 linhas, 1 página, 00:01";
+        QTest::newRow("three pages") << 3 << qint64(36) << qint64(61000)
+                                     << "Gerando o relatório... 36 de 40 linhas, 3 páginas, 01:01";
+        QTest::newRow("laid out, writing") << -1 << qint64(2) << qint64(5000)
+                                           << "Gravando o relatório... página 2 de 4, 00:05";
+    }
+    void progressText()
+    {
+        QFETCH(int, pages);
+        QFETCH(qint64, done);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        ReportGenerator generator(fixture.report);
+        if (pages < 0)
+            generator.generateAll();
+        else
+            generator.generateUntil(pages);
+        QCOMPARE(ReportWork::progressText(generator, done, elapsedMs), text);
     }
 
     void handlerFailureEndsGeneration()
