@@ -13,6 +13,7 @@
 #include "ReportReimpressao.h"
 #include "ReportRendimento.h"
 #include "ReportReprocesso.h"
+#include "ReportWork.h"
 #include "SessionQueries.h"
 #include "SpeedButton.h"
 #include "TabDefinition.h"
@@ -82,7 +83,12 @@ void TF_ConsultaEntradaProducaoDesossa::imprimePdf(const QString &fileName)
 {
     report::ReportGenerator generator(activeReport());
     report::ReportPdfWriter writer;
-    if (!writer.write(generator, fileName))
+    bool written = false;
+    // Cancelled (Esc, "Cancelar", the program's interrupt): no file, and nothing to say.
+    if (report::ReportWork::run(this, generator, [&] { written = writer.write(generator, fileName); })
+        == ui::LongWork::Outcome::Cancelled)
+        return;
+    if (!written)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                          .arg(fileName, writer.errorString())
                                          .toStdString());
@@ -93,7 +99,9 @@ void TF_ConsultaEntradaProducaoDesossa::imprimeArquivo(const QString &fileName)
     report::Report &report = activeReport();
     report::ReportGenerator generator(report);
     try {
-        report::ReportArchive::write(fileName, report.name(), generator);
+        report::ReportWork::run(this, generator, [&] {
+            report::ReportArchive::write(fileName, report.name(), generator);
+        });
     } catch (const report::ReportArchiveError &error) {
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2")
                                          .arg(fileName, error.reason())

@@ -115,6 +115,14 @@ void TF_Preview::Execute(report::Report &report)
 {
     m_failure = nullptr;
     ppViewer1->setReport(&report);
+    // The first page is made before the window opens, as long work over the window the preview
+    // opens from: cancelled, nothing opens and that window stays as it was.
+    QWidget *caller = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!ppViewer1->prepare(caller)) {
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        return;
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::Application::showModal(this);
     if (m_failure)

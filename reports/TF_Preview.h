@@ -31,9 +31,9 @@ namespace talqo::reports {
 // page, with paging buttons, a page field, a zoom choice, printing through the print dialog, a
 // context menu with shortcuts and a status strip.
 //
-// Execute attaches the report and shows the window modally; the first focus of the page field
-// (which the window gives it as it opens) generates the report: the first page at once, the rest
-// while the user reads. A failure while generating closes the window and Execute rethrows it, so
+// Execute attaches the report, makes its first page (long work over the caller's window: a cancel
+// opens nothing) and shows the window modally; the first focus of the page field (which the
+// window gives it as it opens) shows that page, and the rest is generated while the user reads. A failure while generating closes the window and Execute rethrows it, so
 // the caller's handling ends the print; the caller owns and releases the window either way.
 class TF_Preview : public QWidget
 {

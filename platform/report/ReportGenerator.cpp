@@ -5,6 +5,7 @@
 #include "FormatFloat.h"
 #include "Query.h"
 #include "Report.h"
+#include "WorkProgress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,6 +111,9 @@ bool ReportGenerator::generateNextPage()
         start();
     if (m_finished)
         return false;
+    // Between two pages the walk can stop and go on later as if nothing had happened.
+    if (m_work)
+        m_work->step(m_nextRow);
     try {
         fillPage();
         while (m_pending.empty() && produce()) { }

@@ -12,7 +12,8 @@
 
 namespace talqo::data {
 class Field;
-}
+class WorkProgress;
+} // namespace talqo::data
 
 namespace talqo::report {
 
@@ -73,6 +74,13 @@ public:
     int rowsRead() const { return m_nextRow; }
     int rowCount() const;
 
+    // Long work (not owned; null for none): before each page the generator reports the rows
+    // placed so far, and a cancel asked through it stops the generation there (ORA-01013 from
+    // generateNextPage). A cancelled generation is neither finished nor failed: it goes on from
+    // that page when asked again. The writers of the pages report each page they write.
+    void setWorkProgress(data::WorkProgress *progress) { m_work = progress; }
+    data::WorkProgress *workProgress() const { return m_work; }
+
 private:
     struct Instance
     {
@@ -101,6 +109,7 @@ private:
     void addRowToSums(int row);
 
     Report &m_report;
+    data::WorkProgress *m_work = nullptr;
     bool m_started = false;
     bool m_finished = false;
     bool m_failed = false;

@@ -3,6 +3,7 @@
 #include "PdfDocument.h"
 #include "PdfPageContent.h"
 #include "ReportGenerator.h"
+#include "WorkProgress.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -23,6 +24,18 @@ QPageLayout layoutOf(const ReportPage &page)
                        size.width() > size.height() ? QPageLayout::Landscape
                                                     : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Millimeter);
+}
+
+// Makes page `index` when the generator has not made it yet; false when the report has no such
+// page. A page made before is reported to the long work as written (the generator reports the
+// pages it makes), and a cancel stops the writing there.
+bool nextPage(ReportGenerator &generator, int index)
+{
+    if (index >= generator.pageCount())
+        return generator.generateNextPage();
+    if (data::WorkProgress *progress = generator.workProgress())
+        progress->step(index);
+    return true;
 }
 
 } // namespace
@@ -58,7 +71,7 @@ ReportPdfWriter::Outcome ReportPdfWriter::writeStandard(ReportGenerator &generat
     pdf.setCreator(Creator);
     PdfPageContent content;
     for (int index = 0;; ++index) {
-        if (index >= generator.pageCount() && !generator.generateNextPage())
+        if (!nextPage(generator, index))
             break;
         const ReportPage &page = generator.page(index);
         if (!content.build(page))
@@ -97,7 +110,7 @@ bool ReportPdfWriter::writeWithQt(ReportGenerator &generator, const QString &fil
         QPainter painter(&writer);
         const double pixelsPerMm = Resolution / 25.4;
         for (int index = 0;; ++index) {
-            if (index >= generator.pageCount() && !generator.generateNextPage())
+            if (!nextPage(generator, index))
                 break;
             if (index > 0) {
                 writer.setPageLayout(layoutOf(generator.page(index)));

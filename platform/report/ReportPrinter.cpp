@@ -2,6 +2,7 @@
 
 #include "ReportGenerator.h"
 #include "ReportPdfWriter.h"
+#include "ReportWork.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,17 +81,27 @@ void ReportPrinter::setUpDialog(QPrintDialog &dialog, const ReportGenerator &gen
 
 ReportPrinter::Outcome ReportPrinter::printWithDialog(ReportGenerator &generator, QWidget *parent)
 {
-    generator.generateAll();
+    Outcome outcome;
+    // Laying out the pages and printing them are long work over the window: a cancel of either
+    // prints nothing (a file is written beside its name and dropped).
+    QWidget *window = parent ? parent->window() : nullptr;
+    if (!generator.isFinished()
+        && ReportWork::run(window, generator, [&] { generator.generateAll(); })
+                   == ui::LongWork::Outcome::Cancelled)
+        return outcome;
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, generator);
     QPrintDialog dialog(&printer, parent);
     setUpDialog(dialog, generator);
-    Outcome outcome;
     if (dialog.exec() != QDialog::Accepted)
         return outcome;
     outcome.toFile = !printer.outputFileName().isEmpty();
     outcome.destination = outcome.toFile ? printer.outputFileName() : printer.printerName();
-    outcome.status = print(generator, printer, &outcome.reason) ? Outcome::Printed : Outcome::Failed;
+    bool printed = false;
+    if (ReportWork::run(window, generator, [&] { printed = print(generator, printer, &outcome.reason); })
+        == ui::LongWork::Outcome::Cancelled)
+        return outcome;
+    outcome.status = printed ? Outcome::Printed : Outcome::Failed;
     return outcome;
 }
 

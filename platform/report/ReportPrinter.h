@@ -28,7 +28,9 @@ public:
         bool printed() const { return status == Printed; }
     };
 
-    // Shows the print dialog over `parent` and prints to what the user chose.
+    // Shows the print dialog over `parent` and prints to what the user chose. Laying out the
+    // pages before the dialog and printing them after it are long work over the parent's window
+    // (ReportWork): cancelled, nothing is printed and the outcome is Cancelled.
     static Outcome printWithDialog(ReportGenerator &generator, QWidget *parent = nullptr);
     // Prints to a printer whose page range and copies are already set; false when the printer
     // could not start or finish (for instance an output file that cannot be written), with the

@@ -3,11 +3,13 @@
 #include "Report.h"
 #include "ReportGenerator.h"
 #include "ReportPrinter.h"
+#include "ReportWork.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtDebug>
+#include <utility>
 
 namespace talqo::report {
 
@@ -51,6 +53,7 @@ ReportViewer::~ReportViewer() = default;
 void ReportViewer::setReport(Report *report)
 {
     m_timer.stop();
+    m_prepared = false;
     m_report = report;
     m_generator = report ? std::make_unique<ReportGenerator>(*report) : nullptr;
     m_page = 0;
@@ -98,12 +101,56 @@ bool ReportViewer::guarded(const std::function<void()> &step)
     }
 }
 
+bool ReportViewer::prepare(QWidget *window)
+{
+    if (!m_generator)
+        return true;
+    m_timer.stop();
+    m_prepared = false;
+    bool cancelled = false;
+    const bool ok = guarded([&] {
+        cancelled = ReportWork::run(window, *m_generator, [this] {
+                        m_generator->start();
+                        m_generator->generateNextPage();
+                    }) == ui::LongWork::Outcome::Cancelled;
+    });
+    if (!ok || cancelled)
+        return false;
+    m_prepared = true;
+    return true;
+}
+
+bool ReportViewer::runLong(const std::function<void()> &step)
+{
+    // The background slices wait: the long work processes events, and a slice would generate
+    // under it.
+    const bool background = m_timer.isActive();
+    m_timer.stop();
+    bool cancelled = false;
+    const bool ok = guarded([&] {
+        cancelled = ReportWork::run(window(), *m_generator, step) == ui::LongWork::Outcome::Cancelled;
+    });
+    if (ok && background && !m_generator->isFinished())
+        m_timer.start();
+    updateStatus();
+    return ok && !cancelled;
+}
+
 void ReportViewer::generate()
 {
     if (!m_generator)
         return;
     m_timer.stop();
     m_page = 0;
+    if (std::exchange(m_prepared, false) && m_generator->isStarted() && !m_generator->hasFailed()) {
+        // The first page was made by prepare(): shown now, the rest in the background.
+        if (m_generator->pageCount() > 0)
+            showPage(1);
+        if (!m_generator->isFinished())
+            m_timer.start();
+        updateStatus();
+        return;
+    }
     const bool ok = guarded([this] {
         m_generator->start();
         m_generator->generateNextPage();
@@ -137,15 +184,15 @@ ReportPrinter::Outcome ReportViewer::print()
     ReportPrinter::Outcome printed;
     if (!m_generator)
         return printed;
-    guarded([&] {
+    const bool generated = runLong([this] {
         if (!m_generator->isStarted())
             m_generator->start();
         m_generator->generateAll();
     });
+    if (!generated || m_generator->hasFailed())
+        return printed;
     m_timer.stop();
     updateStatus();
-    if (m_generator->hasFailed())
-        return printed;
     guarded([&] { printed = ReportPrinter::printWithDialog(*m_generator, this); });
     return printed;
 }
@@ -169,7 +216,9 @@ void ReportViewer::lastPage()
 {
     if (!m_generator)
         return;
-    guarded([this] { m_generator->generateAll(); });
+    // Cancelled (or failed), the viewer stays on its page.
+    if (!m_generator->isFinished() && !runLong([this] { m_generator->generateAll(); }))
+        return;
     gotoPage(m_generator->pageCount());
 }
 
@@ -177,8 +226,9 @@ void ReportViewer::gotoPage(int page)
 {
     if (!m_generator || !m_generator->isStarted())
         return;
-    if (page > m_generator->pageCount())
-        guarded([&] { m_generator->generateUntil(page); });
+    if (page > m_generator->pageCount() && !m_generator->isFinished()
+        && !runLong([&] { m_generator->generateUntil(page); }))
+        return;
     const int count = m_generator->pageCount();
     if (count == 0)
         return;

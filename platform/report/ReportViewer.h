@@ -56,7 +56,15 @@ public:
     void showPages(Report *report, std::vector<ReportPage> pages);
 
     // Generates the report from the start: the first page now, the rest in the background.
+    // Asking for pages not made yet (the last page, a page far on, printing) makes them as long
+    // work over the viewer's window (ReportWork): with progress after half a second and a cancel
+    // that leaves the viewer as it was, the background generation going on from where it was.
     void generate();
+    // The first page made before the viewer shows, as long work over `window` (the window the
+    // preview opens from): false when it was cancelled or failed (the failure went to the error
+    // handler), and nothing should open. The next generate() shows that page instead of starting
+    // over.
+    bool prepare(QWidget *window);
     bool isGenerating() const { return m_timer.isActive(); }
     // The print dialog over the whole report: printed, cancelled (also when the report could not
     // be generated: that failure went to the error handler) or failed.
@@ -97,6 +105,8 @@ protected:
 
 private:
     void generateSlice();
+    // Runs a step as long work; false when it was cancelled or failed.
+    bool runLong(const std::function<void()> &step);
     // Runs a step of generation; false when it failed (the handler has the error).
     bool guarded(const std::function<void()> &step);
     void showPage(int page);
@@ -107,6 +117,7 @@ private:
     Report *m_report = nullptr;
     std::unique_ptr<ReportGenerator> m_generator;
     QTimer m_timer;
+    bool m_prepared = false; // prepare() made the first page, which generate() shows
     int m_page = 0;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     int m_zoomPercentage = 100;

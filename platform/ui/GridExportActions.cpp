@@ -4,6 +4,7 @@
 #include "DataGridView.h"
 #include "GridTreeView.h"
 #include "HourglassCursor.h"
+#include "LongWork.h"
 
 #include <QAction>
 #include <QDir>
@@ -111,21 +112,32 @@ void GridExportActions::exportCsv()
 
 void GridExportActions::writeXlsx(const QString &path) const
 {
-    const Request request = m_describe ? m_describe() : Request();
-    const HourglassCursor busy;
-    try {
-        GridExporter(*m_grid, request.options).writeXlsx(path);
-    } catch (const GridExportError &error) {
-        fail(error);
-    }
+    write([&path](const GridExporter &exporter) { exporter.writeXlsx(path); });
 }
 
 void GridExportActions::writeCsv(const QString &path) const
 {
-    const Request request = m_describe ? m_describe() : Request();
+    write([&path](const GridExporter &exporter) { exporter.writeCsv(path); });
+}
+
+void GridExportActions::write(const std::function<void(const GridExporter &)> &writeFile) const
+{
+    Request request = m_describe ? m_describe() : Request();
     const HourglassCursor busy;
+    qint64 lines = 0;
     try {
-        GridExporter(*m_grid, request.options).writeCsv(path);
+        // Long work over the grid's window: progress, and a cancel that leaves no file.
+        LongWork::run(
+                m_grid->window(),
+                [&](data::WorkProgress &progress) {
+                    request.options.progress = &progress;
+                    const GridExporter exporter(*m_grid, request.options);
+                    lines = exporter.lineCount();
+                    writeFile(exporter);
+                },
+                [&lines](qint64 done, qint64 elapsedMs) {
+                    return GridExporter::progressText(done, lines, elapsedMs);
+                });
     } catch (const GridExportError &error) {
         fail(error);
     }

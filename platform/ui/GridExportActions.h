@@ -63,7 +63,9 @@ public:
     // Ask for the file and write it; nothing happens when the user cancels. Throw on failure.
     void exportXlsx();
     void exportCsv();
-    // Write to a file chosen already; throw on failure with the caller's wording.
+    // Write to a file chosen already; throw on failure with the caller's wording. Long work
+    // (LongWork) over the grid's window: after half a second the lines written and the time
+    // show, and Esc or "Cancelar" stops it silently with no file written (an older one kept).
     void writeXlsx(const QString &path) const;
     void writeCsv(const QString &path) const;
 
@@ -72,6 +74,7 @@ public:
 
 private:
     QString chooseFile(const QString &suffix, const QString &filter) const;
+    void write(const std::function<void(const GridExporter &)> &writeFile) const;
     [[noreturn]] void fail(const GridExportError &error) const;
 
     QPointer<DataGridView> m_grid;

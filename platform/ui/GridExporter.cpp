@@ -2,9 +2,11 @@
 
 #include "DateTime.h"
 #include "GridExportPlan.h"
+#include "LongWork.h"
 #include "Query.h"
 #include "XlsxSheetWriter.h"
 #include "Variant.h"
+#include "WorkProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,8 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -113,6 +117,28 @@ QString csvCaption(const GridExportPlan &plan, const GridExportPlan::Column &col
     return band.isEmpty() ? column.caption : band + u' ' + column.caption;
 }
 
+// Lines between two progress reports (a power of two).
+constexpr qint64 ProgressLines = 512;
+
+// Closes (writes and frees) a workbook. The library zips the sheet as it closes, a good part of
+// the export, and says nothing meanwhile: under long work it closes on a thread of its own while
+// this one keeps reporting `lines` (which keeps the window painted).
+lxw_error closeWorkbook(lxw_workbook *workbook, data::WorkProgress *progress, qint64 lines)
+{
+    if (!progress)
+        return workbook_close(workbook);
+    auto closing = std::async(std::launch::async, [workbook] { return workbook_close(workbook); });
+    while (closing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        try {
+            progress->report(lines);
+        } catch (...) {
+            closing.wait();
+            throw;
+        }
+    }
+    return closing.get();
+}
+
 } // namespace
 
 GridExportError::GridExportError(Kind kind, const QString &path, const QString &reason, qint64 rows)
@@ -155,6 +181,21 @@ int GridExporter::headingRows() const
     return rows > 0 ? rows + 1 : 0; // a blank row under the heading
 }
 
+qint64 GridExporter::lineCount() const
+{
+    return qint64(m_plan->lines().size());
+}
+
+QString GridExporter::progressText(qint64 done, qint64 total, qint64 elapsedMs)
+{
+    if (done >= total)
+        return QStringLiteral("Exportando... compactando o arquivo, %1")
+                .arg(LongWork::elapsedText(elapsedMs));
+    return QStringLiteral("Exportando... %1 de %2 linhas, %3")
+            .arg(LongWork::countText(done), LongWork::countText(total),
+                 LongWork::elapsedText(elapsedMs));
+}
+
 qint64 GridExporter::sheetRows() const
 {
     const bool bandRow = !m_plan->bands().isEmpty();
@@ -191,7 +232,11 @@ void GridExporter::writeCsv(QIODevice &out, const data::FormatSettings &settings
         appendCsvField(line, csvCaption(*m_plan, columns.at(c)), separator);
     }
     endLine();
+    data::WorkProgress *progress = m_options.progress;
+    qint64 done = 0;
     for (const GridExportPlan::Line &entry : m_plan->lines()) {
+        if (progress && (done++ & (ProgressLines - 1)) == 0)
+            progress->step(done - 1);
         if (entry.kind != GridExportPlan::Line::Data)
             continue;
         for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -235,10 +280,12 @@ void GridExporter::writeWorkbook(const QString &fileName) const
     try {
         XlsxSheetWriter::write(workbook, *m_plan, m_options, headingRows(), fileName);
     } catch (...) {
-        workbook_close(workbook); // frees it; the caller removes the partial file
+        closeWorkbook(workbook, m_options.progress, 0); // frees it; the caller removes the file
         throw;
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = closeWorkbook(workbook, m_options.progress, lineCount());
+    if (closed == LXW_NO_ERROR && m_options.progress && m_options.progress->isCancelRequested())
+        data::WorkProgress::throwCancelled(); // asked while it closed: the caller removes the file
     if (closed != LXW_NO_ERROR)
         throw GridExportError(GridExportError::Kind::CannotWrite, fileName,
                               QString::fromUtf8(lxw_strerror(closed)));

@@ -8,6 +8,10 @@
 
 class QIODevice;
 
+namespace talqo::data {
+class WorkProgress;
+}
+
 namespace talqo::ui {
 
 class DataGridView;
@@ -45,6 +49,11 @@ struct GridExportOptions
     // Workbooks: rows go to disk as they are written instead of staying in memory (texts are then
     // stored in their cells rather than in the shared table).
     bool constantMemory = true;
+    // Long work (not owned; null for none): the lines written so far are reported every few
+    // hundred lines, and a cancel asked through it stops the export there (ORA-01013) with
+    // nothing written. The workbook's closing (the zip) runs on a thread of its own meanwhile,
+    // reporting all lines written; a cancel asked during it is honoured once it is done.
+    data::WorkProgress *progress = nullptr;
 };
 
 // Writes a grid's rows, all of them, in the grid's order, as a workbook or as CSV. A file is
@@ -82,6 +91,12 @@ public:
                   const data::FormatSettings &settings = data::FormatSettings::current()) const;
     void writeCsv(QIODevice &out,
                   const data::FormatSettings &settings = data::FormatSettings::current()) const;
+
+    // The lines an export writes: what the long work's figures count up to.
+    qint64 lineCount() const;
+    // "Exportando... 12.345 de 369.221 linhas, 00:03", then "Exportando... compactando o
+    // arquivo, 00:05" while a workbook closes.
+    static QString progressText(qint64 done, qint64 total, qint64 elapsedMs);
 
     // A text as a spreadsheet must read it: behind an apostrophe when it starts as a formula.
     static QString guardedText(const QString &text);

@@ -5,6 +5,7 @@
 #include "DatabaseHandle.h"
 #include "EngineError.h"
 #include "FormatFloat.h"
+#include "WorkProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,9 +53,43 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// A database handle as the channel of long work: its statements report the rows read and stop
+// through its cancel (the engine's interrupt, the server's cancel request).
+class HandleChannel : public data::WorkChannel
+{
+public:
+    explicit HandleChannel(data::DatabaseHandle &handle) : m_handle(handle) { }
+    void setProgressHandler(ProgressHandler handler) override
+    {
+        m_handle.setProgressHandler(std::move(handler));
+    }
+    void cancel() override { m_handle.cancel(); }
+    bool isCancelRequested() const override { return m_handle.isCancelRequested(); }
+    void clearCancel() override { m_handle.clearCancel(); }
+
+private:
+    data::DatabaseHandle &m_handle;
+};
+
 } // namespace
 
-LongWork::LongWork(QWidget *window, data::DatabaseHandle &handle) : m_window(window), m_handle(handle) { }
+LongWork::LongWork(QWidget *window, data::WorkChannel &channel)
+    : m_window(window), m_channel(channel), m_progressText(&LongWork::progressText)
+{
+}
+
+LongWork::LongWork(QWidget *window, data::DatabaseHandle &handle)
+    : m_window(window),
+      m_ownChannel(std::make_unique<HandleChannel>(handle)),
+      m_channel(*m_ownChannel),
+      m_progressText(&LongWork::progressText)
+{
+}
+
+void LongWork::setProgressText(ProgressText text)
+{
+    m_progressText = text ? std::move(text) : ProgressText(&LongWork::progressText);
+}
 
 LongWork::~LongWork()
 {
@@ -77,13 +112,23 @@ QWidget *LongWork::panel() const
     return m_panel;
 }
 
-QString LongWork::progressText(qint64 rows, qint64 elapsedMs)
+QString LongWork::elapsedText(qint64 elapsedMs)
 {
     const qint64 seconds = elapsedMs / 1000;
-    return QStringLiteral("Pesquisando... %1 linhas lidas, %2:%3")
-            .arg(data::formatFloat(QStringLiteral("#,##0"), double(rows)))
+    return QStringLiteral("%1:%2")
             .arg(seconds / 60, 2, 10, QLatin1Char('0'))
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString LongWork::countText(qint64 count)
+{
+    return data::formatFloat(QStringLiteral("#,##0"), double(count));
+}
+
+QString LongWork::progressText(qint64 rows, qint64 elapsedMs)
+{
+    return QStringLiteral("Pesquisando... %1 linhas lidas, %2")
+            .arg(countText(rows), elapsedText(elapsedMs));
 }
 
 LongWork::Outcome LongWork::run(QWidget *window, data::Database &database,
@@ -93,6 +138,26 @@ LongWork::Outcome LongWork::run(QWidget *window, data::Database &database,
         database.open();
     LongWork longWork(window, *database.handle());
     return longWork.run(work);
+}
+
+LongWork::Outcome LongWork::run(QWidget *window, const OwnWork &work, ProgressText text)
+{
+    data::WorkProgress progress;
+    if (running > 0 && !pumping) {
+        // Part of the running work: its cancel stops this one too.
+        data::WorkChannel *outer = data::WorkChannel::running();
+        if (outer && outer != &progress) {
+            progress.setProgressHandler([outer, &progress](qint64) {
+                if (outer->isCancelRequested())
+                    progress.cancel();
+            });
+        }
+        work(progress);
+        return Outcome::Finished;
+    }
+    LongWork longWork(window, progress);
+    longWork.setProgressText(std::move(text));
+    return longWork.run([&] { work(progress); });
 }
 
 LongWork::Outcome LongWork::run(const std::function<void()> &work)
@@ -109,17 +174,19 @@ LongWork::Outcome LongWork::run(const std::function<void()> &work)
     m_cancelledByUser = false;
     m_closeRequested = false;
     m_rows = 0;
-    m_handle.clearCancel();
-    m_handle.setProgressHandler([this](qint64 rows) { progress(rows); });
+    m_channel.clearCancel();
+    m_channel.setProgressHandler([this](qint64 rows) { progress(rows); });
+    data::WorkChannel::setRunning(&m_channel);
     qApp->installEventFilter(this);
     m_elapsed.start();
     m_sincePump.start();
 
-    // Whatever happens, the window gets its input back and the handle forgets this work.
+    // Whatever happens, the window gets its input back and the channel forgets this work.
     const auto end = [this] {
         qApp->removeEventFilter(this);
-        m_handle.setProgressHandler({});
-        m_handle.clearCancel();
+        m_channel.setProgressHandler({});
+        m_channel.clearCancel();
+        data::WorkChannel::setRunning(nullptr);
         if (m_panel)
             m_panel->hide();
         --running;
@@ -132,7 +199,7 @@ LongWork::Outcome LongWork::run(const std::function<void()> &work)
         // Stopped by this client (the user here, or whoever else called the handle's cancel) and
         // not by the server's own doing, which the user must hear of.
         const bool cancelled
-                = isCancelError(error) && (m_cancelledByUser || m_handle.isCancelRequested());
+                = isCancelError(error) && (m_cancelledByUser || m_channel.isCancelRequested());
         end();
         if (cancelled)
             return Outcome::Cancelled;
@@ -153,7 +220,8 @@ void LongWork::progress(qint64 rows)
     if (m_elapsed.elapsed() >= showAfter && m_window) {
         if (!m_panel || !m_panel->isVisible())
             showPanel();
-        m_text->setText(progressText(m_rows, m_elapsed.elapsed()));
+        if (!m_cancelledByUser)
+            m_text->setText(m_progressText(m_rows, m_elapsed.elapsed()));
     }
     pumping = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -187,7 +255,7 @@ void LongWork::showPanel()
 void LongWork::cancelByUser()
 {
     m_cancelledByUser = true;
-    m_handle.cancel();
+    m_channel.cancel();
     if (m_text)
         m_text->setText(QStringLiteral("Cancelando..."));
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -12,14 +13,18 @@ class QWidget;
 namespace talqo::data {
 class Database;
 class DatabaseHandle;
+class WorkChannel;
+class WorkProgress;
 } // namespace talqo::data
 
 namespace talqo::ui {
 
-// Database work that may take long, run from a window's handler on the GUI thread: the statements
-// run here, and the handle's progress calls (DatabaseHandle::setProgressHandler) keep the window
-// painted meanwhile. Once the work has run about half a second, a panel at the foot of the window
-// shows the rows read so far and the time elapsed, with a button that cancels it, as Esc does.
+// Work that may take long, run from a window's handler on the GUI thread: a search (the statements
+// run here, and the database handle's progress calls keep the window painted meanwhile), a report
+// laid out or printed, a grid exported (the work's own steps, data::WorkProgress). All of them go
+// through one data::WorkChannel: progress calls and a cancel. Once the work has run about half a
+// second, a panel at the foot of the window shows how far it has got (the rows read so far, the
+// pages laid out) and the time elapsed, with a button that cancels it, as Esc does.
 //
 // Until the work ends no user input reaches anything but that button: no second search can start
 // under a running one, no other handler of any window runs on the connection the work is using.
@@ -35,10 +40,20 @@ class LongWork : public QObject
 public:
     enum class Outcome { Finished, Cancelled };
 
+    // The panel's text from the figure the work last reported and the time elapsed.
+    using ProgressText = std::function<QString(qint64 done, qint64 elapsedMs)>;
+    // The work done in this process: it reports through the WorkProgress it gets.
+    using OwnWork = std::function<void(data::WorkProgress &)>;
+
+    LongWork(QWidget *window, data::WorkChannel &channel);
+    // A search on `handle` (its statements report the rows read, its cancel stops them).
     LongWork(QWidget *window, data::DatabaseHandle &handle);
     ~LongWork() override;
 
-    // Runs `work`. Cancelled when the user (or a caller of the handle's cancel(), such as a
+    // What the panel says; progressText() (a search's rows read) unless set.
+    void setProgressText(ProgressText text);
+
+    // Runs `work`. Cancelled when the user (or a caller of the channel's cancel(), such as a
     // program's interrupt) cancelled it: the ORA-01013 it ended with is swallowed,
     // and what the work had not finished is the work's to leave undone. Every other failure
     // propagates, the server's own cancel (statement timeout, an administrator) among them. Work
@@ -47,6 +62,10 @@ public:
     Outcome run(const std::function<void()> &work);
     // The same on the handle `database` holds (connecting it first when it is not connected).
     static Outcome run(QWidget *window, data::Database &database, const std::function<void()> &work);
+    // Work of this process (no database statements of its own), with the panel's words. Started
+    // under running work by that work, it runs as part of it: a cancel of the outer work reaches
+    // it at its next step.
+    static Outcome run(QWidget *window, const OwnWork &work, ProgressText text);
 
     // Whether long work is running in this process.
     static bool isRunning();
@@ -57,6 +76,10 @@ public:
     QWidget *panel() const;
     // "Pesquisando... 12.345 linhas lidas, 00:03"
     static QString progressText(qint64 rows, qint64 elapsedMs);
+    // "00:03": the time elapsed as the panel shows it.
+    static QString elapsedText(qint64 elapsedMs);
+    // A count as the panel shows it: "12.345".
+    static QString countText(qint64 count);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,7 +91,9 @@ private:
     bool isOnPanel(QObject *object) const;
 
     QPointer<QWidget> m_window;
-    data::DatabaseHandle &m_handle;
+    std::unique_ptr<data::WorkChannel> m_ownChannel; // the adapter of a database handle
+    data::WorkChannel &m_channel;
+    ProgressText m_progressText;
     QWidget *m_panel = nullptr; // a child of the window, made when it first shows
     QLabel *m_text = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -6,6 +6,7 @@
 #include "GridExporter.h"
 #include "SpreadsheetFormat.h"
 #include "Variant.h"
+#include "WorkProgress.h"
 
 #include <QColor>
 #include <xlsxwriter.h>
@@ -19,6 +20,9 @@ namespace {
 
 // What a workbook cell holds at most.
 constexpr qsizetype MaxCellText = 32767;
+
+// Lines between two progress reports (a power of two).
+constexpr qint64 ProgressLines = 512;
 
 QString columnLetters(int column)
 {
@@ -184,8 +188,14 @@ public:
             writeBands(m_captionRow - 1);
         writeCaptions();
         int row = m_firstLineRow;
-        for (const GridExportPlan::Line &line : m_plan.lines())
+        data::WorkProgress *progress = m_options.progress;
+        qint64 done = 0;
+        for (const GridExportPlan::Line &line : m_plan.lines()) {
+            if (progress && (done & (ProgressLines - 1)) == 0)
+                progress->step(done);
+            ++done;
             writeLine(lxw_row_t(row++), line);
+        }
         if (m_plan.hasFooter())
             writeFooter(lxw_row_t(row));
     }

@@ -6,6 +6,7 @@
 #include "DateEdit.h"
 #include "DesossaTestDatabase.h"
 #include "FormatSettings.h"
+#include "LongWorkPanel.h"
 #include "LookupComboBox.h"
 #include "ModalHandler.h"
 #include "PdfText.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -197,6 +200,65 @@ private Q_SLOTS:
         }
         QCOMPARE(previews, 2);
         QVERIFY(window.errors.isEmpty());
+    }
+
+    // The report laid out for the preview, the PDF and the grid's workbook are long work over the
+    // window: cancelled on the panel, no preview opens, no file is written (an older one stays as
+    // it was), no message shows, and the grid and the print button stay as they were.
+    void cancelledPrintOrExportLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("existedBefore");
+        QTest::addColumn<QString>("panel");
+        const QString report = QStringLiteral("Gerando o relatório... 0 de 2 linhas, 0 páginas, 00:00");
+        QTest::newRow("preview") << "preview" << false << report;
+        QTest::newRow("pdf") << "pdf" << false << report;
+        QTest::newRow("pdf over an older file") << "pdf" << true << report;
+        QTest::newRow("workbook over an older file")
+                << "xlsx" << true << QStringLiteral("Exportando... 0 de 2 linhas, 00:00");
+    }
+    void cancelledPrintOrExportLeavesTheWindowAsItWas()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, existedBefore);
+        QFETCH(QString, panel);
+        Window window;
+        window.search();
+        auto *w = window.w;
+        const int rows = w->Q_Entrada->recordCount();
+        QCOMPARE(rows, 2); // what the panel counts
+        const QString file = window.dir.filePath(action == "xlsx" ? "entrada.xlsx" : "entrada.pdf");
+        if (existedBefore) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("antigo");
+        }
+        ModalHandler<reports::TF_Preview> preview([](reports::TF_Preview &shown) { shown.close(); });
+        {
+            ImmediateLongWork immediate;
+            PanelCanceller canceller(w);
+            if (action == "preview")
+                w->b_imprime->click();
+            else if (action == "pdf")
+                w->imprimePdf(file);
+            else
+                w->exportaXlsx(file);
+            QVERIFY(canceller.cancelled());
+            QCOMPARE(canceller.text(), panel);
+        }
+        QVERIFY(!preview.handled());
+        QCOMPARE(window.errors, QStringList());
+        QCOMPARE(QDir(window.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 existedBefore ? QStringList({QFileInfo(file).fileName()}) : QStringList());
+        if (existedBefore) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("antigo"));
+        }
+        QCOMPARE(w->Q_Entrada->recordCount(), rows);
+        QVERIFY(w->b_imprime->isEnabled());
+        QVERIFY(w->isVisible());
+        QVERIFY(!ui::LongWork::isRunning());
     }
 
     // "Produção", "Reprocesso" and "Reimpressão" searched with their real statements and printed

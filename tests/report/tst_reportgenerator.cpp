@@ -1,4 +1,7 @@
+#include "EngineError.h"
 #include "ReportFixture.h"
+#include "ReportWork.h"
+#include "WorkProgress.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -347,6 +350,102 @@ private Q_SLOTS:
         generator.start();
         generator.generateAll();
         QCOMPARE(generator.page(3).texts(), first);
+    }
+
+    // Long work: the rows placed are reported before each page, and a cancel stops the generation
+    // there with ORA-01013; the generator keeps its pages and goes on from there as if nothing had
+    // happened.
+    void cancelStopsBeforeAPageAndGenerationGoesOn_data()
+    {
+        QTest::addColumn<int>("cancelAtCall");
+        QTest::addColumn<int>("pagesMade");
+        QTest::newRow("before the first page") << 1 << 0;
+        QTest::newRow("before the third page") << 3 << 2;
+        QTest::newRow("before the last page") << 4 << 3;
+    }
+    void cancelStopsBeforeAPageAndGenerationGoesOn()
+    {
+        QFETCH(int, cancelAtCall);
+        QFETCH(int, pagesMade);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        const QStringList whole = fixture.pages();
+        QCOMPARE(whole.size(), 4);
+
+        talqo::data::WorkProgress progress;
+        QList<qint64> reported;
+        progress.setProgressHandler([&](qint64 done) {
+            reported << done;
+            if (reported.size() == cancelAtCall)
+                progress.cancel();
+        });
+        ReportGenerator generator(fixture.report);
+        generator.setWorkProgress(&progress);
+        try {
+            generator.generateAll();
+            QFAIL("the generation was not cancelled");
+        } catch (const talqo::engine::EngineError &error) {
+            QCOMPARE(error.code(), talqo::engine::ErrorCode::UserRequestedCancel);
+        }
+        QCOMPARE(reported, (QList<qint64> {0, 12, 24, 36}).first(cancelAtCall));
+        QCOMPARE(generator.pageCount(), pagesMade);
+        QVERIFY(!generator.isFinished());
+        QVERIFY(!generator.hasFailed());
+
+        progress.clearCancel();
+        generator.generateAll();
+        QVERIFY(generator.isFinished());
+        QVERIFY(!generator.hasFailed());
+        QCOMPARE(reported, (QList<qint64> {0, 12, 24, 36}).first(cancelAtCall)
+                                   + (QList<qint64> {0, 12, 24, 36}).mid(cancelAtCall - 1));
+        QStringList texts;
+        for (const auto &page : generator.pages())
+            texts << page.texts().join(QLatin1Char('|'));
+        QCOMPARE(texts, whole);
+    }
+
+    // The long work's panel: rows placed and pages while the report is laid out, then the page
+    // being written of all.
+    void progressText_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not started")
+                << 0 << qint64(0) << qint64(0)
+                << "Gerando o relatório... 0 de 40 linhas, 0 páginas, 00:00";
+        QTest::newRow("one page") << 1 << qint64(12) << qint64(1500)
+                                  << "Gerando o relatório... 12 de 40 linhas, 1 página, 00:01";
+        QTest::newRow("three pages") << 3 << qint64(36) << qint64(61000)
+                                     << "Gerando o relatório... 36 de 40 linhas, 3 páginas, 01:01";
+        QTest::newRow("laid out, writing") << -1 << qint64(2) << qint64(5000)
+                                           << "Gravando o relatório... página 2 de 4, 00:05";
+    }
+    void progressText()
+    {
+        QFETCH(int, pages);
+        QFETCH(qint64, done);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        ReportGenerator generator(fixture.report);
+        if (pages < 0)
+            generator.generateAll();
+        else
+            generator.generateUntil(pages);
+        QCOMPARE(ReportWork::progressText(generator, done, elapsedMs), text);
     }
 
     void handlerFailureEndsGeneration()

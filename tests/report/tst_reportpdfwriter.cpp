@@ -1,8 +1,10 @@
+#include "EngineError.h"
 #include "PdfStandardFont.h"
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "ReportPdfWriter.h"
 #include "ReportPrinter.h"
+#include "WorkProgress.h"
 
 #include <QPrinter>
 
@@ -132,6 +134,66 @@ private Q_SLOTS:
             QCOMPARE(old.readAll(), QByteArray("old report"));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), existedBefore ? 1 : 0);
+    }
+
+    // A cancel while the pages are laid out, or while pages laid out before are written, leaves
+    // no file (an older one as it was) and nothing under a temporary name.
+    void cancelledWriteLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("existedBefore");
+        QTest::addColumn<bool>("laidOutBefore");
+        QTest::newRow("laying out, no file before") << false << false;
+        QTest::newRow("laying out, a file before") << true << false;
+        QTest::newRow("writing, no file before") << false << true;
+        QTest::newRow("writing, a file before") << true << true;
+    }
+    void cancelledWriteLeavesNoFile()
+    {
+        QFETCH(bool, existedBefore);
+        QFETCH(bool, laidOutBefore);
+        ReportFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
+        fixture.insert(rows);
+        fixture.open();
+        fixture.build(false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("relatorio.pdf");
+        if (existedBefore) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old report");
+        }
+        ReportGenerator generator(fixture.report);
+        if (laidOutBefore)
+            generator.generateAll();
+        talqo::data::WorkProgress progress;
+        QList<qint64> reported;
+        progress.setProgressHandler([&](qint64 done) {
+            reported << done;
+            if (reported.size() == 3)
+                progress.cancel();
+        });
+        generator.setWorkProgress(&progress);
+        ReportPdfWriter writer;
+        try {
+            writer.write(generator, file);
+            QFAIL("the writing was not cancelled");
+        } catch (const talqo::engine::EngineError &error) {
+            QCOMPARE(error.code(), talqo::engine::ErrorCode::UserRequestedCancel);
+        }
+        // Rows placed while laying out; pages written (from 0) once laid out.
+        const QList<qint64> expected
+                = laidOutBefore ? QList<qint64> {0, 1, 2} : QList<qint64> {0, 12, 24};
+        QCOMPARE(reported, expected);
+        QCOMPARE(QFileInfo::exists(file), existedBefore);
+        if (existedBefore) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old report"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existedBefore ? 1 : 0);
     }
 
     void printerTakesPageRangeAndCopies_data()

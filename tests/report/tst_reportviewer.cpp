@@ -1,5 +1,9 @@
+#include "LongWorkPanel.h"
+#include "ModalHandler.h"
 #include "ReportFixture.h"
 #include "ReportViewer.h"
+
+#include <QPrintDialog>
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -7,6 +11,7 @@
 #include <stdexcept>
 
 using namespace talqo::report;
+using talqo::ui::LongWork;
 
 // 30 rows on 100 x 100 mm pages: three pages.
 class ViewerFixture : public ReportFixture
@@ -74,6 +79,65 @@ private Q_SLOTS:
             fixture.viewer.gotoPage(action.mid(4).toInt());
         QCOMPARE(fixture.viewer.currentPage(), page);
         QVERIFY(fixture.viewer.statusText().startsWith(QStringLiteral("Page %1 of").arg(page)));
+    }
+
+    // Pages not made yet are long work over the viewer's window: its panel says how far the
+    // report has got, and a cancel leaves the viewer on its page, with the pages made so far; the
+    // background generation goes on, and the next request makes the rest. A print cancelled
+    // while its pages are made opens no print dialog.
+    void cancelledLongWorkLeavesTheViewerAsItWas_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("withEsc");
+        QTest::addColumn<int>("atShow");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("pagesMade");
+        const QString first = QStringLiteral("Gerando o relatório... 12 de 30 linhas, 1 página, ");
+        QTest::newRow("last page, Cancelar") << "last" << false << 1 << first << 1;
+        QTest::newRow("last page, Esc") << "last" << true << 1 << first << 1;
+        QTest::newRow("last page, cancelled before the third page")
+                << "last" << false << 2
+                << QStringLiteral("Gerando o relatório... 24 de 30 linhas, 2 páginas, ") << 2;
+        QTest::newRow("page 3") << "goto3" << false << 1 << first << 1;
+        QTest::newRow("print") << "print" << false << 1 << first << 1;
+    }
+    void cancelledLongWorkLeavesTheViewerAsItWas()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, withEsc);
+        QFETCH(int, atShow);
+        QFETCH(QString, panel);
+        QFETCH(int, pagesMade);
+        ViewerFixture fixture;
+        ReportViewer &viewer = fixture.viewer;
+        viewer.show();
+        viewer.generate();
+        QCOMPARE(viewer.pageCount(), 1);
+
+        ImmediateLongWork immediate;
+        ModalHandler<QPrintDialog> dialog([](QPrintDialog &) { });
+        PanelCanceller canceller(&viewer,
+                                 withEsc ? PanelCanceller::By::Escape : PanelCanceller::By::Button,
+                                 atShow);
+        if (action == "last")
+            viewer.lastPage();
+        else if (action == "print")
+            QCOMPARE(viewer.print().status, ReportPrinter::Outcome::Cancelled);
+        else
+            viewer.gotoPage(3);
+        QVERIFY(canceller.cancelled());
+        QVERIFY2(canceller.text().startsWith(panel), qPrintable(canceller.text()));
+        QVERIFY(!dialog.handled());
+        QCOMPARE(viewer.currentPage(), 1);
+        QCOMPARE(viewer.pageCount(), pagesMade);
+        QVERIFY(viewer.isGenerating());
+        QCOMPARE(viewer.statusText(),
+                 QStringLiteral("Page 1 of %1+ (generating: row %2 of 30)").arg(pagesMade).arg(12 * pagesMade));
+        QVERIFY(!LongWork::isRunning());
+
+        viewer.lastPage();
+        QCOMPARE(viewer.currentPage(), 3);
+        QCOMPARE(viewer.statusText(), QString("Page 3 of 3"));
     }
 
     void zoom()

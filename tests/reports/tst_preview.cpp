@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "LongWorkPanel.h"
 #include "PreviewFixture.h"
 #include "ModalHandler.h"
 #include "PrintFailure.h"
@@ -365,6 +366,42 @@ private Q_SLOTS:
                     QStringLiteral("O relatório não foi gravado: não foi possível gravar o arquivo")));
         }
         QVERIFY(fixture.preview.isVisible());
+    }
+
+    // The first page is made as long work over the window the preview opens from: cancelled
+    // there, the preview does not open, nothing is thrown and that window stays as it was.
+    void executeCancelledOpensNothing_data()
+    {
+        QTest::addColumn<bool>("withEsc");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void executeCancelledOpensNothing()
+    {
+        QFETCH(bool, withEsc);
+        PreviewFixture fixture(600);
+        QWidget caller;
+        caller.resize(800, 600);
+        caller.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&caller));
+        TF_Preview preview(&caller);
+        ModalHandler<TF_Preview> opened([](TF_Preview &shown) { shown.close(); });
+        {
+            ImmediateLongWork immediate;
+            PanelCanceller canceller(&caller, withEsc ? PanelCanceller::By::Escape
+                                                      : PanelCanceller::By::Button);
+            preview.Execute(fixture.report);
+            QVERIFY(canceller.cancelled());
+            QCOMPARE(canceller.text(),
+                     QStringLiteral("Gerando o relatório... 0 de 600 linhas, 0 páginas, 00:00"));
+        }
+        QVERIFY(!opened.handled());
+        QVERIFY(!preview.isVisible());
+        QVERIFY(!preview.Executed);
+        QCOMPARE(preview.ppViewer1->pageCount(), 0);
+        QVERIFY(fixture.errors.isEmpty());
+        QVERIFY(caller.isVisible());
+        QVERIFY(!talqo::ui::LongWork::isRunning());
     }
 
     void executeRunsModallyAndRethrowsAGenerationFailure_data()

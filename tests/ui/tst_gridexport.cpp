@@ -11,6 +11,7 @@
 #include "GridFixture.h"
 #include "GridTreeView.h"
 #include "GroupingProxyModel.h"
+#include "LongWorkPanel.h"
 #include "SpreadsheetFormat.h"
 #include "XlsxReadBack.h"
 
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,6 +454,100 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("antigo"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"producao.xlsx"}));
+    }
+
+    // The panel's words for an export: lines written of all, then the closing of a workbook.
+    void exportProgressText_data()
+    {
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << qint64(0) << qint64(7) << qint64(0)
+                               << "Exportando... 0 de 7 linhas, 00:00";
+        QTest::newRow("under way") << qint64(12345) << qint64(369221) << qint64(3999)
+                                   << "Exportando... 12.345 de 369.221 linhas, 00:03";
+        QTest::newRow("closing") << qint64(369221) << qint64(369221) << qint64(65000)
+                                 << "Exportando... compactando o arquivo, 01:05";
+    }
+    void exportProgressText()
+    {
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        QCOMPARE(GridExporter::progressText(done, total, elapsedMs), text);
+    }
+
+    // Esc or "Cancelar" on the panel of a running export stops it silently: no file written (an
+    // older one as it was), nothing left under a temporary name, the grid as it was; the panel
+    // said how far it had got. The next export goes through.
+    void cancelledExportLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("xlsx");
+        QTest::addColumn<bool>("withEsc");
+        QTest::addColumn<bool>("existedBefore");
+        QTest::newRow("workbook, Cancelar") << true << false << false;
+        QTest::newRow("workbook, Esc, an older file") << true << true << true;
+        QTest::newRow("csv, Cancelar, an older file") << false << false << true;
+        QTest::newRow("csv, Esc") << false << true << false;
+    }
+    void cancelledExportLeavesNoFile()
+    {
+        QFETCH(bool, xlsx);
+        QFETCH(bool, withEsc);
+        QFETCH(bool, existedBefore);
+        data::FormatSettings::setCurrent(data::FormatSettings::brazilian());
+        GridFixture fixture;
+        ProductGrid grid(fixture);
+        grid.grid.show();
+        grid.grid.setFocusedRow(2);
+        QTemporaryDir dir;
+        const QString name = xlsx ? QStringLiteral("producao.xlsx") : QStringLiteral("producao.csv");
+        const QString path = dir.filePath(name);
+        if (existedBefore) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("antigo");
+        }
+        Application app;
+        QStringList messages;
+        app.setExceptionHandler([&](const std::exception &error) { messages << error.what(); });
+        GridExportActions actions(&grid.grid, GridExportActions::Texts(),
+                                  [] { return GridExportActions::Request(); });
+        const auto previous = GridExportActions::setFileChooser(
+                [&](QWidget *, const QString &, const QString &) { return path; });
+        QAction *action = xlsx ? actions.excelAction() : actions.csvAction();
+        {
+            ImmediateLongWork immediate;
+            PanelCanceller canceller(&grid.grid, withEsc ? PanelCanceller::By::Escape
+                                                         : PanelCanceller::By::Button);
+            action->trigger();
+            QVERIFY(canceller.cancelled());
+            QCOMPARE(canceller.text(), QStringLiteral("Exportando... 0 de 5 linhas, 00:00"));
+        }
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(QFileInfo::exists(path), existedBefore);
+        if (existedBefore) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("antigo"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 existedBefore ? QStringList({name}) : QStringList());
+        QCOMPARE(grid.grid.focusedRow(), 2);
+        QVERIFY(!LongWork::isRunning());
+
+        action->trigger();
+        GridExportActions::setFileChooser(previous);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({name}));
+        if (xlsx)
+            QCOMPARE(XlsxReadBack(path).text("B3"), QString("P10"));
+        else
+            QVERIFY(QFileInfo(path).size() > 3);
     }
 
     void exportReplacesAnOlderFile()

@@ -6,6 +6,7 @@
 #include "CsvWriter.h"
 #include "DatabaseChoice.h"
 #include "DatabaseHandle.h"
+#include "WorkProgress.h"
 #include "Field.h"
 #include "HostSession.h"
 #include "HostSetup.h"
@@ -56,9 +57,9 @@ struct Failure
 // Status 130: interrupted by SIGINT.
 constexpr int InterruptedStatus = 128 + SIGINT;
 
-// SIGINT during the run: the search running on the database is cancelled (the window's long
-// work stops silently, as when a user cancels it) and the run ends with InterruptedStatus at its
-// next step. The signal handler only notes the signal and wakes the event loop through a pipe;
+// SIGINT during the run: the search running on the database, or the report or export being
+// written, is cancelled (the window's long work stops silently, as when a user cancels it, and
+// leaves no file) and the run ends with InterruptedStatus at its next step. The signal handler only notes the signal and wakes the event loop through a pipe;
 // the cancel is made from the loop, which the search keeps running while it waits.
 class Interruption
 {
@@ -73,6 +74,8 @@ public:
             while (::read(s_pipe[0], drained, sizeof drained) > 0) {
             }
             handle.cancel();
+            // A report being laid out or written, or a grid being exported, stops too.
+            data::WorkChannel::cancelRunning();
         });
         struct sigaction action = {};
         action.sa_handler = onSignal;
@@ -426,8 +429,9 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimePdf", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.pdfFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot print")};
-            written << QFileInfo(options.pdfFile).absoluteFilePath();
+            // Interrupted, the work left no file (and an older one as it was): none to remove.
             driver.checkMessages();
+            written << QFileInfo(options.pdfFile).absoluteFilePath();
         }
         if (!options.archiveFile.isEmpty()) {
             // The same report as the preview's "Salvar arquivo de relatório...".
@@ -435,8 +439,9 @@ int run(QApplication &app, const ReportOptions &options)
                         window, "imprimeArquivo", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.archiveFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot keep its report")};
-            written << QFileInfo(options.archiveFile).absoluteFilePath();
+            // Interrupted, the work left no file (and an older one as it was): none to remove.
             driver.checkMessages();
+            written << QFileInfo(options.archiveFile).absoluteFilePath();
         }
         if (!options.xlsxFile.isEmpty()) {
             // The grid's own export, as its context menu's "Exportar para Excel…" writes it.
@@ -444,8 +449,9 @@ int run(QApplication &app, const ReportOptions &options)
                         exporter, "exportaXlsx", Qt::DirectConnection,
                         Q_ARG(QString, QFileInfo(options.xlsxFile).absoluteFilePath())))
                 throw Failure {2, QStringLiteral("the query window cannot export")};
-            written << QFileInfo(options.xlsxFile).absoluteFilePath();
+            // Interrupted, the work left no file (and an older one as it was): none to remove.
             driver.checkMessages();
+            written << QFileInfo(options.xlsxFile).absoluteFilePath();
         }
         if (!options.csvFile.isEmpty()) {
             QFile file;
