@@ -8,6 +8,10 @@
 #   --rss-limit MB                    the memory a target may reach (default 2048)
 #   --jobs N                          N processes per target sharing its corpus, the runs split
 #                                     between them (a long run on every core)
+#   --server                          fuzz_statement also runs each query on a PostgreSQL server and
+#                                     fails where the two disagree (built in build-fuzz-server/; a
+#                                     fresh private cluster in build-fuzz-server/pg, one database per
+#                                     job); by hand, not in CI
 # Seeds: the engine's test corpus (tests/engine/corpus), fuzz/seeds/<target>/ and every input that
 # ever crashed a target (fuzz/regressions/<target>/, also replayed by tests/fuzz). What a run
 # learns stays in build-fuzz/corpus/<target>/ for the next run on this machine.
@@ -19,6 +23,7 @@ runs=-1
 timeout=10
 rss_limit=2048
 jobs=1
+server=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,8 +32,9 @@ while [ $# -gt 0 ]; do
     --timeout) timeout="$2"; shift 2 ;;
     --rss-limit) rss_limit="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --server) server=1; shift ;;
     statement|format|numedit|options) targets+=("$1"); shift ;;
-    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [--jobs N] [statement] [format] [numedit] [options]" >&2; exit 1 ;;
+    *) echo "usage: fuzz/run.sh [--seconds N | --runs N] [--timeout S] [--rss-limit MB] [--jobs N] [--server] [statement] [format] [numedit] [options]" >&2; exit 1 ;;
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(statement format numedit options)
@@ -49,8 +55,24 @@ cmake_args=(-G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 if command -v ccache >/dev/null; then
   cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+if [ "$server" -eq 1 ]; then
+  build=build-fuzz-server
+  cmake_args+=(-DTALQO_FUZZ_SERVER=ON)
+  targets=(statement)
+fi
 cmake -S fuzz -B "$build" "${cmake_args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+
+# The second target: a fresh cluster (the suite's role belongs to the whole cluster, and each
+# job's process installs the server's functions into a database of its own).
+if [ "$server" -eq 1 ]; then
+  cluster=tools/talqo-pg-cluster/talqo-pg-cluster.sh
+  admin=$("$cluster" start "$build/pg" --fresh --throwaway | tail -1)
+  trap '"$cluster" stop "$build/pg" >/dev/null' EXIT
+  for ((job = 1; job <= jobs; job++)); do
+    psql "$admin" -qc "CREATE DATABASE fuzz_$job ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8' TEMPLATE template0"
+  done
+fi
 
 # Every allocation's call stack goes into AddressSanitizer's stack depot, a table that never
 # shrinks. Past the allocating function the fast unwinder reads frames of Qt and SQLite, built
@@ -88,6 +110,7 @@ for target in "${targets[@]}"; do
     log="$build/fuzz_$target.log"
     [ "$jobs" -eq 1 ] || log="$build/fuzz_$target.$job.log"
     logs+=("$log")
+    [ "$server" -eq 0 ] || export TALQO_FUZZ_CONNINFO="$admin dbname=fuzz_$job"
     "$build/fuzz_$target" -max_total_time="$seconds" -runs="$job_runs" -timeout="$timeout" -rss_limit_mb="$rss_limit" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1 &
     pids+=($!)

@@ -6,6 +6,9 @@
 #include "ServerObjects.h"
 #include "SqliteStmt.h"
 #include "StatementCompiler.h"
+#ifdef TALQO_FUZZ_SERVER
+#include "TwoTargets.h"
+#endif
 
 #include <QFile>
 #include <QStringList>
@@ -106,6 +109,9 @@ void StatementHarness::run(QByteArrayView input)
                 refused([&] { SqliteStmt prepared(e.connection->handle(), step.sql); });
         }
     });
+#ifdef TALQO_FUZZ_SERVER
+    TwoTargets::check(text);
+#endif
 }
 
 } // namespace talqo::fuzz

@@ -205,6 +205,21 @@ void PgConnection::setUpSession()
         throw error;
     }
     PQclear(r);
+    if (m_options.workMem.isEmpty())
+        return;
+    // Raised, never lowered: a plant that gives its users more keeps it.
+    const QByteArray workMem = m_options.workMem.toUtf8();
+    const char *memory[] = {workMem.constData()};
+    r = PQexecParams(m_conn,
+                     "SELECT set_config('work_mem', $1, false)"
+                     " WHERE pg_size_bytes(current_setting('work_mem')) < pg_size_bytes($1)",
+                     1, nullptr, memory, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PgError error = errorOf(r, m_conn);
+        PQclear(r);
+        throw error;
+    }
+    PQclear(r);
 }
 
 bool PgConnection::isConnected() const

@@ -16,6 +16,9 @@ struct PgConnectionOptions
 {
     int statementTimeoutMs = 0; // 0: none; a statement running longer fails with ORA-01013
     QString applicationName = QStringLiteral("talqo"); // unless the connection string names one
+    // The memory a sort or a hash of the session's statements may take before it spills to disk
+    // ("128MB"), where the server's setting for the session is less; empty: the server's.
+    QString workMem;
 };
 
 // A session on a PostgreSQL server through libpq: the server path's counterpart of

@@ -37,7 +37,10 @@ std::unique_ptr<PgServerSession> PgServerSession::open(const QString &connection
                                                        const CatalogProvider &catalog,
                                                        const PgConnection::Options &options)
 {
-    auto server = std::make_unique<PgConnection>(connectionString, options);
+    PgConnection::Options sessionOptions = options;
+    if (sessionOptions.workMem.isEmpty())
+        sessionOptions.workMem = searchWorkMem;
+    auto server = std::make_unique<PgConnection>(connectionString, sessionOptions);
     std::unique_ptr<engine::Connection> catalogConnection = catalog(*server);
     return std::make_unique<PgServerSession>(std::move(server), std::move(catalogConnection));
 }

@@ -40,6 +40,13 @@ public:
     PgServerSession(const PgServerSession &) = delete;
     PgServerSession &operator=(const PgServerSession &) = delete;
 
+    // What a sort or a hash of the session's searches may take unless options say otherwise
+    // (PgConnection::Options::workMem; a server that gives more keeps its own). With the
+    // server's default of 4MB, and still with 64MB, the month's grouping of the weighings is
+    // sorted on disk, because the planner expects as many groups as rows; with this much it
+    // hashes them, in about a third of the time.
+    static constexpr const char *searchWorkMem = "128MB";
+
     // Connects with a libpq connection string or URI (see PgConnection) and builds the catalog
     // with `catalog`. Throws EngineError (PgError for what the server says).
     static std::unique_ptr<PgServerSession> open(const QString &connectionString,

@@ -2,6 +2,9 @@
 
 #include "QueryWriter.h"
 
+#include <optional>
+#include <vector>
+
 namespace talqo::engine {
 
 // Writes queries as PostgreSQL 15 text with Oracle's semantics (QueryWriter for PostgreSQL), for a
@@ -48,12 +51,28 @@ private:
     QString outsideValue(qsizetype index) const override;
     QString serverCall(const QString &qualifiedName, const std::vector<Emitted> &arguments) const override;
 
+    // PostgresGroupedJoins.cpp: correlated scalar aggregates as LEFT JOINs of grouped tables
+    struct GroupedJoin
+    {
+        const Scope *scope = nullptr; // the block it joins
+        QString join;                 // " LEFT JOIN (...) AS alias ON ..."
+        QString value;                // the aggregate's column
+        bool grouped = false;         // the block groups: the value joins its GROUP BY
+    };
+    Query scalarSubquery(const SelectStatement &s, const Scope *scope) override;
+    std::optional<Query> groupedJoin(const SelectStatement &s, const Scope *scope);
+    QString blockWritten(const SelectCore &c, Scope &scope, const Block &b) override;
+    void blockClosed(const Scope &scope) override;
+
     // PostgresQueryWriterFunctions.cpp: the writings of the catalog's functions
     // (OracleFunction::postgresWriting); a function with neither is not written yet.
     friend struct OracleFunction;
     Emitted functionCall(const OracleFunction &f, const Expr &e, const Scope *scope) override;
     Emitted writePlainCall(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeDecode(const OracleFunction &f, const Expr &e, const Scope *scope);
+    QString decodeMatch(const Expr &e, const std::vector<Emitted> &a, size_t i) const;
+    QString whereCondition(const Expr &w, const Scope *scope) override;
+    bool sameText(const Expr &a, const Expr &b) const;
     Emitted writeCoalesce(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeGreatestOrLeast(const OracleFunction &f, const Expr &e, const Scope *scope);
     Emitted writeToChar(const OracleFunction &f, const Expr &e, const Scope *scope);
@@ -71,6 +90,8 @@ private:
 
     const QStringList &m_parameterNames;
     int m_anonymousAliases = 0;
+    std::vector<GroupedJoin> m_groupedJoins; // of the blocks being written
+    int m_groupedJoinCount = 0;
 };
 
 } // namespace talqo::engine

@@ -1,7 +1,9 @@
 #include "PostgresQueryWriter.h"
 
 #include "EngineError.h"
+#include "ExprPredicates.h"
 #include "OracleFunctionCatalog.h"
+#include "Tokenizer.h"
 
 #include <QRegularExpression>
 
@@ -49,19 +51,65 @@ PostgresQueryWriter::Emitted PostgresQueryWriter::writeDecode(const OracleFuncti
     const std::vector<Emitted> a = arguments(e, scope);
     const size_t argc = a.size();
     const ColumnType result = typeOf(e).type;
-    const bool differ = a[0].type.isKnown() && a[1].type.isKnown() && a[0].type.type != a[1].type.type;
-    const ColumnType compared = differ ? a[1].type.type : ColumnType::Unknown;
-    const QString subject = comparand(a[0], *e.list[0], compared, a[1].type);
     QString sql = QStringLiteral("CASE");
     size_t i = 1;
-    for (; i + 1 < argc; i += 2) {
-        const QString search = comparand(a[i], *e.list[i], compared, a[0].type);
-        sql += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM %2 THEN %3")
-                       .arg(subject, search, converted(a[i + 1], *e.list[i + 1], result));
-    }
+    for (; i + 1 < argc; i += 2)
+        sql += QStringLiteral(" WHEN %1 THEN %2").arg(decodeMatch(e, a, i), converted(a[i + 1], *e.list[i + 1], result));
     if (i < argc)
         sql += QLatin1String(" ELSE ") + converted(a[i], *e.list[i], result);
     return {sql + QLatin1String(" END")};
+}
+
+// Whether DECODE's subject matches its search i: NULL matches NULL; the search is compared as
+// the subject's type where the two differ.
+QString PostgresQueryWriter::decodeMatch(const Expr &e, const std::vector<Emitted> &a, size_t i) const
+{
+    const bool differ = a[0].type.isKnown() && a[1].type.isKnown() && a[0].type.type != a[1].type.type;
+    const ColumnType compared = differ ? a[1].type.type : ColumnType::Unknown;
+    const QString subject = comparand(a[0], *e.list[0], compared, a[1].type);
+    const QString search = comparand(a[i], *e.list[i], compared, a[0].type);
+    return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(subject, search);
+}
+
+// Whether two expressions are written alike, token for token, letter case included (so that 'a'
+// and 'A' differ; two spellings of one name are taken for different, which only costs a rewriting).
+bool PostgresQueryWriter::sameText(const Expr &a, const Expr &b) const
+{
+    const auto tokens = [this](const Expr &e) {
+        const QString text = source().mid(e.begin, e.end - e.begin);
+        QStringList list;
+        for (const Token &t : Tokenizer::tokenize(text))
+            list << t.text(text).toString();
+        return list;
+    };
+    return tokens(a) == tokens(b);
+}
+
+// A filter that a bound value may switch off, "x = DECODE(:p, k, x, y)" (every x when :p is k):
+// written as "CASE WHEN :p matches k THEN x IS NOT NULL ELSE x = DECODE(...) END". Where a WHERE
+// condition is NULL or FALSE alike, that is what x = x is; the server's planner, which folds
+// the CASE on the bound value, then sees a test of NULL instead of an equality of a value with
+// itself, which it takes for a rare one (one row in 200) and plans the whole query around.
+QString PostgresQueryWriter::whereCondition(const Expr &w, const Scope *scope)
+{
+    const QString written = expression(w, scope).sql;
+    if (w.kind != ExprKind::Binary || w.op != u"=")
+        return written;
+    const auto isOptionalFilter = [&](const Expr &value, const Expr &decode) {
+        return decode.kind == ExprKind::Function && !decode.over && decode.name.size() == 1
+                && decode.name[0].normalized() == u"DECODE" && decode.list.size() == 4
+                && !exprs::containsQuery(&value) && !exprs::containsQuery(&decode)
+                && sameText(*decode.list[2], value);
+    };
+    const Expr *value = w.left.get();
+    const Expr *decode = w.right.get();
+    if (!isOptionalFilter(*value, *decode))
+        std::swap(value, decode);
+    if (!isOptionalFilter(*value, *decode))
+        return written;
+    const std::vector<Emitted> a = arguments(*decode, scope);
+    return QStringLiteral("(CASE WHEN %1 THEN %2 IS NOT NULL ELSE %3 END)")
+            .arg(decodeMatch(*decode, a, 1), expression(*value, scope).sql, written);
 }
 
 // NVL, COALESCE: coalesce() of the arguments converted to the call's type.

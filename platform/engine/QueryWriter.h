@@ -118,6 +118,8 @@ protected:
         QStringList names;          // the names of its select list's items (none is a *)
         const std::vector<OrderItem> *order = nullptr; // the ORDER BY written after it, if any
         bool limited = false;       // limited by ROWNUM
+        qsizetype fromEnd = 0;      // where its FROM clause ends in sql
+        qsizetype groupByEnd = -1;  // where its GROUP BY terms end in sql; -1: no GROUP BY
     };
 
     // Thrown by a target's hook to give up a writing it tried on its own account (a block
@@ -191,10 +193,13 @@ protected:
     virtual QString blockWritten(const SelectCore &, Scope &, const Block &b) { return b.sql; }
     // A block's writing is over, its ORDER BY included: what the target kept for it may go.
     virtual void blockClosed(const Scope &) { }
+    // One of the conditions a block's WHERE joins by AND, whose NULL filters as FALSE does.
+    virtual QString whereCondition(const Expr &w, const Scope *scope) { return expression(w, scope).sql; }
     // A scalar subquery written once, where subqueryQuery keeps it.
     virtual Query scalarSubquery(const SelectStatement &s, const Scope *scope) { return select(s, scope); }
 
     // --- for the targets ---------------------------------------------------------------------
+    const QString &source() const { return m_source; } // the statement's text
     ExprType typeOf(const Expr &e) const { return m_types.typeOf(e); }
     ExprType inferred(const Expr &e, const Scope *scope) { return m_types.infer(e, leafTypes(scope)); }
     std::vector<Emitted> arguments(const Expr &e, const Scope *scope, bool exactFirst = false);
@@ -250,6 +255,10 @@ protected:
     std::unordered_map<const SelectStatement *, Query> m_subqueries; // scalar subqueries written
     Capture *m_capture = nullptr;
     int m_aggregateArguments = 0; // aggregates being written (their arguments)
+    // The block whose select list is being written, and its scope; null elsewhere (its WHERE,
+    // GROUP BY, HAVING, ORDER BY, and the clauses of the blocks inside it).
+    const SelectCore *m_selectListCore = nullptr;
+    const Scope *m_selectListScope = nullptr;
 
 private:
     struct FromItem

@@ -4,6 +4,8 @@
 #include "ExprPredicates.h"
 #include "SelectStatement.h"
 
+#include <utility>
+
 // The walk over queries: WITH, compounds, query blocks and their select lists, ORDER BY, OVER.
 
 namespace talqo::engine {
@@ -172,6 +174,17 @@ QString QueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputC
         merged = merged || !entry.mergedColumns.isEmpty();
     QStringList selectList;
     QStringList names; // of the items that are not a *
+    struct SelectListMark
+    {
+        QueryWriter &writer;
+        const SelectCore *core;
+        const Scope *scope;
+        ~SelectListMark()
+        {
+            writer.m_selectListCore = core;
+            writer.m_selectListScope = scope;
+        }
+    } mark{*this, std::exchange(m_selectListCore, &c), std::exchange(m_selectListScope, &scope)};
     for (size_t i = 0; i < c.items.size(); ++i) {
         const SelectItem &item = c.items[i];
         const Expr &e = *item.expr;
@@ -235,21 +248,28 @@ QString QueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputC
         out.push_back(OutputColumn{name, x.type});
     }
 
+    m_selectListCore = mark.core;
+    m_selectListScope = mark.scope;
+
     QString sql = QStringLiteral("SELECT ");
     if (c.distinct)
         sql += QLatin1String("DISTINCT ");
     sql += selectList.join(QLatin1String(", "));
     sql += QLatin1String(" FROM ") + from;
+    const qsizetype fromEnd = sql.size();
     QString condition;
     if (!kept.empty()) {
         QStringList conditions;
         for (const Expr *w : kept)
-            conditions << expression(*w, &scope).sql;
+            conditions << whereCondition(*w, &scope);
         condition = allOf(conditions);
         sql += QLatin1String(" WHERE ") + condition;
     }
-    if (!c.groupBy.empty())
+    qsizetype groupByEnd = -1;
+    if (!c.groupBy.empty()) {
         sql += QLatin1String(" GROUP BY ") + groupingTerms(c, scope).join(QLatin1String(", "));
+        groupByEnd = sql.size();
+    }
     if (c.having)
         sql += QLatin1String(" HAVING ") + expression(*c.having, &scope).sql;
     Block block;
@@ -259,6 +279,8 @@ QString QueryWriter::core(const SelectCore &c, Scope &scope, std::vector<OutputC
     block.names = names;
     block.order = order;
     block.limited = limit && !limit->isEmpty();
+    block.fromEnd = fromEnd;
+    block.groupByEnd = groupByEnd;
     return blockWritten(c, scope, block);
 }
 

@@ -93,6 +93,30 @@ private slots:
         QCOMPARE(db.value("SELECT count(*) FROM t"), "1");
     }
 
+    // The memory for sorts and hashes is raised to what the options ask, never lowered below
+    // what the server gives the session (the test cluster gives 64MB).
+    void workMemIsRaisedOnly_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("nothing asked: the server's") << QString() << "64MB";
+        QTest::newRow("more than the server's") << "128MB" << "128MB";
+        QTest::newRow("less than the server's") << "16MB" << "64MB";
+    }
+    void workMemIsRaisedOnly()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, setting);
+        PgTestDatabase db;
+        PgConnection::Options options;
+        options.workMem = asked;
+        PgConnection connection(db.connInfo(), options);
+        QCOMPARE(valueOf(connection, "SHOW work_mem").text, setting);
+        // Set again when the session is opened again.
+        connection.reset();
+        QCOMPARE(valueOf(connection, "SHOW work_mem").text, setting);
+    }
+
     // A database whose configuration turns standard strings off still reads a backslash in a
     // literal as itself: the writers' literals double quotes and escape nothing else.
     void backslashInLiteralIsAnOrdinaryCharacter()

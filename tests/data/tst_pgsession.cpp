@@ -590,6 +590,16 @@ private Q_SLOTS:
         QCOMPARE(m_server->server().catalogConnection().session().user, m_login.toUpper());
     }
 
+    // The searches' sorts and hashes get the memory that keeps a month's grouping off the disk
+    // (the test cluster's own is less).
+    void searchesGetTheirWorkMem()
+    {
+        auto show = m_server->server().server().prepare(QStringLiteral("SHOW work_mem"));
+        show->execute();
+        QVERIFY(show->next());
+        QCOMPARE(show->value(0).text, QString::fromLatin1(data::PgServerSession::searchWorkMem));
+    }
+
     // The fault switch on both targets: the planted error at its turn, and a failed commit that
     // leaves nothing of its statement (a transaction of the switch's own on the server, a
     // savepoint on the file).

@@ -289,6 +289,48 @@ private Q_SLOTS:
         row("INITCAP", "SELECT INITCAP('desossa DE bovinos-sala 1'), INITCAP(OBS) FROM TALQO_PEC.PESAGEM WHERE ID = 1");
         row("WITH", "WITH T AS (SELECT LOTE, COUNT(*) N FROM TALQO_PEC.PESAGEM GROUP BY LOTE) SELECT LOTE, N FROM T WHERE N > 1", {}, false);
         row("MINUS", "SELECT ID_LOCAL FROM TALQO_PEC.PESAGEM MINUS SELECT ID_LOCAL_PRODUCAO FROM TALQO_PCP.LOCAL_PRODUCAO", {}, false);
+        // Correlated scalar aggregates, written as joins of grouped tables where the meaning stays
+        row("a correlated average: a NULL key and a key of no rows give NULL",
+            "SELECT P.ID, (SELECT AVG(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL) MEDIA, "
+            "(SELECT SUM(L.ATIVO) FROM TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL) ATIVOS "
+            "FROM TALQO_PEC.PESAGEM P ORDER BY P.ID");
+        row("a correlated COUNT of no rows is 0, of a NULL key too",
+            "SELECT P.ID, (SELECT COUNT(*) FROM TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL AND L.ATIVO = 1), "
+            "(SELECT COUNT(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE P.ID_LOCAL = Q.ID_LOCAL) "
+            "FROM TALQO_PEC.PESAGEM P ORDER BY P.ID");
+        row("a correlated aggregate on two keys, filtered by bound dates",
+            "SELECT P.ID, NVL((SELECT SUM(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL AND Q.LOTE = P.LOTE "
+            "AND Q.DATA BETWEEN :DE AND :ATE), 0) TOTAL FROM TALQO_PEC.PESAGEM P ORDER BY P.ID",
+            {"DE=D:2025-03-03 00:00:00", "ATE=D:2025-03-05 23:59:59"});
+        row("correlated MIN, MAX and a DISTINCT count",
+            "SELECT L.ID_LOCAL_PRODUCAO, (SELECT MAX(P.DATA) FROM TALQO_PEC.PESAGEM P WHERE P.ID_LOCAL = L.ID_LOCAL_PRODUCAO), "
+            "(SELECT MIN(P.LOTE) FROM TALQO_PEC.PESAGEM P WHERE P.ID_LOCAL = L.ID_LOCAL_PRODUCAO), "
+            "(SELECT COUNT(DISTINCT P.LOTE) FROM TALQO_PEC.PESAGEM P WHERE P.ID_LOCAL = L.ID_LOCAL_PRODUCAO) "
+            "FROM TALQO_PCP.LOCAL_PRODUCAO L ORDER BY 1");
+        row("a correlated aggregate in a grouped block, by a grouped column",
+            "SELECT P.ID_LOCAL, COUNT(*), (SELECT MAX(L.DESCRICAO) FROM TALQO_PCP.LOCAL_PRODUCAO L "
+            "WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL) DESCRICAO FROM TALQO_PEC.PESAGEM P GROUP BY P.ID_LOCAL", {}, false);
+        row("a correlated aggregate over a FROM subquery's rows, the block totalled",
+            "SELECT V.LOTE, V.N, SUM(V.N) OVER () T, (SELECT COUNT(*) FROM TALQO_PEC.PESAGEM Q WHERE Q.LOTE = V.LOTE AND Q.PESO > 1) "
+            "FROM (SELECT LOTE, COUNT(*) N FROM TALQO_PEC.PESAGEM GROUP BY LOTE) V", {}, false);
+        row("a correlated aggregate by an inequality stays a subquery",
+            "SELECT P.ID, (SELECT SUM(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID < P.ID) FROM TALQO_PEC.PESAGEM P ORDER BY P.ID");
+        row("a correlated aggregate whose filter converts a column stays a subquery",
+            "SELECT L.ID_LOCAL_PRODUCAO, (SELECT COUNT(*) FROM TALQO_PCP.PARAMETRO X WHERE X.CHAVE = L.DESCRICAO OR X.VALOR > 1) "
+            "FROM TALQO_PCP.LOCAL_PRODUCAO L ORDER BY 1");
+        // Filters a bound value switches off, x = DECODE(:p, k, x, y)
+        row("a filter switched off keeps every row whose value is not NULL",
+            "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L) ORDER BY ID", {"L=0"});
+        row("a filter switched on keeps the rows of the value bound",
+            "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L) ORDER BY ID", {"L=10"});
+        row("a filter on an outer-joined table, switched off",
+            "SELECT P.ID, L.DESCRICAO FROM TALQO_PEC.PESAGEM P, TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO(+) = P.ID_LOCAL "
+            "AND NVL(L.ATIVO, 0) = DECODE(:A, 0, NVL(L.ATIVO, 0), :A) AND DECODE(:T, 'todos', LOTE, :T) = LOTE ORDER BY P.ID",
+            {"A=0", "T=todos"});
+        row("a filter on an outer-joined table, switched on",
+            "SELECT P.ID, L.DESCRICAO FROM TALQO_PEC.PESAGEM P, TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO(+) = P.ID_LOCAL "
+            "AND NVL(L.ATIVO, 0) = DECODE(:A, 0, NVL(L.ATIVO, 0), :A) AND DECODE(:T, 'todos', LOTE, :T) = LOTE ORDER BY P.ID",
+            {"A=1", "T=L1"});
         // Bad input: the same ORA code
         row("text that is no number", "SELECT TO_NUMBER('abc') FROM DUAL");
         row("a number column compared with text that is no number", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID = 'x'");
@@ -333,6 +375,96 @@ private Q_SLOTS:
 
     // What the writer does not write yet fails at compilation (ORA-00900), never reaching the
     // server as text that would run otherwise than on Oracle.
+    // Which correlated scalar aggregates become joins of grouped tables (ORA_GROUPED_n), and
+    // which stay subqueries because the join could mean otherwise.
+    void groupedJoins_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("joins");
+        const auto row = [](const char *name, const char *sql, int joins) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << joins;
+        };
+        row("an average by one key",
+            "SELECT P.ID, (SELECT AVG(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 1);
+        row("the key written the other way round, a filter on the table",
+            "SELECT P.ID, (SELECT COUNT(*) FROM TALQO_PEC.PESAGEM Q WHERE P.ID_LOCAL = Q.ID_LOCAL AND Q.PESO > 1) FROM TALQO_PEC.PESAGEM P", 1);
+        row("two keys, and a second subquery",
+            "SELECT P.ID, (SELECT SUM(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL AND Q.LOTE = P.LOTE), "
+            "(SELECT MAX(L.DESCRICAO) FROM TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 2);
+        row("inside NVL and CASE",
+            "SELECT NVL((SELECT AVG(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL), 0), "
+            "CASE WHEN P.ID > 2 THEN (SELECT MIN(Q.DATA) FROM TALQO_PEC.PESAGEM Q WHERE Q.LOTE = P.LOTE) END FROM TALQO_PEC.PESAGEM P", 2);
+        row("in a grouped block, by a grouped column",
+            "SELECT P.ID_LOCAL, COUNT(*), (SELECT MAX(L.DESCRICAO) FROM TALQO_PCP.LOCAL_PRODUCAO L "
+            "WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P GROUP BY P.ID_LOCAL", 1);
+        row("not by an inequality",
+            "SELECT (SELECT SUM(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID < P.ID) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not by a key under OR",
+            "SELECT (SELECT SUM(Q.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID = P.ID OR Q.ID_LOCAL = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not by a key of another type",
+            "SELECT (SELECT COUNT(*) FROM TALQO_PCP.PARAMETRO X WHERE X.VALOR = L.ID_LOCAL_PRODUCAO) FROM TALQO_PCP.LOCAL_PRODUCAO L", 0);
+        row("not with a filter that converts a column on each row",
+            "SELECT (SELECT COUNT(*) FROM TALQO_PCP.PARAMETRO X WHERE X.CHAVE = L.DESCRICAO AND X.VALOR > 1) FROM TALQO_PCP.LOCAL_PRODUCAO L", 0);
+        row("not when the aggregate reads the row outside",
+            "SELECT (SELECT SUM(Q.PESO + P.PESO) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not when the aggregate's argument could fail on a row",
+            "SELECT (SELECT SUM(Q.PESO / Q.ID) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not an expression of aggregates",
+            "SELECT (SELECT NVL(SUM(Q.PESO), 0) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not a subquery that joins two tables",
+            "SELECT (SELECT COUNT(*) FROM TALQO_PEC.PESAGEM Q, TALQO_PCP.LOCAL_PRODUCAO L WHERE Q.ID_LOCAL = P.ID_LOCAL "
+            "AND L.ID_LOCAL_PRODUCAO = Q.ID_LOCAL) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not a subquery that groups",
+            "SELECT (SELECT MAX(COUNT(*)) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = P.ID_LOCAL GROUP BY Q.LOTE) FROM TALQO_PEC.PESAGEM P", 0);
+        row("not one tied to a block further out",
+            "SELECT (SELECT (SELECT COUNT(*) FROM TALQO_PEC.PESAGEM Q WHERE Q.ID_LOCAL = L.ID_LOCAL_PRODUCAO) FROM DUAL) "
+            "FROM TALQO_PCP.LOCAL_PRODUCAO L", 0);
+        row("not one in a WHERE",
+            "SELECT P.ID FROM TALQO_PEC.PESAGEM P WHERE (SELECT COUNT(*) FROM TALQO_PEC.PESAGEM Q WHERE Q.LOTE = P.LOTE) > 1", 0);
+        row("not one inside an aggregate",
+            "SELECT SUM((SELECT COUNT(*) FROM TALQO_PCP.LOCAL_PRODUCAO L WHERE L.ID_LOCAL_PRODUCAO = P.ID_LOCAL)) "
+            "FROM TALQO_PEC.PESAGEM P", 0);
+        row("not without a key", "SELECT P.ID, (SELECT MAX(Q.PESO) FROM TALQO_PEC.PESAGEM Q) FROM TALQO_PEC.PESAGEM P", 0);
+    }
+
+    void groupedJoins()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, joins);
+        PostgresCompiler compiler(*m_catalog);
+        const PostgresQuery q = compiler.compile(sql);
+        QCOMPARE(int(q.text.count(QLatin1String("LEFT JOIN (SELECT"))), joins);
+        QCOMPARE(int(q.text.count(QLatin1String(" AS \"ORA_GROUPED_"))), joins);
+    }
+
+    // Which WHERE conditions x = DECODE(:p, k, x, y) are written as a CASE the server's planner
+    // folds on the bound value (x IS NOT NULL where :p is k).
+    void optionalFilters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rewritten");
+        const auto row = [](const char *name, const char *sql, int rewritten) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << rewritten;
+        };
+        row("a column", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L)", 1);
+        row("DECODE first, an NVL", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE DECODE(:L, 0, NVL(ID_LOCAL, 0), :L) = NVL(ID_LOCAL, 0)", 1);
+        row("two of them", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L) AND LOTE = DECODE(:T, 'x', LOTE, :T)", 2);
+        row("not another value", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID = DECODE(:L, 0, ID_LOCAL, :L)", 0);
+        row("not literals of another letter case", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE 'a' = DECODE(:L, 0, 'A', :L)", 0);
+        row("not under OR", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID = 1 OR ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L)", 0);
+        row("not under NOT", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE NOT (ID_LOCAL = DECODE(:L, 0, ID_LOCAL, :L))", 0);
+        row("not a DECODE of more searches", "SELECT ID FROM TALQO_PEC.PESAGEM WHERE ID_LOCAL = DECODE(:L, 0, ID_LOCAL, 1, ID, :L)", 0);
+    }
+
+    void optionalFilters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rewritten);
+        PostgresCompiler compiler(*m_catalog);
+        const PostgresQuery q = compiler.compile(sql);
+        QCOMPARE(int(q.text.count(QLatin1String(" IS NOT NULL ELSE "))), rewritten);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QString>("sql");
