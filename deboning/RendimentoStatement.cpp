@@ -35,7 +35,10 @@ QStringList branch(const char *comment, const char *data, const char *familia, c
 
 QString rendimentoLinha(const char *linha)
 {
-    return QStringLiteral("DECODE(:ID_LINHA_PRODUCAO,0,%1,:ID_LINHA_PRODUCAO)").arg(QLatin1String(linha));
+    // A DECODE answers its first result's type: a bare NULL there would make the line text.
+    const QString first = qstrcmp(linha, "NULL") == 0 ? QStringLiteral("CAST(NULL AS NUMBER)")
+                                                      : QString::fromUtf8(linha);
+    return QStringLiteral("DECODE(:ID_LINHA_PRODUCAO,0,%1,:ID_LINHA_PRODUCAO)").arg(first);
 }
 
 QStringList rendimentoContaCorrente()
