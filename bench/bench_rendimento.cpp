@@ -81,11 +81,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchSession session(QStringLiteral(
             "Times the yield search against the production search, and the details' statements."));
-    const QCommandLineOption formato(QStringLiteral("formato"), QStringLiteral("A or S (default S)."),
-                                     QStringLiteral("A|S"), QStringLiteral("S"));
-    if (const int status = session.open(app, {formato},
-                                        QStringLiteral("SELECT MAX(DATA_PRODUCAO) FROM TALQO_PCP.LOTE_ENTRADA"),
-                                        "lots"))
+    const QCommandLineOption formato(QStringLiteral("formato"),
+                                     QStringLiteral("A or S (default S)."), QStringLiteral("A|S"),
+                                     QStringLiteral("S"));
+    if (const int status = session.open(
+                app, {formato},
+                QStringLiteral("SELECT MAX(DATA_PRODUCAO) FROM TALQO_PCP.LOTE_ENTRADA"), "lots"))
         return status;
     deboning::TFiltroDesossa filtro;
     filtro.CODIGO_EMPRESA = session.empresa;
@@ -123,7 +124,10 @@ int main(int argc, char **argv)
             continue;
         for (int row : {0, count / 2, count - 1}) {
             DetailCase c;
-            c.label = QStringLiteral("%1, row %2 of %3").arg(QString::fromUtf8(tab.label)).arg(row + 1).arg(count);
+            c.label = QStringLiteral("%1, row %2 of %3")
+                              .arg(QString::fromUtf8(tab.label))
+                              .arg(row + 1)
+                              .arg(count);
             c.source = deboning::DetailStatements::sourceOfTab(tab.tab);
             c.key = deboning::DetailStatements::keyOfRow(tab.tab, rows, row, filtro);
             details.push_back(std::move(c));
@@ -145,7 +149,10 @@ int main(int argc, char **argv)
             c.cpu.push_back(timedDetail(*c.source, filtro, c.key, c.rows));
     }
 
-    out << QStringLiteral("%1 %2 rows %3 ms\n").arg(QStringLiteral("Produção").leftJustified(40)).arg(producaoRows, 8).arg(median(producao), 9, 'f', 1);
+    out << QStringLiteral("%1 %2 rows %3 ms\n")
+                    .arg(QStringLiteral("Produção").leftJustified(40))
+                    .arg(producaoRows, 8)
+                    .arg(median(producao), 9, 'f', 1);
     out << QStringLiteral("%1 %2 rows %3 ms  %4x the production search (goal 1.5x): %5\n")
                     .arg(QStringLiteral("Rendimento").leftJustified(40))
                     .arg(rendimentoRows, 8)

@@ -80,11 +80,12 @@ QStringList branchSql(const Branch &branch, const DetailKey &key)
     if (branch.columns.size() != columnCount)
         throw std::logic_error("a detail branch must give every detail column");
     QStringList sql;
-    sql << QStringLiteral("                -- %1%2").arg(QString::fromUtf8(branch.comment),
-                                                     branch.conta ? QString() : QStringLiteral(": o que não conta"));
+    const QString leftOutNote = branch.conta ? QString() : QStringLiteral(": o que não conta");
+    sql << QStringLiteral("                -- %1%2").arg(QString::fromUtf8(branch.comment), leftOutNote);
     for (std::size_t i = 0; i < columnCount; ++i) {
-        const bool counted = std::any_of(std::begin(countedColumns), std::end(countedColumns),
-                                         [&](const char *c) { return qstrcmp(c, columnList[i]) == 0; });
+        const bool counted =
+                std::any_of(std::begin(countedColumns), std::end(countedColumns),
+                            [&](const char *c) { return qstrcmp(c, columnList[i]) == 0; });
         sql << QStringLiteral("                %1 %2 %3,")
                        .arg(i == 0 ? QStringLiteral("SELECT") : QStringLiteral("      "),
                             counted && !branch.conta ? QStringLiteral("NULL")
@@ -101,8 +102,8 @@ QStringList branchSql(const Branch &branch, const DetailKey &key)
     sql << QStringLiteral("                       %1 KG_ENTRADA,").arg(weightOf("Entrada"));
     sql << QStringLiteral("                       %1 KG_PRODUZIDO,").arg(weightOf("Produção"));
     sql << QStringLiteral("                       %1 KG_REPROCESSO,").arg(weightOf("Reprocesso"));
-    sql << QStringLiteral("                       '%1' CONTA,").arg(branch.conta ? QStringLiteral("Sim")
-                                                                       : QStringLiteral("Não"));
+    const QString conta = branch.conta ? QStringLiteral("Sim") : QStringLiteral("Não");
+    sql << QStringLiteral("                       '%1' CONTA,").arg(conta);
     sql << QStringLiteral("                       %1 PESO_LOTE").arg(pesoLote);
     sql << branch.fromWhere;
     const auto narrow = [&sql](const QString &condition) {
@@ -123,7 +124,8 @@ QStringList branchSql(const Branch &branch, const DetailKey &key)
         narrow(QStringLiteral("NVL(%1,-1) = :DETALHE_LINHA")
                        .arg(expressionOf(branch, "ID_LINHA_PRODUCAO")));
     if (key.usuario)
-        narrow(QStringLiteral("NVL(%1,' ') = :DETALHE_USUARIO").arg(expressionOf(branch, "USUARIO")));
+        narrow(QStringLiteral("NVL(%1,' ') = :DETALHE_USUARIO")
+                       .arg(expressionOf(branch, "USUARIO")));
     if (key.taras) {
         narrow(QStringLiteral("NVL(%1,0) = :DETALHE_TARA_GANCHEIRA")
                        .arg(expressionOf(branch, "TARA_GANCHEIRA")));
@@ -178,7 +180,8 @@ QStringList leftOut(const QStringList &fromWhere, std::initializer_list<const ch
     }
     if (negated.size() != qsizetype(rules.size()))
         throw std::logic_error("a source's counting rule is not among its lines");
-    kept << QStringLiteral("                   AND NOT (%1)").arg(negated.join(QStringLiteral(" AND ")));
+    kept << QStringLiteral("                   AND NOT (%1)")
+                    .arg(negated.join(QStringLiteral(" AND ")));
     return kept;
 }
 
@@ -524,7 +527,8 @@ DetailKey DetailStatements::keyOfRow(int tab, const data::Query &searched, int r
         const data::Variant empresa = value("EMPRESA");
         if (filtro.CODIGO_EMPRESA == 0 && !empresa.isNull()) {
             bool ok = false;
-            const int code = empresa.toString().section(QStringLiteral(" - "), 0, 0).trimmed().toInt(&ok);
+            const int code =
+                    empresa.toString().section(QStringLiteral(" - "), 0, 0).trimmed().toInt(&ok);
             if (ok)
                 key.empresa = code;
         }

@@ -37,8 +37,9 @@ DetailWindow *TF_ConsultaEntradaProducaoDesossa::abreDetalheDaLinha(int tab)
         return nullptr;
     // The row's own key: on the yield its family, elsewhere its product; a row without one
     // (nothing searched, or a row the grid adds) opens nothing.
-    const data::Field *own = result->screen->findField(
-            tab == RendimentoIndex ? QStringLiteral("CODIGO_FAMILIA") : QStringLiteral("CODIGO_PRODUTO"));
+    const data::Field *own = result->screen->findField(tab == RendimentoIndex
+                                                               ? QStringLiteral("CODIGO_FAMILIA")
+                                                               : QStringLiteral("CODIGO_PRODUTO"));
     if (!own)
         return nullptr;
     const data::Variant value = result->screen->value(row, own->index());
