@@ -51,9 +51,11 @@ struct Branch
     const char *produto;
     const char *dia;
     const char *lado = "Produção";
-    // Whether its rows count on the tab; the rows of a source that its tab leaves out (cancelled,
-    // reversed) are listed without boxes, pieces, weight and tare, their lot's weight apart.
-    bool conta = true;
+    // When its rows count on the tab (empty: always). The source's rules that leave rows out of
+    // the tab (cancelled, reversed on their day) are taken out of its WHERE lines into this
+    // condition: the rows it leaves out are listed without boxes, pieces, weight and tare, their
+    // lot's weight apart.
+    QString conta;
 };
 
 // The branch's expression of a detail column.
@@ -80,21 +82,25 @@ QStringList branchSql(const Branch &branch, const DetailKey &key)
     if (branch.columns.size() != columnCount)
         throw std::logic_error("a detail branch must give every detail column");
     QStringList sql;
-    const QString leftOutNote = branch.conta ? QString() : QStringLiteral(": o que não conta");
-    sql << QStringLiteral("                -- %1%2").arg(QString::fromUtf8(branch.comment), leftOutNote);
+    sql << QStringLiteral("                -- %1").arg(QString::fromUtf8(branch.comment));
+    // A figure of a row that does not count is null.
+    const auto counted = [&branch](const QString &expression) {
+        return branch.conta.isEmpty()
+                ? expression
+                : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(branch.conta, expression);
+    };
     for (std::size_t i = 0; i < columnCount; ++i) {
-        const bool counted =
+        const bool figure =
                 std::any_of(std::begin(countedColumns), std::end(countedColumns),
                             [&](const char *c) { return qstrcmp(c, columnList[i]) == 0; });
+        const QString expression = QString::fromUtf8(branch.columns[i]);
         sql << QStringLiteral("                %1 %2 %3,")
                        .arg(i == 0 ? QStringLiteral("SELECT") : QStringLiteral("      "),
-                            counted && !branch.conta ? QStringLiteral("NULL")
-                                                     : QString::fromUtf8(branch.columns[i]),
-                            QLatin1String(columnList[i]));
+                            figure ? counted(expression) : expression, QLatin1String(columnList[i]));
     }
     const QString lado = QString::fromUtf8(branch.lado);
     const QString pesoLote = expressionOf(branch, "PESO");
-    const QString peso = branch.conta ? pesoLote : QStringLiteral("NULL");
+    const QString peso = counted(pesoLote);
     const auto weightOf = [&](const char *side) {
         return lado == QString::fromUtf8(side) ? peso : QStringLiteral("0");
     };
@@ -102,8 +108,10 @@ QStringList branchSql(const Branch &branch, const DetailKey &key)
     sql << QStringLiteral("                       %1 KG_ENTRADA,").arg(weightOf("Entrada"));
     sql << QStringLiteral("                       %1 KG_PRODUZIDO,").arg(weightOf("Produção"));
     sql << QStringLiteral("                       %1 KG_REPROCESSO,").arg(weightOf("Reprocesso"));
-    const QString conta = branch.conta ? QStringLiteral("Sim") : QStringLiteral("Não");
-    sql << QStringLiteral("                       '%1' CONTA,").arg(conta);
+    const QString conta = branch.conta.isEmpty()
+            ? QStringLiteral("'Sim'")
+            : QStringLiteral("CASE WHEN %1 THEN 'Sim' ELSE 'Não' END").arg(branch.conta);
+    sql << QStringLiteral("                       %1 CONTA,").arg(conta);
     sql << QStringLiteral("                       %1 PESO_LOTE").arg(pesoLote);
     sql << branch.fromWhere;
     const auto narrow = [&sql](const QString &condition) {
@@ -156,13 +164,14 @@ QStringList unionSql(const std::vector<Branch> &branches, const DetailOrder &ord
     return sql;
 }
 
-// A source's rows that its tab leaves out: the same lines, with the conditions that leave them
-// out (`rules`: each a condition line by how it starts, with the lines that continue it) joined
-// into one condition and negated. Throws when a rule is not among the lines.
-QStringList leftOut(const QStringList &fromWhere, std::initializer_list<const char *> rules)
+// A branch that lists what its source's rules leave out of the tab too: the rules (`rules`: each a
+// condition line by how it starts, with the lines that continue it) taken out of its lines and
+// joined into the condition under which a row counts. Throws when a rule is not among the lines.
+Branch listingAll(Branch branch, std::initializer_list<const char *> rules)
 {
+    const QStringList &fromWhere = branch.fromWhere;
     QStringList kept;
-    QStringList negated;
+    QStringList conditions;
     for (qsizetype i = 0; i < fromWhere.size(); ++i) {
         const QString line = fromWhere[i].trimmed();
         const bool isRule = std::any_of(rules.begin(), rules.end(), [&line](const char *rule) {
@@ -176,20 +185,12 @@ QStringList leftOut(const QStringList &fromWhere, std::initializer_list<const ch
         while (i + 1 < fromWhere.size()
                && !fromWhere[i + 1].trimmed().startsWith(QLatin1String("AND ")))
             condition += QLatin1Char(' ') + fromWhere[++i].trimmed();
-        negated << QStringLiteral("(%1)").arg(condition);
+        conditions << QStringLiteral("(%1)").arg(condition);
     }
-    if (negated.size() != qsizetype(rules.size()))
+    if (conditions.size() != qsizetype(rules.size()))
         throw std::logic_error("a source's counting rule is not among its lines");
-    kept << QStringLiteral("                   AND NOT (%1)")
-                    .arg(negated.join(QStringLiteral(" AND ")));
-    return kept;
-}
-
-// The twin of a counting branch that lists what its rules leave out.
-Branch notCounting(Branch branch, std::initializer_list<const char *> rules)
-{
-    branch.fromWhere = leftOut(branch.fromWhere, rules);
-    branch.conta = false;
+    branch.fromWhere = kept;
+    branch.conta = QStringLiteral("(%1)").arg(conditions.join(QStringLiteral(" AND ")));
     return branch;
 }
 
@@ -304,8 +305,8 @@ std::vector<Branch> producaoBranches()
                                   "DECODE(:FORMATO,'A',TRUNC(T.DATA_PRODUCAO),NULL)");
     estornados.columns[9] = "NULL"; // the tab does not show reversed lots under a location
     branches.push_back(estornados);
-    branches.push_back(notCounting(branches[0], {CancelamentoRule}));
-    branches.push_back(notCounting(estornados, {EstornoRule, CancelamentoRule}));
+    branches[0] = listingAll(branches[0], {CancelamentoRule});
+    branches[1] = listingAll(branches[1], {EstornoRule, CancelamentoRule});
     branches.push_back(
             Branch {"Prog de Pesagem Produto que não é sobra",
                     {"'Pesagem de produto'",
@@ -336,7 +337,7 @@ std::vector<Branch> producaoBranches()
                     producaoPesagemFromWhere(),
                     "PR.CODIGO_PRODUTO",
                     "p.DATA_MOVIMENTO"});
-    branches.push_back(notCounting(branches.back(), {"AND ((p.data_estorno IS NULL)"}));
+    branches.back() = listingAll(branches.back(), {"AND ((p.data_estorno IS NULL)"});
     // The stock ledger: the inner selection gives what the detail shows of a movement, and the
     // shared lines number its rows, join and filter them and keep each movement once.
     branches.push_back(
@@ -391,9 +392,9 @@ std::vector<Branch> reprocessoBranches()
                    LotTable::ReversedLots)};
     for (std::size_t i = 0; i < 4; ++i) {
         if (i < 2)
-            branches.push_back(notCounting(branches[i], {CancelamentoRule}));
+            branches[i] = listingAll(branches[i], {CancelamentoRule});
         else
-            branches.push_back(notCounting(branches[i], {EstornoRule, CancelamentoRule}));
+            branches[i] = listingAll(branches[i], {EstornoRule, CancelamentoRule});
     }
     return branches;
 }
