@@ -553,7 +553,9 @@ private Q_SLOTS:
                 rows.setSql(tabSql[tab]());
                 deboning::SearchParameters::bind(rows, f);
                 rows.open();
-                for (int r = 0; r < std::min(3, rows.recordCount()); ++r) {
+                // A yield row's detail holds both sides of a family: one row of it is enough.
+                const int keys = tab == 5 ? 1 : 3;
+                for (int r = 0; r < std::min(keys, rows.recordCount()); ++r) {
                     const deboning::DetailKey key = deboning::DetailStatements::keyOfRow(tab, rows, r, f);
                     const Binder bind = [f, key](data::Query &q) { deboning::DetailStatements::bind(q, f, key); };
                     Outcome e = run(*p.embedded, detail.sql({}, key), bind);
