@@ -74,7 +74,7 @@ DetailWindow::~DetailWindow() = default;
 void DetailWindow::load()
 {
     m_query->close();
-    m_query->setSql(m_source.sql(m_order));
+    m_query->setSql(m_source.sql(m_order, m_key));
     DetailStatements::bind(*m_query, m_filtro, m_key);
     m_query->open();
     setWindowTitle(title());
@@ -98,13 +98,22 @@ void DetailWindow::exportaCsv(const QString &fileName)
 
 QString DetailWindow::title() const
 {
-    QString product = m_key.produto;
-    if (m_query->isActive() && !m_query->isEmpty()) {
-        if (data::Field *description = m_query->findField(QStringLiteral("DESCRICAO_PRODUTO")))
-            product += QLatin1Char(' ') + m_query->value(0, description->index()).toString();
+    QString what;
+    if (!m_key.produto.isEmpty()) {
+        what = m_key.produto;
+        if (m_query->isActive() && !m_query->isEmpty()) {
+            if (data::Field *description = m_query->findField(QStringLiteral("DESCRICAO_PRODUTO")))
+                what += QLatin1Char(' ') + m_query->value(0, description->index()).toString();
+        }
+    } else if (m_key.familia) {
+        what = QStringLiteral("Família %1").arg(*m_key.familia);
     }
-    QString text = QStringLiteral("Detalhe - %1 - %2")
-                           .arg(QString::fromUtf8(m_source.caption), product);
+    QString text = QStringLiteral("Detalhe - %1").arg(QString::fromUtf8(m_source.caption));
+    if (!what.isEmpty())
+        text += QStringLiteral(" - ") + what;
+    if (m_key.linha)
+        text += *m_key.linha < 0 ? QStringLiteral(" - sem linha")
+                                 : QStringLiteral(" - Linha %1").arg(*m_key.linha);
     if (m_key.dia)
         text += QStringLiteral(" - ") + m_key.dia->toString(QStringLiteral("dd/MM/yyyy"));
     return text;

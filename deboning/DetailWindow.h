@@ -20,12 +20,13 @@ class GridExportActions;
 
 namespace talqo::deboning {
 
-// The rows behind one figure of a result tab of the deboning query window: the lots, weighings
-// or ledger movements of a product (and, in format "A", of a day) under the filters the tab was
-// searched with. A window of its own beside the query window, not modal, so that the user can
-// compare it with the tab; Esc closes it and it is released when it closes. Its grid sums the
-// boxes, pieces, weight and tares in the footer, is ordered by a click on a column's title (again
-// for the other direction), and copies and exports as the tabs' grids do.
+// The rows behind one row of a result tab of the deboning query window: the lots, weighings or
+// ledger movements of that row's key (DetailKey) under the filters the tab was searched with. A
+// window of its own beside the query window, not modal, so that the user can compare it with the
+// tab; Esc closes it and it is released when it closes. Its grid sums the boxes, pieces, weight
+// and tares (on the yield's: each side's kilograms) in the footer, leaving out the rows that do
+// not count, is ordered by a click on a column's title (again for the other direction), and copies
+// and exports as the tabs' grids do.
 class DetailWindow : public QDialog
 {
     Q_OBJECT
@@ -48,7 +49,8 @@ public:
     // throws when the file cannot be written.
     Q_INVOKABLE void exportaXlsx(const QString &fileName);
     Q_INVOKABLE void exportaCsv(const QString &fileName);
-    // "Detalhe - Produção - 9001 PICANHA - 03/03/2025": the tab, the product and the day.
+    // "Detalhe - Produção - 9001 PICANHA - 03/03/2025": the tab, the product (on the yield's:
+    // "Família 10", and the line when the rows are per line) and the day.
     QString title() const;
 
 protected:

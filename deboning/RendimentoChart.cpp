@@ -39,7 +39,8 @@ report::LineChart RendimentoChart::chart(const data::Query &rendimento)
     const int data = rendimento.fieldByName(QStringLiteral("DATA"))->index();
     const int familia = rendimento.fieldByName(QStringLiteral("CODIGO_FAMILIA"))->index();
     const int descricao = rendimento.fieldByName(QStringLiteral("DESCRICAO_FAMILIA"))->index();
-    const int medido = rendimento.fieldByName(QStringLiteral("RENDIMENTO"))->index();
+    const int entrada = rendimento.fieldByName(QStringLiteral("KG_ENTRADA"))->index();
+    const int produzido = rendimento.fieldByName(QStringLiteral("KG_PRODUZIDO"))->index();
     const int previsto = rendimento.fieldByName(QStringLiteral("RENDIMENTO_PREVISTO"))->index();
 
     // Days in the result's order (it is ordered by day); families by code.
@@ -61,15 +62,24 @@ report::LineChart RendimentoChart::chart(const data::Query &rendimento)
 
     int colour = 0;
     for (auto family = families.cbegin(); family != families.cend(); ++family) {
-        std::vector<double> yields(size_t(days.size()), std::nan(""));
+        // A family's day may stand on several rows, one per line: its yield is the one of the
+        // day's sums, as the grid's footer gives it, never a mean of the lines' yields.
+        std::vector<double> entered(size_t(days.size()), 0);
+        std::vector<double> produced(size_t(days.size()), 0);
         std::vector<double> expected(size_t(days.size()), std::nan(""));
         for (int r = 0; r < rendimento.recordCount(); ++r) {
             if (rendimento.value(r, familia).toDouble() != family.key())
                 continue;
             const data::Variant day = rendimento.value(r, data);
             const auto at = size_t(dayKeys.indexOf(day.isNull() ? -1 : std::floor(day.toDouble())));
-            yields[at] = numberOrNaN(rendimento.value(r, medido));
+            entered[at] += rendimento.value(r, entrada).toDouble();
+            produced[at] += rendimento.value(r, produzido).toDouble();
             expected[at] = numberOrNaN(rendimento.value(r, previsto));
+        }
+        std::vector<double> yields(size_t(days.size()), std::nan(""));
+        for (size_t at = 0; at < yields.size(); ++at) {
+            if (entered[at] != 0 && produced[at] != 0)
+                yields[at] = produced[at] / entered[at] * 100;
         }
         // A family without a yield on any day (nothing entered, or nothing produced) and
         // without an expected yield has nothing to draw: it stays out of the legend too.

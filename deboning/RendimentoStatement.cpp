@@ -11,23 +11,58 @@ namespace talqo::deboning {
 
 namespace {
 
-// A tab's statement as an inline view: its lines indented under the FROM that opens it.
-QStringList inlineView(const QStringList &statement)
+// One source of the three tabs as a branch of the yield: the day as the tab groups the row under
+// it (cut to midnight), the family and line of the row, and its one weight.
+QStringList branch(const char *comment, const char *data, const char *familia, const char *linha,
+                   const char *side, const char *peso, const QStringList &fromWhere)
 {
-    QStringList lines;
-    for (const QString &line : statement)
-        lines << QStringLiteral("                        ") + line;
-    return lines;
+    QStringList sql;
+    sql << QStringLiteral("                -- %1").arg(QString::fromUtf8(comment));
+    sql << QStringLiteral("                SELECT DECODE(:FORMATO,'A',TRUNC(%1),NULL) DATA,").arg(QLatin1String(data));
+    sql << QStringLiteral("                       %1 CODIGO_FAMILIA,").arg(QLatin1String(familia));
+    sql << QStringLiteral("                       %1 ID_LINHA_PRODUCAO,").arg(rendimentoLinha(linha));
+    const QString weight = QLatin1String(peso);
+    const QString zero = QStringLiteral("0");
+    const QString s = QLatin1String(side);
+    sql << QStringLiteral("                       %1 KG_ENTRADA,").arg(s == QLatin1String("E") ? weight : zero);
+    sql << QStringLiteral("                       %1 KG_PRODUZIDO,").arg(s == QLatin1String("P") ? weight : zero);
+    sql << QStringLiteral("                       %1 KG_REPROCESSO").arg(s == QLatin1String("R") ? weight : zero);
+    sql << fromWhere;
+    return sql;
 }
 
 } // namespace
 
-// Three levels: the three tabs' statements, each reduced to day, family and its one weight; their
-// union grouped by day and family; the family's expected yield and the figures computed from the
-// sums on top (CASE rather than DECODE for the yield: a DECODE whose first result is NULL answers
-// text). Days are cut to midnight, since the production and reprocessing lots keep the time
-// they were stamped at. The tabs' own ORDER BY stays in their views: it orders nothing here but
-// keeps their texts whole.
+QString rendimentoLinha(const char *linha)
+{
+    // A DECODE answers its first result's type: a bare NULL there would make the line text.
+    const QString first = qstrcmp(linha, "NULL") == 0 ? QStringLiteral("CAST(NULL AS NUMBER)")
+                                                      : QString::fromUtf8(linha);
+    return QStringLiteral("DECODE(:ID_LINHA_PRODUCAO,0,%1,:ID_LINHA_PRODUCAO)").arg(first);
+}
+
+QStringList rendimentoContaCorrente()
+{
+    QStringList ledger;
+    ledger << QStringLiteral("                  FROM (SELECT NVL(F.CODIGO_FAMILIA,0) CODIGO_FAMILIA,")
+           << QStringLiteral("                               PR.CODIGO_PRODUTO,")
+           << QStringLiteral("                               PR.DESCRICAO DESCRICAO_PRODUTO,")
+           << QStringLiteral("                               A.CODIGO_EMPRESA,")
+           << QStringLiteral("                               CC.ID_MOVIMENTO_ESTOQUE,")
+           << QStringLiteral("                               CC.DATA_MOVIMENTO,")
+           << QStringLiteral("                               CC.DATA_SALDO,")
+           << QStringLiteral("                               CC.QUANTIDADE,")
+           << QStringLiteral("                               CC.QUANTIDADE2,")
+           << producaoContaCorrenteUmaVez() << producaoContaCorrenteFromWhere()
+           << producaoContaCorrenteFiltro();
+    return ledger;
+}
+
+// Three levels: every source of the entry, production and reprocessing tabs reduced to the day,
+// family and line of each weighing, lot or ledger movement and the weight it adds to its tab;
+// their union grouped by day, family and line; the family's expected yield and the figures
+// computed from the sums on top (CASE rather than DECODE for the yield: a DECODE whose first
+// result is NULL answers text).
 //
 // The statement is laid out as a DBA reads it; the formatter leaves it so.
 // clang-format off
@@ -37,6 +72,8 @@ QStringList rendimentoSql()
 SELECT /*PRG #6519*/ Y.DATA,
        Y.CODIGO_FAMILIA,
        NVL(F.DESCRICAO,'NÃO POSSUI') DESCRICAO_FAMILIA,
+       Y.ID_LINHA_PRODUCAO,
+       DECODE(Y.ID_LINHA_PRODUCAO,NULL,NULL,Y.ID_LINHA_PRODUCAO||' - '||NVL(LP.DESCRICAO,'NENHUMA')) LINHA_PRODUCAO,
        Y.KG_ENTRADA,
        Y.KG_PRODUZIDO,
        Y.KG_REPROCESSO,
@@ -47,66 +84,58 @@ SELECT /*PRG #6519*/ Y.DATA,
        Y.KG_ENTRADA - Y.KG_PRODUZIDO PERDA_KG,
        F.RENDIMENTO_TOTAL * Y.KG_ENTRADA / 100 KG_PREVISTO,
        DECODE(:ID_LOCAL_PRODUCAO, 0, NULL, :ID_LOCAL_PRODUCAO) ID_LOCAL_PRODUCAO,
-       DECODE(:ID_LOCAL_PRODUCAO, 0, NULL, :ID_LOCAL_PRODUCAO||' - '||NVL((SELECT LP.DESCRICAO FROM TALQO_PCP.LOCAL_PRODUCAO LP WHERE LP.ID_LOCAL_PRODUCAO = :ID_LOCAL_PRODUCAO),'NENHUM')) LOCAL_PRODUCAO,
+       DECODE(:ID_LOCAL_PRODUCAO, 0, NULL, :ID_LOCAL_PRODUCAO||' - '||NVL((SELECT LO.DESCRICAO FROM TALQO_PCP.LOCAL_PRODUCAO LO WHERE LO.ID_LOCAL_PRODUCAO = :ID_LOCAL_PRODUCAO),'NENHUM')) LOCAL_PRODUCAO,
        'Período: '||TO_CHAR(:DATA_INICIAL,'DD/MM/YYYY')||' à '||TO_CHAR(:DATA_FINAL,'DD/MM/YYYY') P_PERIODO,
        'Empresa: '||DECODE(:CODIGO_EMPRESA,0,'< Todas >',(SELECT TO_CHAR(E.CODIGO_EMPRESA,'00') ||' - '|| E.RAZAO_SOCIAL FROM TALQO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA)) P_EMPRESA
   FROM (SELECT U.DATA,
                U.CODIGO_FAMILIA,
+               U.ID_LINHA_PRODUCAO,
                SUM(U.KG_ENTRADA) KG_ENTRADA,
                SUM(U.KG_PRODUZIDO) KG_PRODUZIDO,
                SUM(U.KG_REPROCESSO) KG_REPROCESSO
           FROM (
-                -- entrada: o peso da aba Entrada
-                SELECT TRUNC(E.DATA) DATA,
-                       E.CODIGO_FAMILIA,
-                       E.PESO KG_ENTRADA,
-                       0 KG_PRODUZIDO,
-                       0 KG_REPROCESSO
-                  FROM (
-@ENTRADA@
-                       ) E
-                UNION ALL
-                -- produção: o peso da aba Produção, sem as sobras
-                SELECT TRUNC(P.DATA) DATA,
-                       P.CODIGO_FAMILIA,
-                       0 KG_ENTRADA,
-                       P.PESO KG_PRODUZIDO,
-                       0 KG_REPROCESSO
-                  FROM (
-@PRODUCAO@
-                       ) P
-                UNION ALL
-                -- reprocesso: o peso da aba Reprocesso, na família do grupo do produto
-                SELECT TRUNC(R.DATA) DATA,
-                       NVL(FR.CODIGO_FAMILIA,0) CODIGO_FAMILIA,
-                       0 KG_ENTRADA,
-                       0 KG_PRODUZIDO,
-                       R.PESO KG_REPROCESSO
-                  FROM (
-@REPROCESSO@
-                       ) R,
-                       TALQO_VEN.PRODUTO PR,
-                       TALQO_PCP.GRUPO GR,
-                       TALQO_PCP.FAMILIA FR
-                 WHERE PR.CODIGO_PRODUTO = R.CODIGO_PRODUTO
-                   AND GR.ID_GRUPO(+) = PR.ID_GRUPO
-                   AND FR.ID_FAMILIA(+) = GR.ID_FAMILIA
+@FONTES@
                ) U
-         GROUP BY U.DATA, U.CODIGO_FAMILIA) Y,
-       TALQO_PCP.FAMILIA F
+         GROUP BY U.DATA, U.CODIGO_FAMILIA, U.ID_LINHA_PRODUCAO) Y,
+       TALQO_PCP.FAMILIA F,
+       TALQO_PCP.LINHA_PRODUCAO LP
  WHERE F.CODIGO_FAMILIA(+) = Y.CODIGO_FAMILIA
- ORDER BY Y.DATA, Y.CODIGO_FAMILIA
+   AND LP.ID_LINHA_PRODUCAO(+) = Y.ID_LINHA_PRODUCAO
+ ORDER BY Y.DATA, Y.CODIGO_FAMILIA, Y.ID_LINHA_PRODUCAO
 )SQL");
+    const QStringList sources[] = {
+            branch("entrada: as pesagens da aba Entrada", "O.DATA", "NVL(F.CODIGO_FAMILIA,0)",
+                   "T.ID_LINHA_PRODUCAO", "E", "P.PESO", entradaWeighingSources()),
+            branch("produção que não é sobra", "T.DATA_PRODUCAO", "NVL(F.CODIGO_FAMILIA,0)",
+                   "T.ID_LINHA_PRODUCAO", "P", "T.PESO", producaoLotesFromWhere()),
+            branch("produção que foi estornada", "T.DATA_PRODUCAO", "NVL(F.CODIGO_FAMILIA,0)",
+                   "LP.ID_LINHA_PRODUCAO", "P", "T.PESO", producaoEstornadosFromWhere()),
+            branch("Prog de Pesagem Produto que não é sobra: sem linha", "p.DATA_MOVIMENTO",
+                   "NVL(F.CODIGO_FAMILIA,0)", "NULL", "P", "p.PESO", producaoPesagemFromWhere()),
+            branch("conta corrente produto: sem linha", "M.DATA_SALDO", "M.CODIGO_FAMILIA", "NULL",
+                   "P", "M.QUANTIDADE", rendimentoContaCorrente()),
+            branch("Produção de Reprocesso - Sem OP", "T.DATA_PRODUCAO", "NVL(F.CODIGO_FAMILIA,0)",
+                   "T.ID_LINHA_PRODUCAO", "R", "T.PESO", reprocessoSemOpFromWhere()),
+            branch("Produção de Reprocesso - Com OP", "T.DATA_PRODUCAO", "NVL(F.CODIGO_FAMILIA,0)",
+                   "T.ID_LINHA_PRODUCAO", "R", "T.PESO", reprocessoComOpFromWhere()),
+            branch("Produção de Reprocesso - ESTORNO Sem OP", "T.DATA_PRODUCAO",
+                   "NVL(F.CODIGO_FAMILIA,0)", "T.ID_LINHA_PRODUCAO", "R", "T.PESO",
+                   reprocessoEstornoSemOpFromWhere()),
+            branch("Produção de Reprocesso - ESTORNO Com OP", "T.DATA_PRODUCAO",
+                   "NVL(F.CODIGO_FAMILIA,0)", "T.ID_LINHA_PRODUCAO", "R", "T.PESO",
+                   reprocessoEstornoComOpFromWhere()),
+    };
     QStringList statement;
     for (const QString &line : lines) {
-        if (line == QLatin1String("@ENTRADA@"))
-            statement << inlineView(entradaAgrupadoTaraSql());
-        else if (line == QLatin1String("@PRODUCAO@"))
-            statement << inlineView(producaoSql());
-        else if (line == QLatin1String("@REPROCESSO@"))
-            statement << inlineView(reprocessoSql());
-        else
+        if (line != QLatin1String("@FONTES@")) {
             statement << line;
+            continue;
+        }
+        for (std::size_t i = 0; i < std::size(sources); ++i) {
+            if (i > 0)
+                statement << QStringLiteral("                UNION ALL");
+            statement << sources[i];
+        }
     }
     return statement;
 }
@@ -117,6 +146,8 @@ QStringList rendimentoColumnNames()
     return {QStringLiteral("DATA"),
             QStringLiteral("CODIGO_FAMILIA"),
             QStringLiteral("DESCRICAO_FAMILIA"),
+            QStringLiteral("ID_LINHA_PRODUCAO"),
+            QStringLiteral("LINHA_PRODUCAO"),
             QStringLiteral("KG_ENTRADA"),
             QStringLiteral("KG_PRODUZIDO"),
             QStringLiteral("KG_REPROCESSO"),

@@ -17,7 +17,8 @@ QList<DesossaReport::Column> columns()
     const Qt::Alignment right = Qt::AlignRight;
     const QString kg = DesossaReport::WeightMask;
     return {
-            {"Família", "DESCRICAO_FAMILIA", {}, Qt::AlignLeft, 0.3, 45.5},
+            {"Família", "DESCRICAO_FAMILIA", {}, Qt::AlignLeft, 0.3, 29.0},
+            {"Linha", "LINHA_PRODUCAO", {}, Qt::AlignLeft, 29.8, 16.0},
             {"Kg Entrada", "KG_ENTRADA", kg, right, 46.5, 20.0},
             {"Kg Produzido", "KG_PRODUZIDO", kg, right, 67.0, 20.0},
             {"Kg Reprocesso", "KG_REPROCESSO", kg, right, 87.5, 20.5},

@@ -227,14 +227,15 @@ public:
     ExportHeading exportHeading(int tab) const;
 
     // Drill-down (TF_ConsultaEntradaProducaoDesossaDetail.cpp): a double click or Enter on a row
-    // of a result tab's grid opens a detail window of the rows behind it, under the filters the
-    // tab was searched with. A row without a product (a group row, or none focused) opens
-    // nothing; a failing statement goes to the error window and no detail opens.
+    // of a result tab's grid opens a detail window of the rows behind exactly that row (its key:
+    // DetailStatements::keyOfRow), under the filters the tab was searched with. A row without a
+    // product (on the yield: a family), a group row or none focused opens nothing; a failing
+    // statement goes to the error window and no detail opens.
     DetailWindow *abreDetalheDaLinha(int tab);
-    // The detail of a product (and, in format "A", a day: an invalid date for none) of the
-    // active tab, as a row of it would open it; nullptr, after a message, when the tab has no
-    // detail or no such row. For desossa-report.
-    Q_INVOKABLE QObject *abreDetalhe(const QString &produto, const QDate &dia);
+    // The detail of a product (on the "Rendimento" tab: a family) and, in format "A", a day (an
+    // invalid date for none) of the active tab: every row of it, whatever else splits them;
+    // nullptr, after a message, when the tab has no detail or no such row. For desossa-report.
+    Q_INVOKABLE QObject *abreDetalhe(const QString &codigo, const QDate &dia);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -265,6 +266,8 @@ private:
     // The result grids' double click and Enter, which open the details.
     void buildDetails();
     DetailWindow *mostraDetalhe(int tab, const TFiltroDesossa &filtro, const DetailKey &key);
+    // Whether `screen` is the entry tab's result set searched with the tares summed.
+    bool entradaSomaTaras(const data::Query &screen) const;
     // Binds the controls' signals to the handlers, once the widgets exist.
     void connectHandlers();
     // Re-lists the lines of the company list's current row and chooses "<Todas>".

@@ -16,10 +16,11 @@ namespace talqo::deboning {
 
 void TF_ConsultaEntradaProducaoDesossa::buildDetails()
 {
-    for (int tab = 0; tab < int(m_resultTabs.size()); ++tab) {
-        if (!DetailStatements::sourceOfTab(tab))
+    for (int tab = 0; tab < pgCtrl->count(); ++tab) {
+        const ResultTab *result = resultTab(tab);
+        if (!result || !DetailStatements::sourceOfTab(tab))
             continue;
-        ui::DataGridView *grid = m_resultTabs[std::size_t(tab)].grid;
+        ui::DataGridView *grid = result->grid;
         on(grid, &ui::DataGridView::doubleClicked, [this, tab] { abreDetalheDaLinha(tab); });
         grid->treeView()->installEventFilter(
                 new GridEnterFilter(grid, [this, tab] { abreDetalheDaLinha(tab); }));
@@ -34,20 +35,28 @@ DetailWindow *TF_ConsultaEntradaProducaoDesossa::abreDetalheDaLinha(int tab)
     const int row = result->grid->focusedRow();
     if (row < 0)
         return nullptr;
-    const data::Variant produto = result->grid->value(row, result->product);
-    if (produto.isNull() || produto.toString().isEmpty())
+    // The row's own key: on the yield its family, elsewhere its product; a row without one
+    // (nothing searched, or a row the grid adds) opens nothing.
+    const data::Field *own = result->screen->findField(tab == RendimentoIndex
+                                                               ? QStringLiteral("CODIGO_FAMILIA")
+                                                               : QStringLiteral("CODIGO_PRODUTO"));
+    if (!own)
+        return nullptr;
+    const data::Variant value = result->screen->value(row, own->index());
+    if (value.isNull() || value.toString().isEmpty())
         return nullptr;
     const TFiltroDesossa filtro = DetailStatements::filtroOf(*result->screen);
-    DetailKey key {produto.toString(), {}};
-    if (filtro.FORMATO == QLatin1String("A")) {
-        const data::Variant day = result->grid->value(row, result->date);
-        if (!day.isNull())
-            key.dia = day.toDateTime().date();
-    }
+    const DetailKey key = DetailStatements::keyOfRow(tab, *result->screen, row, filtro,
+                                                     entradaSomaTaras(*result->screen));
     return mostraDetalhe(tab, filtro, key);
 }
 
-QObject *TF_ConsultaEntradaProducaoDesossa::abreDetalhe(const QString &produto, const QDate &dia)
+bool TF_ConsultaEntradaProducaoDesossa::entradaSomaTaras(const data::Query &screen) const
+{
+    return &screen == Q_Entrada && Q_Entrada->sql() == Q_EntradaAgrupadoTara->sql();
+}
+
+QObject *TF_ConsultaEntradaProducaoDesossa::abreDetalhe(const QString &codigo, const QDate &dia)
 {
     const int tab = pgCtrl->currentIndex();
     const ResultTab *result = resultTab(tab);
@@ -56,26 +65,45 @@ QObject *TF_ConsultaEntradaProducaoDesossa::abreDetalhe(const QString &produto, 
                 QStringLiteral("A aba \"%1\" não tem detalhe.").arg(pgCtrl->tabText(tab)));
         return nullptr;
     }
+    // On the yield the code is a family's; elsewhere a product's.
+    const bool rendimento = tab == RendimentoIndex;
     const TFiltroDesossa filtro = DetailStatements::filtroOf(*result->screen);
     data::Query &screen = *result->screen;
-    const data::Field *code = screen.findField(QStringLiteral("CODIGO_PRODUTO"));
+    const data::Field *code = screen.findField(rendimento ? QStringLiteral("CODIGO_FAMILIA")
+                                                          : QStringLiteral("CODIGO_PRODUTO"));
     const data::Field *date = screen.findField(QStringLiteral("DATA"));
+    bool isFamily = false;
+    const int familia = codigo.toInt(&isFamily);
+    const auto matches = [&](const data::Variant &value) {
+        if (value.isNull())
+            return false;
+        if (rendimento)
+            return isFamily && value.toInteger() == familia;
+        return value.toString() == codigo;
+    };
     bool found = false;
     for (int row = 0; code && row < screen.recordCount() && !found; ++row) {
-        if (screen.value(row, code->index()).toString() != produto)
+        if (!matches(screen.value(row, code->index())))
             continue;
         found = !dia.isValid()
                 || (date && screen.value(row, date->index()).toDateTime().date() == dia);
     }
     if (!found) {
         const QString what = dia.isValid()
-                ? QStringLiteral("%1 em %2").arg(produto, dia.toString(QStringLiteral("dd/MM/yyyy")))
-                : produto;
-        ui::MessageService::error(QStringLiteral("O produto %1 não consta da aba \"%2\".")
-                                          .arg(what, pgCtrl->tabText(tab)));
+                ? QStringLiteral("%1 em %2").arg(codigo, dia.toString(QStringLiteral("dd/MM/yyyy")))
+                : codigo;
+        ui::MessageService::error(QStringLiteral("%1 %2 não consta da aba \"%3\".")
+                                          .arg(rendimento ? QStringLiteral("A família")
+                                                          : QStringLiteral("O produto"),
+                                               what, pgCtrl->tabText(tab)));
         return nullptr;
     }
-    DetailKey key {produto, {}};
+    // Every row of the code (and day): of every family, company, location and line it has.
+    DetailKey key;
+    if (rendimento)
+        key.familia = familia;
+    else
+        key.produto = codigo;
     if (dia.isValid())
         key.dia = dia;
     return mostraDetalhe(tab, filtro, key);

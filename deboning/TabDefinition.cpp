@@ -24,6 +24,7 @@ TabDefinition rendimentoTab()
             {"cxGrid6DBTableView1DATA", "Data", "DATA", -1, {}},
             {"cxGrid6DBTableView1CODIGO_FAMILIA", "Família", "CODIGO_FAMILIA", 60, {}},
             {"cxGrid6DBTableView1DESCRICAO_FAMILIA", "Descrição", "DESCRICAO_FAMILIA", 200, {}},
+            {"cxGrid6DBTableView1LINHA_PRODUCAO", "Linha", "LINHA_PRODUCAO", 140, {}},
             {"cxGrid6DBTableView1KG_ENTRADA", "Kg Entrada", "KG_ENTRADA", 100, kgSum},
             {"cxGrid6DBTableView1KG_PRODUZIDO", "Kg Produzido", "KG_PRODUZIDO", 100, kgSum},
             {"cxGrid6DBTableView1KG_REPROCESSO", "Kg Reprocesso", "KG_REPROCESSO", 100, kgSum},

@@ -52,7 +52,7 @@ struct TabDefinition
     bool chart = false;
 };
 
-// "Rendimento": entry, production and reprocessing by day and family, the yield against the
+// "Rendimento": entry, production and reprocessing by day, family and line, the yield against the
 // family's expected yield; the footer sums the kilograms and shows the yield of the sums.
 TabDefinition rendimentoTab();
 

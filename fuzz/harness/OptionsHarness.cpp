@@ -66,10 +66,10 @@ void check(const ReportOptions &o, const QStringList &arguments)
     if (o.day.isValid() && !o.detail)
         fail("a day without a detail accepted", arguments);
     if (o.detail) {
-        if (ordens || o.tab == QLatin1String("rendimento"))
+        if (ordens)
             fail("a detail of a tab without one accepted", arguments);
         if (o.detail->trimmed().isEmpty())
-            fail("a detail without a product accepted", arguments);
+            fail("a detail without a product or family accepted", arguments);
         if (!o.pdfFile.isEmpty() || !o.archiveFile.isEmpty())
             fail("a report of a detail accepted", arguments);
         if (o.day.isValid()

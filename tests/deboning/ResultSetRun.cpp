@@ -60,7 +60,9 @@ int ResultSetRun::rowOf(const QString &produto) const
 double ResultSetRun::sum(const char *column) const
 {
     double total = 0;
-    for (int r = 0; r < rows(); ++r)
-        total += number(r, column);
+    for (int r = 0; r < rows(); ++r) {
+        if (!isNull(r, column))
+            total += number(r, column);
+    }
     return total;
 }

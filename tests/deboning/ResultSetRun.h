@@ -41,7 +41,7 @@ public:
     QStringList columnNames() const;
     // The first row whose CODIGO_PRODUTO is `produto`; -1 when none.
     int rowOf(const QString &produto) const;
-    // A column summed over every row.
+    // A column summed over every row, nulls left out (as a grid's footer leaves them).
     double sum(const char *column) const;
 
 private:

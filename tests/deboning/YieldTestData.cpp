@@ -73,3 +73,26 @@ QStringList yieldPlant()
          << semFamilia.sql();
     return rows;
 }
+
+QStringList yieldPlantTwoLines()
+{
+    QStringList rows = yieldPlant();
+    rows << "INSERT INTO TALQO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+            "TIPO_PROCESSO) VALUES (6, 1, 'DESOSSA 03', 'D')"
+         << "INSERT INTO TALQO_PCP.USUARIO_LINHA_PRODUCAO (ID_LINHA_PRODUCAO, USUARIO) VALUES (6, "
+            "'TESTE')"
+         << "INSERT INTO TALQO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA, "
+            "ID_LINHA_PRODUCAO) VALUES (506, 1, 1, 6)";
+    rows << order(805, 1, 506, "03/03/2025") << weighing(805, "03/03/2025 10:30:00", 70);
+    Lote second = lot(9001, 506, "03/03/2025", 50);
+    second.linha = QStringLiteral("6");
+    Lote reversed = lot(9002, 506, "03/03/2025", 6);
+    reversed.estorno = QStringLiteral("04/03/2025 08:00:00");
+    Lote reprocessed = lot(9001, 506, "03/03/2025", 9);
+    reprocessed.linha = QStringLiteral("6");
+    reprocessed.reprocessamento = 1;
+    reprocessed.anterior = QStringLiteral("1");
+    reprocessed.flagProducao = 0;
+    rows << second.sql() << reversed.sql() << reprocessed.sql();
+    return rows;
+}

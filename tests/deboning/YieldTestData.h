@@ -19,3 +19,9 @@
 // without family on 03/03. Reprocessing: 15 kg of family 10 on 03/03. Company 2: 40 kg of
 // family 10 on 03/03.
 QStringList yieldPlant();
+
+// The yield plant with a second line of company 1 that TESTE sees: line 6 'DESOSSA 03', table
+// 506 (family 10), order 805 on 03/03/2025 with 70 kg entered; on 03/03 a lot of 50 kg on line 6,
+// a lot of 6 kg of table 506 reversed on 04/03 (a reversed lot stands on its table's line) and 9 kg
+// reprocessed on line 6.
+QStringList yieldPlantTwoLines();

@@ -9,10 +9,12 @@
 #include "ProducaoStatement.h"
 #include "ProductionTestData.h"
 #include "ReimpressaoStatement.h"
+#include "RendimentoStatement.h"
 #include "ReprocessoStatement.h"
 #include "ResultSetRun.h"
 #include "SuiteDatabase.h"
 #include "TFiltroDesossa.h"
+#include "YieldTestData.h"
 
 #include <QTest>
 
@@ -20,7 +22,7 @@ using namespace talqo;
 
 namespace {
 
-enum class Tab { Entrada, Producao, Reprocesso, Reimpressao };
+enum class Tab { Entrada, Producao, Reprocesso, Reimpressao, Rendimento = 5 };
 
 QStringList tabSql(Tab tab)
 {
@@ -33,6 +35,8 @@ QStringList tabSql(Tab tab)
         return deboning::reprocessoSql();
     case Tab::Reimpressao:
         return deboning::reimpressaoSql();
+    case Tab::Rendimento:
+        return deboning::rendimentoSql();
     }
     return {};
 }
@@ -83,6 +87,43 @@ Lote lote(double peso, const char *producao = "03/03/2025 00:00:00")
     return l;
 }
 
+// The yield's plant with two lines, and rows that split the tabs' rows: a second operator and a
+// weighing with tares on order 800; the same product on a table of another family; a lot of
+// another company reprocessed; a reprinted lot in each company.
+QStringList splitPlant()
+{
+    QStringList rows = yieldPlantTwoLines();
+    const auto weighing = [](const char *usuario, double peso, const char *tara) {
+        return QStringLiteral("INSERT INTO TALQO_PEC.PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, "
+                              "SEQUENCIAL_PRODUTO, DATA_MOVIMENTO, ID_LOCAL_PRODUCAO, USUARIO, "
+                              "PESO, TARA_GANCHEIRA) VALUES (800, 9001, TO_DATE('03/03/2025 "
+                              "12:00:00','DD/MM/YYYY HH24:MI:SS'), 1, '%1', %2, %3)")
+                .arg(QLatin1String(usuario))
+                .arg(peso)
+                .arg(QLatin1String(tara));
+    };
+    rows << weighing("OUTRO", 25, "NULL") << weighing("OPERADOR", 33, "2.5");
+    Lote otherFamily = lote(12);
+    otherFamily.tabela = 501;
+    Lote reprocessedSul = lote(14);
+    reprocessedSul.tabela = 502;
+    reprocessedSul.almoxarifado = 2;
+    reprocessedSul.linha = QStringLiteral("3");
+    reprocessedSul.reprocessamento = 1;
+    reprocessedSul.anterior = QStringLiteral("1");
+    reprocessedSul.flagProducao = 0;
+    Lote reprinted = lote(16);
+    reprinted.reimpressao = 1;
+    Lote reprintedSul = reprocessedSul;
+    reprintedSul.reprocessamento = 0;
+    reprintedSul.anterior = QStringLiteral("NULL");
+    reprintedSul.flagProducao = 1;
+    reprintedSul.reimpressao = 1;
+    reprintedSul.peso = 18;
+    rows << otherFamily.sql() << reprocessedSul.sql() << reprinted.sql() << reprintedSul.sql();
+    return rows;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Tab)
@@ -112,8 +153,10 @@ private Q_SLOTS:
         QFETCH(Tab, tab);
         ResultSetRun run(productionPlant(), tabSql(Tab::Producao), SearchFilter(), {});
         run.query().close();
-        run.query().setSql(detailOf(tab).sql({}));
-        deboning::DetailStatements::bind(run.query(), filtroOf(SearchFilter()), {"9001", {}});
+        deboning::DetailKey key;
+        key.produto = QStringLiteral("9001");
+        run.query().setSql(detailOf(tab).sql({}, key));
+        deboning::DetailStatements::bind(run.query(), filtroOf(SearchFilter()), key);
         run.query().open();
         QCOMPARE(run.columnNames(), deboning::DetailStatements::columnNames());
         QVERIFY(run.query().sql().first().startsWith(QLatin1String("SELECT /*PRG #6519*/ ")));
@@ -177,11 +220,11 @@ private Q_SLOTS:
                 << Tab::Producao
                 << plant + QStringList {lote(20).sql(), cancelledSameDay.sql(), cancelledLater.sql(),
                                         notGranted.sql()}
-                << twoDays << "9001" << QDate() << 2 << 27.0;
+                << twoDays << "9001" << QDate() << 3 << 27.0; // the lot cancelled on its day listed too
         QTest::newRow("production: reversed lots")
                 << Tab::Producao
                 << plant + QStringList {lote(20).sql(), reversedLater.sql(), reversedSameDay.sql()}
-                << twoDays << "9001" << QDate() << 2 << 29.0;
+                << twoDays << "9001" << QDate() << 3 << 29.0; // and the one reversed on its day
         QTest::newRow("production: one day of two, format A")
                 << Tab::Producao
                 << plant + QStringList {lote(20).sql(), secondDay.sql(), reversedLater.sql()}
@@ -207,8 +250,8 @@ private Q_SLOTS:
         const QStringList weighings {weighing.sql(), weighingReversedSameDay.sql(),
                                      weighingSecondDay.sql(), weighingOtherCompany.sql()};
         QTest::newRow("production: weighing program, format S")
-                << Tab::Producao << plant + weighings << allCompanies << "9004" << QDate() << 2
-                << 14.0;
+                << Tab::Producao << plant + weighings << allCompanies << "9004" << QDate() << 3
+                << 14.0; // the weighing reversed on its day listed too
         QTest::newRow("production: weighing program, last day to 23:59:58")
                 << Tab::Producao << plant + weighings << twoDaysA << "9004" << QDate(2025, 3, 4)
                 << 1 << 6.0;
@@ -295,6 +338,45 @@ private Q_SLOTS:
     }
 
 private:
+    void compareEveryRow(Tab tab, const QStringList &statement, bool tarasSomadas,
+                         const SearchFilter &filter)
+    {
+        const bool yield = tab == Tab::Rendimento;
+        const QStringList figures = yield
+                ? QStringList {"KG_ENTRADA", "KG_PRODUZIDO", "KG_REPROCESSO"}
+                : tab == Tab::Entrada ? QStringList {"QUANTIDADE", "PESO"}
+                                      : QStringList {"QUANTIDADE", "QUANTIDADE_PECA", "PESO"};
+        const deboning::TFiltroDesossa filtro = filtroOf(filter);
+        ResultSetRun run(splitPlant(), statement, filter, {});
+        QList<deboning::DetailKey> keys;
+        QList<QList<double>> wanted;
+        for (int r = 0; r < run.rows(); ++r) {
+            keys << deboning::DetailStatements::keyOfRow(int(tab), run.query(), r, filtro,
+                                                         tarasSomadas);
+            QList<double> row;
+            for (const QString &column : figures)
+                row << run.number(r, qPrintable(column));
+            wanted << row;
+        }
+        QVERIFY(run.rows() > 1);
+        for (qsizetype r = 0; r < keys.size(); ++r) {
+            run.query().close();
+            run.query().setSql(detailOf(tab).sql({}, keys[r]));
+            deboning::DetailStatements::bind(run.query(), filtro, keys[r]);
+            run.query().open();
+            QVERIFY2(run.rows() > 0, qPrintable(QStringLiteral("row %1 lists nothing").arg(r)));
+            for (qsizetype c = 0; c < figures.size(); ++c) {
+                const double got = run.sum(qPrintable(figures[c]));
+                if (!qFuzzyCompare(1 + got, 1 + wanted[r][c]))
+                    QFAIL(qPrintable(QStringLiteral("row %1, %2: %3 against %4")
+                                             .arg(r)
+                                             .arg(figures[c])
+                                             .arg(got)
+                                             .arg(wanted[r][c])));
+            }
+        }
+    }
+
     void compareTotals(Tab tab, const QStringList &rows, const SearchFilter &filter,
                        const QString &produto, const QDate &dia, int detailRows, double peso)
     {
@@ -305,10 +387,11 @@ private:
         const double tabPieces = hasPieces ? sumOf(run, "QUANTIDADE_PECA", produto, dia) : 0;
 
         run.query().close();
-        run.query().setSql(detailOf(tab).sql({}));
-        deboning::DetailKey key {produto, {}};
+        deboning::DetailKey key;
+        key.produto = produto;
         if (dia.isValid())
             key.dia = dia;
+        run.query().setSql(detailOf(tab).sql({}, key));
         deboning::DetailStatements::bind(run.query(), filtroOf(filter), key);
         run.query().open();
 
@@ -323,6 +406,165 @@ private:
     }
 
 private Q_SLOTS:
+
+    // Every row of every tab against the rows its own detail lists: the row's key (product,
+    // day, family, company, location, line, operator, tares: whatever splits the tab's rows under
+    // the filters) keeps exactly the rows behind it, so their sums are the row's figures.
+    void everyRowsDetailAddsUpToTheRow_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QStringList>("statement");
+        QTest::addColumn<bool>("tarasSomadas");
+        QTest::addColumn<SearchFilter>("filter");
+
+        SearchFilter twoDays;
+        twoDays.final_ = QDate(2025, 3, 4);
+        SearchFilter twoDaysA = twoDays;
+        twoDaysA.formato = QStringLiteral("A");
+        SearchFilter allCompanies = twoDaysA;
+        allCompanies.empresa = 0;
+        SearchFilter location1 = twoDays;
+        location1.local = 1;
+        SearchFilter line6 = twoDaysA;
+        line6.linha = 6;
+        SearchFilter allCompaniesS = twoDays;
+        allCompaniesS.empresa = 0;
+
+        const QStringList agrupado = deboning::entradaAgrupadoSql();
+        const QStringList somadas = deboning::entradaAgrupadoTaraSql();
+        QTest::newRow("entry: per operator and tares")
+                << Tab::Entrada << agrupado << false << twoDays;
+        QTest::newRow("entry: tares summed, format A")
+                << Tab::Entrada << somadas << true << twoDaysA;
+        QTest::newRow("entry: every company") << Tab::Entrada << agrupado << false << allCompanies;
+        const QStringList producao = deboning::producaoSql();
+        QTest::newRow("production: families, format S") << Tab::Producao << producao << false << twoDays;
+        QTest::newRow("production: every company, format A")
+                << Tab::Producao << producao << false << allCompanies;
+        QTest::newRow("production: one location, the sources without one apart")
+                << Tab::Producao << producao << false << location1;
+        const QStringList reprocesso = deboning::reprocessoSql();
+        QTest::newRow("reprocessing: every company")
+                << Tab::Reprocesso << reprocesso << false << allCompaniesS;
+        QTest::newRow("reprocessing: every company, format A")
+                << Tab::Reprocesso << reprocesso << false << allCompanies;
+        const QStringList reimpressao = deboning::reimpressaoSql();
+        QTest::newRow("reprint: every company")
+                << Tab::Reimpressao << reimpressao << false << allCompanies;
+        const QStringList rendimento = deboning::rendimentoSql();
+        QTest::newRow("yield: per line, format S") << Tab::Rendimento << rendimento << false << twoDays;
+        QTest::newRow("yield: per line and day, every company")
+                << Tab::Rendimento << rendimento << false << allCompanies;
+        QTest::newRow("yield: one line") << Tab::Rendimento << rendimento << false << line6;
+    }
+    void everyRowsDetailAddsUpToTheRow()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QStringList, statement);
+        QFETCH(bool, tarasSomadas);
+        QFETCH(SearchFilter, filter);
+        try {
+            compareEveryRow(tab, statement, tarasSomadas, filter);
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    // What a source's rules leave out of its tab is listed, saying it does not count, without
+    // boxes, pieces, weight and tare (the footer leaves it out), with its lot's own weight.
+    void rowsThatDoNotCountAreListedApart_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("produto");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<double>("peso");
+        const QStringList plant = productionPlant();
+        Lote cancelledSameDay = lote(30);
+        cancelledSameDay.cancelamento = QStringLiteral("03/03/2025 15:00:00");
+        Lote reversedSameDay = lote(11, "03/03/2025 09:00:00");
+        reversedSameDay.estorno = QStringLiteral("03/03/2025 18:00:00");
+        QTest::newRow("production: a lot cancelled on its day")
+                << Tab::Producao << plant + QStringList {lote(20).sql(), cancelledSameDay.sql()}
+                << "9001" << QStringList {"Cancelada|Não|30", "Normal|Sim|20"} << 20.0;
+        QTest::newRow("production: a lot reversed on its day")
+                << Tab::Producao << plant + QStringList {lote(20).sql(), reversedSameDay.sql()}
+                << "9001" << QStringList {"Estornada|Não|11", "Normal|Sim|20"} << 20.0;
+        PesagemProduto weighing;
+        PesagemProduto weighingReversedSameDay;
+        weighingReversedSameDay.peso = 5;
+        weighingReversedSameDay.estorno = QStringLiteral("03/03/2025 18:00:00");
+        QTest::newRow("production: a product weighing reversed on its day")
+                << Tab::Producao << plant + QStringList {weighing.sql(), weighingReversedSameDay.sql()}
+                << "9004" << QStringList {"Estornada|Não|5", "Normal|Sim|8"} << 8.0;
+        const auto reprocessed = [](double peso) {
+            Lote l = lote(peso, "03/03/2025 10:00:00");
+            l.reprocessamento = 1;
+            l.anterior = QStringLiteral("1");
+            return l;
+        };
+        Lote reprocessedCancelled = reprocessed(6);
+        reprocessedCancelled.cancelamento = QStringLiteral("03/03/2025 15:00:00");
+        Lote reprocessedReversed = reprocessed(4);
+        reprocessedReversed.estorno = QStringLiteral("03/03/2025 17:00:00");
+        QTest::newRow("reprocessing: cancelled and reversed on their day")
+                << Tab::Reprocesso
+                << plant + QStringList {reprocessed(15).sql(), reprocessedCancelled.sql(),
+                                        reprocessedReversed.sql()}
+                << "9001"
+                << QStringList {"Cancelada|Não|6", "Estornada|Não|4", "Normal|Sim|15"} << 15.0;
+    }
+    void rowsThatDoNotCountAreListedApart()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, produto);
+        QFETCH(QStringList, listed);
+        QFETCH(double, peso);
+        ResultSetRun run(rows, tabSql(tab), SearchFilter(), {});
+        QCOMPARE(run.sum("PESO"), peso);
+        run.query().close();
+        deboning::DetailKey key;
+        key.produto = produto;
+        run.query().setSql(detailOf(tab).sql({}, key));
+        deboning::DetailStatements::bind(run.query(), filtroOf(SearchFilter()), key);
+        run.query().open();
+        QStringList got;
+        for (int r = 0; r < run.rows(); ++r) {
+            const bool counts = run.text(r, "CONTA") == QLatin1String("Sim");
+            for (const char *figure : {"QUANTIDADE", "PESO", "TARA"})
+                QCOMPARE(run.isNull(r, figure), !counts);
+            got << QStringLiteral("%1|%2|%3").arg(run.text(r, "SITUACAO"), run.text(r, "CONTA"),
+                                                  QString::number(run.number(r, "PESO_LOTE")));
+        }
+        got.sort();
+        QCOMPARE(got, listed);
+        QCOMPARE(run.sum("PESO"), peso);
+    }
+
+    // A row of the yield lists both sides: the weighings that entered and the lots produced and
+    // reprocessed, each under its side.
+    void theYieldsDetailListsBothSides()
+    {
+        ResultSetRun run(splitPlant(), deboning::rendimentoSql(), SearchFilter(), {});
+        deboning::DetailKey key;
+        key.familia = 10;
+        key.linha = 6;
+        run.query().close();
+        run.query().setSql(deboning::DetailStatements::rendimentoSql({}, key));
+        deboning::DetailStatements::bind(run.query(), filtroOf(SearchFilter()), key);
+        run.query().open();
+        QStringList rows;
+        for (int r = 0; r < run.rows(); ++r)
+            rows << QStringLiteral("%1 %2 %3").arg(run.text(r, "LADO"), run.text(r, "ORIGEM"),
+                                                     QString::number(run.number(r, "PESO")));
+        rows.sort();
+        QCOMPARE(rows, (QStringList {"Entrada Pesagem 70", "Produção Etiqueta 50",
+                                     "Produção Etiqueta estornada 6", "Reprocesso Etiqueta 9"}));
+        QCOMPARE(run.sum("KG_ENTRADA"), 70.0);
+        QCOMPARE(run.sum("KG_PRODUZIDO"), 56.0);
+        QCOMPARE(run.sum("KG_REPROCESSO"), 9.0);
+    }
 
     // The default order is by date and time; another column of the detail may order it, and
     // anything else is refused rather than written into the statement.

@@ -90,8 +90,11 @@ double sum(data::Query &query, const char *column)
 {
     double total = 0;
     const int index = query.fieldByName(QLatin1String(column))->index();
-    for (int row = 0; row < query.recordCount(); ++row)
-        total += query.value(row, index).toDouble();
+    for (int row = 0; row < query.recordCount(); ++row) {
+        const data::Variant value = query.value(row, index);
+        if (!value.isNull())
+            total += value.toDouble();
+    }
     return total;
 }
 
@@ -172,6 +175,42 @@ private Q_SLOTS:
         QCOMPARE(sum(*detail->query(), "PESO"), 10.0);
     }
 
+    // A row of the yield opens both sides behind it: the family's weighings and its lots, on the
+    // row's line; the footer is the row's kilograms entered, produced and reprocessed.
+    void yieldRowOpensBothSides()
+    {
+        Window window;
+        const ResultTab &result = window.search(TF_ConsultaEntradaProducaoDesossa::RendimentoIndex);
+        const int familia = result.screen->fieldByName(QStringLiteral("CODIGO_FAMILIA"))->index();
+        int row = -1;
+        for (int r : result.grid->displayedRows()) {
+            if (result.screen->value(r, familia).toInteger() == 10)
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        result.grid->setFocusedRow(row);
+        result.grid->treeView()->setFocus();
+        QTest::keyClick(result.grid->treeView(), Qt::Key_Return);
+        QCOMPARE(window.errors, QStringList());
+        QCOMPARE(window.details().size(), 1);
+        DetailWindow *detail = window.details().first();
+        QCOMPARE(detail->key().familia, std::optional<int>(10));
+        QCOMPARE(detail->key().linha, std::optional<int>(1));
+        QCOMPARE(detail->key().produto, QString());
+        QCOMPARE(detail->windowTitle(), QStringLiteral("Detalhe - Rendimento - Família 10 - Linha 1"));
+        // Three weighings and two lots.
+        QCOMPARE(detail->query()->recordCount(), 5);
+        for (const char *figure : {"KG_ENTRADA", "KG_PRODUZIDO", "KG_REPROCESSO"}) {
+            const int column = result.screen->fieldByName(QLatin1String(figure))->index();
+            QCOMPARE(sum(*detail->query(), figure), result.screen->value(row, column).toDouble());
+        }
+        ui::DataGridView *grid = detail->grid();
+        QCOMPARE(grid->footerText(grid->columnByName(QStringLiteral("KG_ENTRADA"))),
+                 QStringLiteral("134,000"));
+        QCOMPARE(grid->footerText(grid->columnByName(QStringLiteral("KG_PRODUZIDO"))),
+                 QStringLiteral("30,000"));
+    }
+
     void groupRowOpensNothing()
     {
         Window window;
@@ -221,6 +260,9 @@ private Q_SLOTS:
                 << "O produto 3003 em 03/03/2025 não consta da aba \"Produção\".";
         QTest::newRow("the orders tab") << 4 << 1 << "1001" << QDate()
                                          << "A aba \"Ordens de Produção\" não tem detalhe.";
+        QTest::newRow("a family of the yield") << 5 << 1 << "10" << QDate() << QString();
+        QTest::newRow("a family the yield does not have")
+                << 5 << 1 << "99" << QDate() << "A família 99 não consta da aba \"Rendimento\".";
     }
     void headlessDetailOfAProductOrAMessage()
     {

@@ -1,6 +1,6 @@
 // The "Rendimento" statement on a small plant: its figures equal what the entry, production and
-// reprocessing statements give for the same filters, day and family; a side with nothing is 0
-// and leaves the yield empty; the expected yield, the differences and the loss.
+// reprocessing statements give for the same filters, day, family and line; a side with nothing is
+// 0 and leaves the yield empty; the expected yield, the differences and the loss.
 #include "RendimentoStatement.h"
 
 #include "DesossaTestDatabase.h"
@@ -17,6 +17,7 @@
 #include "YieldTestData.h"
 
 #include <QMap>
+#include <tuple>
 #include <QTest>
 
 using namespace talqo;
@@ -25,6 +26,8 @@ namespace {
 
 // Day (as its day number, -1 without a day) and family code.
 using Key = QPair<qint64, int>;
+// Day, family and line (-1 without a line).
+using LineKey = std::tuple<qint64, int, int>;
 
 struct Figures
 {
@@ -107,6 +110,48 @@ QMap<Key, Figures> fromTheTabs(const deboning::TFiltroDesossa &f)
     return figures;
 }
 
+// The lines of the plants, and one that no row has.
+const int Lines[] = {1, 3, 4, 5, 6};
+constexpr int NoLine = 99;
+
+// What the three tabs show per line: with one line searched, everything they show stands on it;
+// with every line, a line's rows are what the tabs show when it is searched less what they show
+// under a line that nothing was produced on (the sources without a line, which the production tab
+// counts under any line), and those stand on a row without line.
+QMap<LineKey, Figures> fromTheTabsPerLine(const deboning::TFiltroDesossa &f)
+{
+    QMap<LineKey, Figures> figures;
+    const auto put = [&figures](const QMap<Key, Figures> &from, int line, double sign) {
+        for (auto i = from.cbegin(); i != from.cend(); ++i) {
+            Figures &into = figures[{i.key().first, i.key().second, line}];
+            into.entrada += sign * i->entrada;
+            into.produzido += sign * i->produzido;
+            into.reprocesso += sign * i->reprocesso;
+        }
+    };
+    if (f.ID_LINHA_PRODUCAO != 0) {
+        put(fromTheTabs(f), int(f.ID_LINHA_PRODUCAO), 1);
+        return figures;
+    }
+    deboning::TFiltroDesossa none = f;
+    none.ID_LINHA_PRODUCAO = NoLine;
+    const QMap<Key, Figures> lineless = fromTheTabs(none);
+    put(lineless, -1, 1);
+    for (int line : Lines) {
+        deboning::TFiltroDesossa one = f;
+        one.ID_LINHA_PRODUCAO = line;
+        put(fromTheTabs(one), line, 1);
+        put(lineless, line, -1);
+    }
+    for (auto i = figures.begin(); i != figures.end();) {
+        if (i->entrada == 0 && i->produzido == 0 && i->reprocesso == 0)
+            i = figures.erase(i);
+        else
+            ++i;
+    }
+    return figures;
+}
+
 } // namespace
 
 class tst_RendimentoStatement : public QObject
@@ -133,26 +178,37 @@ private Q_SLOTS:
                               "FORMATO", "ID_LINHA_PRODUCAO", "ID_LOCAL_PRODUCAO"}));
     }
 
-    // The other tabs' statements are inside it word for word.
-    void holdsTheTabsStatementsWhole_data()
+    // The other tabs' sources are inside it word for word.
+    void holdsTheTabsSourcesWhole_data()
     {
-        QTest::addColumn<QStringList>("statement");
-        QTest::newRow("entrada com taras somadas") << deboning::entradaAgrupadoTaraSql();
-        QTest::newRow("produção") << deboning::producaoSql();
-        QTest::newRow("reprocesso") << deboning::reprocessoSql();
+        QTest::addColumn<QStringList>("source");
+        QTest::newRow("pesagens de entrada") << deboning::entradaWeighingSources();
+        QTest::newRow("produção: etiquetas") << deboning::producaoLotesFromWhere();
+        QTest::newRow("produção: estornadas") << deboning::producaoEstornadosFromWhere();
+        QTest::newRow("produção: programa de pesagem") << deboning::producaoPesagemFromWhere();
+        QTest::newRow("produção: conta corrente") << deboning::producaoContaCorrenteFromWhere();
+        QTest::newRow("produção: conta corrente, uma vez") << deboning::producaoContaCorrenteFiltro();
+        QTest::newRow("reprocesso sem OP") << deboning::reprocessoSemOpFromWhere();
+        QTest::newRow("reprocesso com OP") << deboning::reprocessoComOpFromWhere();
+        QTest::newRow("reprocesso estornado sem OP") << deboning::reprocessoEstornoSemOpFromWhere();
+        QTest::newRow("reprocesso estornado com OP") << deboning::reprocessoEstornoComOpFromWhere();
     }
-    void holdsTheTabsStatementsWhole()
+    void holdsTheTabsSourcesWhole()
     {
-        QFETCH(QStringList, statement);
+        QFETCH(QStringList, source);
         QStringList trimmed;
         for (const QString &line : deboning::rendimentoSql())
             trimmed << line.trimmed();
         QStringList wanted;
-        for (const QString &line : statement)
+        for (const QString &line : source)
             wanted << line.trimmed();
-        const qsizetype at = trimmed.indexOf(wanted.first());
-        QVERIFY(at >= 0);
-        QCOMPARE(trimmed.mid(at, wanted.size()), wanted);
+        // Sources that open alike (the same tables first) stand one after the other: any
+        // place where the whole source stands will do.
+        bool found = false;
+        for (qsizetype at = trimmed.indexOf(wanted.first()); at >= 0 && !found;
+             at = trimmed.indexOf(wanted.first(), at + 1))
+            found = trimmed.mid(at, wanted.size()) == wanted;
+        QVERIFY(found);
     }
 
     void equalsTheEntryProductionAndReprocessingTabs_data()
@@ -170,6 +226,8 @@ private Q_SLOTS:
         QTest::newRow("família 10, sintético") << 0.0 << "S" << 0.0 << 10.0;
         QTest::newRow("família 30, analítico") << 1.0 << "A" << 0.0 << 30.0;
         QTest::newRow("família 20, só produção") << 1.0 << "S" << 0.0 << 20.0;
+        QTest::newRow("linha 6, analítico") << 1.0 << "A" << 6.0 << 0.0;
+        QTest::newRow("família 10, todas as linhas, analítico") << 1.0 << "A" << 0.0 << 10.0;
     }
     void equalsTheEntryProductionAndReprocessingTabs()
     {
@@ -177,21 +235,72 @@ private Q_SLOTS:
         QFETCH(QString, formato);
         QFETCH(double, linha);
         QFETCH(double, familia);
-        DesossaTestDatabase db(yieldPlant());
+        DesossaTestDatabase db(yieldPlantTwoLines());
         const deboning::TFiltroDesossa f = filtro(empresa, formato, linha, familia);
-        const QMap<Key, Figures> expected = fromTheTabs(f);
+        const QMap<LineKey, Figures> expected = fromTheTabsPerLine(f);
         QVERIFY(!expected.isEmpty());
 
         Opened rendimento(deboning::rendimentoSql(), f);
         QCOMPARE(rendimento.rows(), expected.size());
+        // Rows of one search add up, day and family, to what the tabs show for it.
+        QMap<Key, Figures> added;
         auto wanted = expected.cbegin();
         for (int r = 0; r < rendimento.rows(); ++r, ++wanted) {
-            const Key key {rendimento.day(r), rendimento.value(r, "CODIGO_FAMILIA").toInteger()};
+            const data::Variant line = rendimento.value(r, "ID_LINHA_PRODUCAO");
+            const LineKey key {rendimento.day(r), rendimento.value(r, "CODIGO_FAMILIA").toInteger(),
+                               line.isNull() ? -1 : int(line.toInteger())};
             QCOMPARE(key, wanted.key());
             QCOMPARE(rendimento.value(r, "KG_ENTRADA").toDouble(), wanted->entrada);
             QCOMPARE(rendimento.value(r, "KG_PRODUZIDO").toDouble(), wanted->produzido);
             QCOMPARE(rendimento.value(r, "KG_REPROCESSO").toDouble(), wanted->reprocesso);
+            Figures &sum = added[{std::get<0>(key), std::get<1>(key)}];
+            sum.entrada += wanted->entrada;
+            sum.produzido += wanted->produzido;
+            sum.reprocesso += wanted->reprocesso;
         }
+        const QMap<Key, Figures> whole = fromTheTabs(f);
+        QCOMPARE(added.keys(), whole.keys());
+        for (auto i = whole.cbegin(); i != whole.cend(); ++i) {
+            QCOMPARE(added[i.key()].entrada, i->entrada);
+            QCOMPARE(added[i.key()].produzido, i->produzido);
+            QCOMPARE(added[i.key()].reprocesso, i->reprocesso);
+        }
+    }
+
+    // Every line on a row of its own, with its text; the sources without a line on a row without.
+    void rowsOfOneDayPerLine_data()
+    {
+        QTest::addColumn<double>("linha");
+        QTest::addColumn<QStringList>("rows");
+        // family 10 on 03/03: line 1 (100 kg in, 20 + 30 + 11 out, 15 reprocessed), line 6 (70
+        // in, 50 + 6 out, 9 reprocessed); the weighing program's 8 kg without family nor line.
+        QTest::newRow("todas as linhas")
+                << 0.0
+                << QStringList {"0|||0|8|0", "10|1|1 - DESOSSA 01|100|61|15",
+                                "10|6|6 - DESOSSA 03|70|56|9", "20|1|1 - DESOSSA 01|0|25|0",
+                                "30|1|1 - DESOSSA 01|40|0|0"};
+        QTest::newRow("linha 6: os sem linha nela")
+                << 6.0 << QStringList {"0|6|6 - DESOSSA 03|0|8|0", "10|6|6 - DESOSSA 03|70|56|9"};
+    }
+    void rowsOfOneDayPerLine()
+    {
+        QFETCH(double, linha);
+        QFETCH(QStringList, rows);
+        DesossaTestDatabase db(yieldPlantTwoLines());
+        Opened run(deboning::rendimentoSql(),
+                   filtro(1, "S", linha, 0, QDate(2025, 3, 3), QDate(2025, 3, 3)));
+        QStringList got;
+        for (int r = 0; r < run.rows(); ++r) {
+            const data::Variant line = run.value(r, "ID_LINHA_PRODUCAO");
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(run.value(r, "CODIGO_FAMILIA").toInteger())
+                            .arg(line.isNull() ? QString() : QString::number(line.toInteger()))
+                            .arg(run.value(r, "LINHA_PRODUCAO").toString())
+                            .arg(run.value(r, "KG_ENTRADA").toDouble())
+                            .arg(run.value(r, "KG_PRODUZIDO").toDouble())
+                            .arg(run.value(r, "KG_REPROCESSO").toDouble());
+        }
+        QCOMPARE(got, rows);
     }
 
     // One day of company 1: each family's figures.

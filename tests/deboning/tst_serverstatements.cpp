@@ -506,20 +506,22 @@ private Q_SLOTS:
                 ? QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_FAMILIA", "CODIGO_PRODUTO"}
                 : statement < 6
                 ? QStringList {"DATA", "ORDENA_LOCAL", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"}
-                : QStringList {"DATA", "CODIGO_FAMILIA"};
+                : QStringList {"DATA", "CODIGO_FAMILIA", "ID_LINHA_PRODUCAO"};
         compareTabs(plant, sql[statement], orderedBy);
     }
 
-    // The details behind the tabs' figures, for the first products (and, in format "A", their
-    // days) each tab shows: the same rows on both targets, in the same order.
+    // The details behind the tabs' rows, for the first rows each tab shows (their keys: product
+    // or family, day, and what else splits the tab's rows): the same rows on both targets, in the
+    // same order.
     void details_data()
     {
         QTest::addColumn<QString>("plant");
         QTest::addColumn<int>("tab");
-        const QStringList names = {"Entrada", "Produção", "Reprocesso", "Reimpressão"};
+        const QStringList names = {"Entrada", "Produção", "Reprocesso", "Reimpressão", "", "Rendimento"};
         for (const char *p : {"small", "demo"})
             for (int t = 0; t < names.size(); ++t)
-                QTest::addRow("%s: %s", p, qPrintable(names[t])) << QString::fromLatin1(p) << t;
+                if (!names[t].isEmpty())
+                    QTest::addRow("%s: %s", p, qPrintable(names[t])) << QString::fromLatin1(p) << t;
     }
     void details()
     {
@@ -529,7 +531,9 @@ private Q_SLOTS:
         const std::function<QStringList()> tabSql[] = {deboning::entradaAgrupadoSql,
                                                        deboning::producaoSql,
                                                        deboning::reprocessoSql,
-                                                       deboning::reimpressaoSql};
+                                                       deboning::reimpressaoSql,
+                                                       {},
+                                                       deboning::rendimentoSql};
         const deboning::DetailSource &detail = *deboning::DetailStatements::sourceOfTab(tab);
         Plant &p = this->plant(plantName);
         QList<double> companies = {0};
@@ -549,16 +553,13 @@ private Q_SLOTS:
                 rows.setSql(tabSql[tab]());
                 deboning::SearchParameters::bind(rows, f);
                 rows.open();
-                for (int r = 0; r < std::min(3, rows.recordCount()); ++r) {
-                    deboning::DetailKey key {
-                            rows.value(r, rows.fieldByName(QStringLiteral("CODIGO_PRODUTO"))->index()).toString(),
-                            {}};
-                    const data::Variant day = rows.value(r, rows.fieldByName(QStringLiteral("DATA"))->index());
-                    if (formato == QLatin1String("A") && !day.isNull())
-                        key.dia = day.toDateTime().date();
+                // A yield row's detail holds both sides of a family: one row of it is enough.
+                const int keys = tab == 5 ? 1 : 3;
+                for (int r = 0; r < std::min(keys, rows.recordCount()); ++r) {
+                    const deboning::DetailKey key = deboning::DetailStatements::keyOfRow(tab, rows, r, f);
                     const Binder bind = [f, key](data::Query &q) { deboning::DetailStatements::bind(q, f, key); };
-                    Outcome e = run(*p.embedded, detail.sql({}), bind);
-                    Outcome s = run(*p.remote, detail.sql({}), bind);
+                    Outcome e = run(*p.embedded, detail.sql({}, key), bind);
+                    Outcome s = run(*p.remote, detail.sql({}, key), bind);
                     // The demo plant stamps its rows with fractions of a second, which the server's
                     // copy of them rounds off: the times are compared to the second.
                     for (Outcome *o : {&e, &s}) {
@@ -571,7 +572,7 @@ private Q_SLOTS:
                         }
                     }
                     compare(e, s, QStringList {"DATA_HORA", "ORIGEM", "LOTE"},
-                            QStringLiteral("%1 %2, empresa %3").arg(formato, key.produto).arg(empresa));
+                            QStringLiteral("%1 %2 row %3, empresa %4").arg(formato, key.produto).arg(r).arg(empresa));
                     if (QTest::currentTestFailed())
                         return;
                     compared += e.rows.isEmpty() ? 0 : 1;

@@ -33,10 +33,10 @@ const ReportTab *findTab(const QString &name)
 }
 
 // The tabs whose rows open a detail.
-const QStringList detailTabs = {"entrada", "producao", "reprocesso", "reimpressao"};
+const QStringList detailTabs = {"entrada", "producao", "reprocesso", "reimpressao", "rendimento"};
 
-// --detail PRODUCT and --day DD/MM/YYYY: a product of a tab with a detail, a day of the period in
-// format A.
+// --detail CODE and --day DD/MM/YYYY: a product of a tab with a detail (on the yield tab: a
+// family), a day of the period in format A.
 bool parseDetail(const QHash<QString, QString> &values, ReportOptions &options, QString &error)
 {
     if (values.contains("day") && !values.contains("detail")) {
@@ -50,7 +50,7 @@ bool parseDetail(const QHash<QString, QString> &values, ReportOptions &options, 
         return false;
     }
     if (values.value("detail").trimmed().isEmpty()) {
-        error = QStringLiteral("--detail takes a product code");
+        error = QStringLiteral("--detail takes a product code (a family code with --tab rendimento)");
         return false;
     }
     if (!options.pdfFile.isEmpty() || !options.archiveFile.isEmpty()) {
@@ -259,7 +259,7 @@ QString ReportOptions::usage()
             "         --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--line N] [--family N]\n"
             "         [--format A|S] [--location N] [--weighings] [--group-tares] [--order N] [--csv OUT]\n"
             "         [--xlsx FILE] [--pdf FILE] [--archive FILE] [--module FILE]\n"
-            "         [--detail PRODUCT [--day DD/MM/YYYY]]\n"
+            "         [--detail CODE [--day DD/MM/YYYY]]\n"
             "       desossa-report --open-archive FILE --pdf FILE\n"
             "--db FILE is the embedded database; --server CONNINFO a PostgreSQL server (a libpq\n"
             "connection string or URI without a password: the password comes from PGPASSFILE or\n"
@@ -273,10 +273,12 @@ QString ReportOptions::usage()
             "(every tab). --pdf FILE writes the tab's report, as \"Imprime\" would print it, to FILE (with or\n"
             "without --csv; not for --tab ordens). --archive FILE keeps the same report as a report\n"
             "archive, which the preview's \"Abrir arquivo de relatório...\" shows again; --open-archive\n"
-            "FILE --pdf OUT prints such an archive to a PDF, with no database. --detail PRODUCT writes,\n"
-            "instead of the tab's rows, the rows behind that product's figures on the tab (its detail\n"
-            "window: lots, weighings, ledger movements) as --csv or --xlsx; --day, in format A, narrows\n"
-            "it to one day of the period. --help prints this text.\n");
+            "FILE --pdf OUT prints such an archive to a PDF, with no database. --detail CODE writes,\n"
+            "instead of the tab's rows, the rows behind every row of that product on the tab (its\n"
+            "detail window: lots, weighings, ledger movements) as --csv or --xlsx; with --tab\n"
+            "rendimento CODE is a family, and the detail lists both sides of the family's yield (the\n"
+            "weighings that entered, the lots produced and reprocessed) on every line; --day, in\n"
+            "format A, narrows it to one day of the period. --help prints this text.\n");
 }
 
 int ReportOptions::tabIndex() const

@@ -528,8 +528,8 @@ private Q_SLOTS:
         QVERIFY2(run.errors.contains("usage: desossa-report"), qPrintable(run.errors));
     }
 
-    // --detail writes the rows behind one product's figures on the tab, as its detail window
-    // lists them, instead of the tab's rows.
+    // --detail writes the rows behind one product's figures on the tab (a family's on the yield
+    // tab), as its detail window lists them, instead of the tab's rows.
     void detailToCsv_data()
     {
         QTest::addColumn<QString>("tab");
@@ -555,6 +555,15 @@ private Q_SLOTS:
                                     << QStringList {"Etiqueta"} << QStringList {"15"};
         QTest::newRow("Reimpressão") << "reimpressao" << march + QStringList {"--detail", "3003"}
                                      << QStringList {"Etiqueta reimpressa"} << QStringList {"12"};
+        // The family's weighings beside its lots, in time order.
+        QTest::newRow("Rendimento: both sides of a family")
+                << "rendimento" << march + QStringList {"--detail", "10"}
+                << QStringList {"Etiqueta", "Pesagem", "Etiqueta", "Pesagem", "Pesagem"}
+                << QStringList {"20", "60.5", "10", "61", "12.5"};
+        QTest::newRow("Rendimento, analytic: one day")
+                << "rendimento"
+                << march + QStringList {"--format", "A", "--detail", "10", "--day", "03/03/2025"}
+                << QStringList {"Etiqueta", "Pesagem"} << QStringList {"20", "60.5"};
     }
     void detailToCsv()
     {
