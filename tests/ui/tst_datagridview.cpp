@@ -168,7 +168,7 @@ private Q_SLOTS:
         grid.data->setVisible(false);
         grid.data->setGroupIndex(0);
         grid.view.expandAll();
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         QCOMPARE(tree->model()->rowCount(), 3);
         for (int g = 0; g < 3; ++g)
             QVERIFY(tree->isExpanded(tree->model()->index(g, 0)));
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         // Several rows: ctrl-clicks in a multi-select grid, listed in display order.
         grid.view.setMultiSelect(true);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         for (int row : {4, 0}) {
             const QRect rect = tree->visualRect(grid.view.indexOfRow(row, 1));
             QVERIFY(!rect.isEmpty());
@@ -286,7 +286,7 @@ private Q_SLOTS:
         grid.show();
         grid.fixture.open();
         grid.data->setGroupIndex(0);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         tree->setCurrentIndex(tree->model()->index(0, 0));
         QCOMPARE(grid.view.focusedRow(), -1);
         QCOMPARE(grid.view.selectedRows(), QList<int>());
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         fixture.open(GridFixture::withSel());
 
-        QTreeView *tree = view.treeView();
+        GridTreeView *tree = view.treeView();
         QStyleOptionViewItem option;
         option.initFrom(tree);
         option.rect = tree->visualRect(view.indexOfRow(1, 0));
@@ -430,7 +430,7 @@ private Q_SLOTS:
                 sawPicanhaWeight = call.text == "412,000";
         }
         QVERIFY(sawPicanhaWeight);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         const QRect focusedCell = tree->visualRect(grid.view.indexOfRow(0, 1));
         const QRect inactiveCell = tree->visualRect(grid.view.indexOfRow(2, 1));
         // The style may shade a selected row's background a little.
@@ -495,7 +495,7 @@ private Q_SLOTS:
         grid.view.treeView()->viewport()->repaint();
 
         // The rows from the top down, as many as the viewport holds, and not one beyond.
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         const int rowHeight = tree->visualRect(grid.view.indexOfRow(0, 1)).height();
         const int inSight = (tree->viewport()->height() + rowHeight - 1) / rowHeight;
         QCOMPARE(painted.size(), inSight);
@@ -555,7 +555,6 @@ private Q_SLOTS:
         for (int r = 0; r < 1000; ++r)
             model.setItem(r, 1, new QStandardItem(QString::number(r)));
         GridTreeView tree;
-        tree.setUniformRowHeights(true);
         tree.setModel(&model);
         tree.resize(300, 200);
         tree.show();
@@ -612,7 +611,7 @@ private Q_SLOTS:
             grid.groupByDate();
             grid.view.setFocusedRow(499); // the last row of the first day
         }
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         tree->setFocus();
         for (QKeyCombination key : keys)
             QTest::keyClick(tree, key.key(), key.keyboardModifiers());
