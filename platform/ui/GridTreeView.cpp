@@ -366,13 +366,16 @@ void GridTreeView::collapseAll()
 
 QRect GridTreeView::visualRect(const QModelIndex &index) const
 {
-    if (!index.isValid() || isColumnHidden(index.column()))
+    if (!index.isValid())
         return QRect();
     const int shown = shownRowOf(index);
     if (shown < 0)
         return QRect();
-    return QRect(m_header->sectionViewportPosition(index.column()), yOfShownRow(shown),
-                 m_header->sectionSize(index.column()), rowHeight());
+    // A cell of a hidden column (the grouping column, which the focused row often names) is
+    // empty but keeps its row's place: a selection extended from it starts at its row.
+    const int width = isColumnHidden(index.column()) ? 0 : m_header->sectionSize(index.column());
+    return QRect(qMax(0, m_header->sectionViewportPosition(index.column())), yOfShownRow(shown), width,
+                 rowHeight());
 }
 
 QModelIndex GridTreeView::indexAt(const QPoint &point) const
