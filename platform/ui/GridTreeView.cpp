@@ -3,6 +3,7 @@
 #include "GroupingProxyModel.h"
 #include "Localizer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@ namespace talqo::ui {
 namespace {
 constexpr int LevelIndent = 16;
 constexpr int SignSize = 12;
+// Changes of more rows than this repaint the band of rows they span instead of looking for each.
+constexpr int LargeChange = 256;
 
 // Pixels far outside the viewport are all alike: kept within int's reach.
 int clampToInt(qint64 value)
@@ -676,6 +679,38 @@ void GridTreeView::currentChanged(const QModelIndex &current, const QModelIndex 
             viewport()->update(QRect(0, yOfShownRow(shown), width, rowHeight()));
     }
     QAbstractItemView::currentChanged(current, previous);
+}
+
+void GridTreeView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() - topLeft.row() < LargeChange)
+        return QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+
+    // Qt finds the part of the viewport to repaint cell by cell, which a display format set on a
+    // column of a million rows would walk: the band is computed from the range's ends instead
+    // (siblings are shown in row order, with at most their own children between them).
+    const int first = shownRowOf(topLeft);
+    if (first >= 0) {
+        const int last = qMax(first, shownRowOf(bottomRight));
+        const int y = yOfShownRow(first);
+        const QRect band(0, y, viewport()->width(), clampToInt(qint64(yOfShownRow(last)) + rowHeight() - y));
+        viewport()->update(band.intersected(viewport()->rect()));
+    }
+    // The grid opens its editors on the current cell: that one reads its new value.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == topLeft.parent() && current.row() >= topLeft.row()
+        && current.row() <= bottomRight.row() && current.column() >= topLeft.column()
+        && current.column() <= bottomRight.column())
+        QAbstractItemView::dataChanged(current, current, roles);
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QModelIndex GridTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

@@ -23,7 +23,8 @@ namespace talqo::ui {
 // row framed across all its columns. The view says so when there are no rows, and reports double
 // clicks anywhere in its rows area. The keys move the current row as in a tree: arrows, page up
 // and down, Home and End (with or without Ctrl), Left and Right collapsing and expanding a group,
-// + and - as well; Shift extends the selection in a multi-selection view.
+// + and - as well; Shift extends the selection in a multi-selection view. A change of many rows at
+// once (a column's display format) repaints the rows in sight, whatever the number of rows.
 class GridTreeView : public QAbstractItemView
 {
     Q_OBJECT
@@ -91,6 +92,8 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
