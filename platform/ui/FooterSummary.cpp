@@ -72,13 +72,6 @@ double FooterSummary::compute(const data::Query *query, int fieldIndex) const
     if (type != data::FieldType::Float && type != data::FieldType::Integer)
         return 0.0; // no number in the column
     double sum = 0.0;
-    if (m_kind == Kind::Sum && type == data::FieldType::Float) {
-        // The common case, read once per row: a null reads as 0, which leaves the sum as it is
-        // (the sum starts at +0, so it never is -0).
-        for (int r = 0; r < rows; ++r)
-            sum += result.number(r, fieldIndex);
-        return sum;
-    }
     double min = 0.0;
     double max = 0.0;
     int numbers = 0;
