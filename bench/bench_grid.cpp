@@ -1,7 +1,7 @@
 // The data grid over a large result: the first screen painted once the rows are fetched (the goal:
-// within 200 ms of the fetch for 1,000,000 rows), scrolling page by page and to the end, grouping
-// by date with every group expanded, and the footer sums. Run by hand (offscreen is fine):
-// bench_grid [rows]
+// within 50 ms of processor time after the fetch, for 1,000,000 rows and for 10,000,000 alike),
+// scrolling page by page and to the end, grouping by date with every group expanded, and the
+// footer sums. Run by hand (offscreen is fine): bench_grid [rows]
 #include "Connection.h"
 #include "DataGridView.h"
 #include "DataSource.h"

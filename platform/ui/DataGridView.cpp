@@ -51,16 +51,11 @@ DataGridView::DataGridView(QWidget *parent)
     m_tree->setHeader(m_header);
     m_tree->setModel(m_grouping);
     m_tree->setItemDelegate(new GridDelegate(this));
-    m_tree->setUniformRowHeights(true); // what keeps a large result cheap to lay out
-    m_tree->setRootIsDecorated(false);
-    m_tree->setIndentation(0);
-    m_tree->setAllColumnsShowFocus(true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    m_tree->setExpandsOnDoubleClick(true);
     m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_header->setSectionsClickable(true); // the tree turns it off when it takes the header
+    m_header->setSectionsClickable(true);
     m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(false);
     m_header->setDefaultSectionSize(DefaultColumnWidth);
@@ -239,7 +234,9 @@ QString DataGridView::displayText(int row, const GridColumn *column) const
 
 void DataGridView::expandAll()
 {
-    m_tree->expandAll();
+    // Ungrouped rows have nothing to expand: not asking each of them spares a large result.
+    if (!m_grouping->groupColumns().isEmpty())
+        m_tree->expandAll();
 }
 
 void DataGridView::collapseAll()

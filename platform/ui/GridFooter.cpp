@@ -1,12 +1,13 @@
 #include "GridFooter.h"
 
+#include "GridTreeView.h"
+
 #include <QHeaderView>
 #include <QPainter>
-#include <QTreeView>
 
 namespace talqo::ui {
 
-GridFooter::GridFooter(QTreeView *tree, TextOf textOf, QWidget *parent)
+GridFooter::GridFooter(GridTreeView *tree, TextOf textOf, QWidget *parent)
     : QWidget(parent), m_tree(tree), m_textOf(std::move(textOf))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

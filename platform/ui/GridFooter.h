@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <functional>
 
-class QTreeView;
-
 namespace talqo::ui {
+
+class GridTreeView;
 
 // The footer strip under a grid's rows: one summary cell under each visible column that has a
 // summary, lined up with the columns and following the horizontal scroll.
@@ -16,7 +16,7 @@ public:
     // The text of a column's summary cell; empty for a column without one.
     using TextOf = std::function<QString(int column)>;
 
-    GridFooter(QTreeView *tree, TextOf textOf, QWidget *parent = nullptr);
+    GridFooter(GridTreeView *tree, TextOf textOf, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QTreeView *m_tree;
+    GridTreeView *m_tree;
     TextOf m_textOf;
 };
 

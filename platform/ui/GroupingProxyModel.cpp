@@ -150,14 +150,17 @@ void GroupingProxyModel::build()
     m_nodes.assign(1, Node());
     const QAbstractItemModel *source = m_source;
     const int rows = source ? source->rowCount() : 0;
-    m_leafOf.assign(size_t(rows), 0);
-    m_posInLeaf.assign(size_t(rows), 0);
+    m_flatRows = 0;
     if (depth() == 0) {
-        m_nodes[0].rows.resize(size_t(rows));
-        std::iota(m_nodes[0].rows.begin(), m_nodes[0].rows.end(), 0);
-        std::iota(m_posInLeaf.begin(), m_posInLeaf.end(), 0);
+        // Row r is source row r: nothing is kept per row, so that a result of ten million rows
+        // reaches the view as fast as one of ten.
+        m_leafOf.clear();
+        m_posInLeaf.clear();
+        m_flatRows = rows;
         return;
     }
+    m_leafOf.assign(size_t(rows), 0);
+    m_posInLeaf.assign(size_t(rows), 0);
 
     // Each node keeps its groups in key order as they are made. A source ordered by the grouping
     // columns (a result in its statement's order) only ever meets the last group's key or a
@@ -217,9 +220,9 @@ void GroupingProxyModel::sourceDataChanged(const QModelIndex &topLeft, const QMo
     if (bottomRight.row() - topLeft.row() >= RowByRowLimit) {
         for (size_t id = 0; id < m_nodes.size(); ++id) {
             const Node &node = m_nodes[id];
-            if (!holdsGroups(node) && !node.rows.empty())
+            if (!holdsGroups(node) && childCount(node) > 0)
                 emit dataChanged(createIndex(0, topLeft.column(), quintptr(id)),
-                                 createIndex(int(node.rows.size()) - 1, bottomRight.column(), quintptr(id)),
+                                 createIndex(childCount(node) - 1, bottomRight.column(), quintptr(id)),
                                  roles);
         }
         return;
@@ -232,7 +235,9 @@ void GroupingProxyModel::sourceDataChanged(const QModelIndex &topLeft, const QMo
 
 int GroupingProxyModel::childCount(const Node &node) const
 {
-    return int(holdsGroups(node) ? node.groups.size() : node.rows.size());
+    if (holdsGroups(node))
+        return int(node.groups.size());
+    return depth() == 0 ? m_flatRows : int(node.rows.size());
 }
 
 int GroupingProxyModel::groupNodeOf(const QModelIndex &index) const
@@ -249,6 +254,11 @@ bool GroupingProxyModel::isGroupRow(const QModelIndex &index) const
 void GroupingProxyModel::collectRows(int node, QList<int> &rows) const
 {
     const Node &n = m_nodes[size_t(node)];
+    if (depth() == 0) {
+        rows.resize(m_flatRows);
+        std::iota(rows.begin(), rows.end(), 0);
+        return;
+    }
     if (!holdsGroups(n)) {
         rows.append(QList<int>(n.rows.begin(), n.rows.end()));
         return;
@@ -366,15 +376,21 @@ QModelIndex GroupingProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
     if (!proxyIndex.isValid() || !m_source || isGroupRow(proxyIndex))
         return QModelIndex();
+    if (depth() == 0)
+        return m_source->index(proxyIndex.row(), proxyIndex.column());
     const Node &leaf = m_nodes[size_t(proxyIndex.internalId())];
     return m_source->index(leaf.rows[size_t(proxyIndex.row())], proxyIndex.column());
 }
 
 QModelIndex GroupingProxyModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
-    if (!sourceIndex.isValid() || size_t(sourceIndex.row()) >= m_leafOf.size())
+    if (!sourceIndex.isValid())
         return QModelIndex();
     const int row = sourceIndex.row();
+    if (depth() == 0)
+        return row < m_flatRows ? createIndex(row, sourceIndex.column(), quintptr(0)) : QModelIndex();
+    if (size_t(row) >= m_leafOf.size())
+        return QModelIndex();
     return createIndex(m_posInLeaf[size_t(row)], sourceIndex.column(), quintptr(m_leafOf[size_t(row)]));
 }
 

@@ -92,8 +92,10 @@ private:
     QList<int> m_groupColumns;
     int m_keyRole = Qt::EditRole;
     std::vector<Node> m_nodes;
-    std::vector<int> m_leafOf; // per source row: its last-level node
+    // Grouped only: per source row, its last-level node and its place there.
+    std::vector<int> m_leafOf;
     std::vector<int> m_posInLeaf;
+    int m_flatRows = 0; // ungrouped: the source's rows, row for row
     bool m_resetting = false;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -168,7 +168,7 @@ private Q_SLOTS:
         grid.data->setVisible(false);
         grid.data->setGroupIndex(0);
         grid.view.expandAll();
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         QCOMPARE(tree->model()->rowCount(), 3);
         for (int g = 0; g < 3; ++g)
             QVERIFY(tree->isExpanded(tree->model()->index(g, 0)));
@@ -200,6 +200,171 @@ private Q_SLOTS:
         QVERIFY(!tree->isColumnHidden(0));
         QCOMPARE(tree->model()->rowCount(), 5);
         QCOMPARE(grid.shownProducts(), QStringList({"P10", "P10", "P20", "P30", "P40"}));
+    }
+
+    void rowsShownFollowTheGroupsOpened_data()
+    {
+        QTest::addColumn<QStringList>("expanded"); // the dates of the groups opened
+        QTest::addColumn<QStringList>("shown");    // the rows from the top, a group by its date
+        QTest::newRow("all closed") << QStringList() << QStringList({"14/12/2026", "15/12/2026", "16/12/2026"});
+        QTest::newRow("all open")
+                << QStringList({"14/12/2026", "15/12/2026", "16/12/2026"})
+                << QStringList({"14/12/2026", "P40", "15/12/2026", "P10", "P20", "16/12/2026", "P10", "P30"});
+        QTest::newRow("the middle one closed")
+                << QStringList({"14/12/2026", "16/12/2026"})
+                << QStringList({"14/12/2026", "P40", "15/12/2026", "16/12/2026", "P10", "P30"});
+        QTest::newRow("the last one open")
+                << QStringList({"16/12/2026"})
+                << QStringList({"14/12/2026", "15/12/2026", "16/12/2026", "P10", "P30"});
+    }
+    void rowsShownFollowTheGroupsOpened()
+    {
+        QFETCH(QStringList, expanded);
+        QFETCH(QStringList, shown);
+        EntryGrid grid;
+        grid.view.resize(700, 400);
+        grid.show();
+        grid.fixture.open();
+        grid.data->setGroupIndex(0);
+        GridTreeView *tree = grid.view.treeView();
+        tree->collapseAll(); // the focused row's group was opened to show it
+        QAbstractItemModel *model = tree->model();
+        for (int g = 0; g < model->rowCount(); ++g) {
+            const QModelIndex group = model->index(g, 0);
+            if (expanded.contains(group.data().toString().section(" : ", 1)))
+                tree->expand(group);
+        }
+        QCOMPARE(tree->shownRowCount(), shown.size());
+
+        // Row by row from the top, as a click finds them, each where its rectangle says.
+        const int rowHeight = tree->rowHeight();
+        QStringList found;
+        for (int y = rowHeight / 2; y < tree->viewport()->height(); y += rowHeight) {
+            const QModelIndex index = tree->indexAt(QPoint(10, y));
+            if (!index.isValid())
+                break;
+            QCOMPARE(tree->visualRect(index).top(), y - rowHeight / 2);
+            found << (grid.view.groupingModel()->isGroupRow(index)
+                              ? index.siblingAtColumn(0).data().toString().section(" : ", 1)
+                              : grid.view.displayText(grid.view.groupingModel()->mapToSource(index).row(),
+                                                      grid.produto));
+        }
+        QCOMPARE(found, shown);
+        // A row of a closed group has no place on screen.
+        const QModelIndex cupim = grid.view.indexOfRow(4, 1);
+        QCOMPARE(tree->visualRect(cupim).isEmpty(), !expanded.contains("14/12/2026"));
+    }
+
+    void keysOpenCloseAndSelectAcrossGroups_data()
+    {
+        using Keys = QList<QKeyCombination>;
+        QTest::addColumn<bool>("multiSelect");
+        QTest::addColumn<int>("focusedFirst"); // a query row; -1: the group of 15/12/2026
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<QString>("focused");     // the query row focused after, or a group's date
+        QTest::addColumn<bool>("middleOpen");     // the group of 15/12/2026
+        QTest::addColumn<QList<int>>("selected"); // query rows in display order
+        QTest::newRow("left closes the group") << false << -1 << Keys {Qt::Key_Left} << "15/12/2026" << false
+                                               << QList<int>();
+        QTest::newRow("left then right opens it again")
+                << false << -1 << Keys {Qt::Key_Left, Qt::Key_Right} << "15/12/2026" << true << QList<int>();
+        QTest::newRow("minus closes") << false << -1 << Keys {Qt::Key_Minus} << "15/12/2026" << false
+                                      << QList<int>();
+        QTest::newRow("minus then plus opens it again")
+                << false << -1 << Keys {Qt::Key_Minus, Qt::Key_Plus} << "15/12/2026" << true << QList<int>();
+        QTest::newRow("down from a closed group to the next group")
+                << false << -1 << Keys {Qt::Key_Left, Qt::Key_Down} << "16/12/2026" << false << QList<int>();
+        QTest::newRow("down into an open group")
+                << false << -1 << Keys {Qt::Key_Down} << "0" << true << QList<int>({0});
+        QTest::newRow("shift+down over a group row, multi-select")
+                << true << 4 << Keys {Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Down}
+                << "2" << true << QList<int>({4, 0, 2});
+        QTest::newRow("shift+end, multi-select")
+                << true << 2 << Keys {Qt::SHIFT | Qt::Key_End} << "3" << true << QList<int>({2, 1, 3});
+        QTest::newRow("ctrl+a, multi-select")
+                << true << 2 << Keys {Qt::CTRL | Qt::Key_A} << "2" << true << QList<int>({4, 0, 2, 1, 3});
+        QTest::newRow("ctrl+a, single select")
+                << false << 2 << Keys {Qt::CTRL | Qt::Key_A} << "2" << true << QList<int>({2});
+    }
+    void keysOpenCloseAndSelectAcrossGroups()
+    {
+        QFETCH(bool, multiSelect);
+        QFETCH(int, focusedFirst);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, focused);
+        QFETCH(bool, middleOpen);
+        QFETCH(QList<int>, selected);
+        EntryGrid grid;
+        grid.view.resize(700, 400);
+        grid.show();
+        grid.fixture.open();
+        grid.data->setGroupIndex(0);
+        grid.view.expandAll();
+        grid.view.setMultiSelect(multiSelect);
+        GridTreeView *tree = grid.view.treeView();
+        const QModelIndex middle = tree->model()->index(1, 0);
+        if (focusedFirst < 0)
+            tree->setCurrentIndex(middle);
+        else
+            grid.view.setFocusedRow(focusedFirst);
+        tree->setFocus();
+        for (QKeyCombination key : keys)
+            QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+        const QModelIndex current = tree->currentIndex();
+        QCOMPARE(grid.view.groupingModel()->isGroupRow(current)
+                         ? current.siblingAtColumn(0).data().toString().section(" : ", 1)
+                         : QString::number(grid.view.focusedRow()),
+                 focused);
+        QCOMPARE(tree->isExpanded(middle), middleOpen);
+        QCOMPARE(grid.view.selectedRows(), selected);
+    }
+
+    void doubleClickOnAGroupRowOpensAndClosesIt()
+    {
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        grid.data->setGroupIndex(0);
+        GridTreeView *tree = grid.view.treeView();
+        tree->collapseAll(); // the focused row's group was opened to show it
+        const QModelIndex group = tree->model()->index(1, 0);
+        const QPoint caption = tree->visualRect(group.siblingAtColumn(2)).center();
+        QSignalSpy doubleClicks(&grid.view, &DataGridView::doubleClicked);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, caption);
+        QVERIFY(tree->isExpanded(group));
+        QCOMPARE(tree->shownRowCount(), 5);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, caption);
+        QVERIFY(!tree->isExpanded(group));
+        QCOMPARE(tree->shownRowCount(), 3);
+        QCOMPARE(doubleClicks.count(), 2);
+    }
+
+    void typingFindsTheNextRowStartingWithIt_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("focused");
+        QTest::newRow("flat: the start of a product") << false << "P3" << 3;
+        QTest::newRow("flat: nothing starts with it") << false << "X" << 0;
+        QTest::newRow("grouped: inside the groups") << true << "P3" << 3;
+    }
+    void typingFindsTheNextRowStartingWithIt()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(QString, typed);
+        QFETCH(int, focused);
+        EntryGrid grid;
+        grid.show();
+        grid.fixture.open();
+        if (grouped) {
+            grid.data->setGroupIndex(0);
+            grid.view.expandAll();
+        }
+        grid.view.setFocusedRow(0);
+        GridTreeView *tree = grid.view.treeView();
+        tree->setCurrentIndex(grid.view.indexOfRow(0, 1)); // the product column
+        tree->keyboardSearch(typed);
+        QCOMPARE(grid.view.focusedRow(), focused);
     }
 
     void groupingSurvivesAReopen()
@@ -267,7 +432,7 @@ private Q_SLOTS:
 
         // Several rows: ctrl-clicks in a multi-select grid, listed in display order.
         grid.view.setMultiSelect(true);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         for (int row : {4, 0}) {
             const QRect rect = tree->visualRect(grid.view.indexOfRow(row, 1));
             QVERIFY(!rect.isEmpty());
@@ -286,7 +451,7 @@ private Q_SLOTS:
         grid.show();
         grid.fixture.open();
         grid.data->setGroupIndex(0);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         tree->setCurrentIndex(tree->model()->index(0, 0));
         QCOMPARE(grid.view.focusedRow(), -1);
         QCOMPARE(grid.view.selectedRows(), QList<int>());
@@ -376,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         fixture.open(GridFixture::withSel());
 
-        QTreeView *tree = view.treeView();
+        GridTreeView *tree = view.treeView();
         QStyleOptionViewItem option;
         option.initFrom(tree);
         option.rect = tree->visualRect(view.indexOfRow(1, 0));
@@ -430,7 +595,7 @@ private Q_SLOTS:
                 sawPicanhaWeight = call.text == "412,000";
         }
         QVERIFY(sawPicanhaWeight);
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         const QRect focusedCell = tree->visualRect(grid.view.indexOfRow(0, 1));
         const QRect inactiveCell = tree->visualRect(grid.view.indexOfRow(2, 1));
         // The style may shade a selected row's background a little.
@@ -495,7 +660,7 @@ private Q_SLOTS:
         grid.view.treeView()->viewport()->repaint();
 
         // The rows from the top down, as many as the viewport holds, and not one beyond.
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         const int rowHeight = tree->visualRect(grid.view.indexOfRow(0, 1)).height();
         const int inSight = (tree->viewport()->height() + rowHeight - 1) / rowHeight;
         QCOMPARE(painted.size(), inSight);
@@ -555,7 +720,6 @@ private Q_SLOTS:
         for (int r = 0; r < 1000; ++r)
             model.setItem(r, 1, new QStandardItem(QString::number(r)));
         GridTreeView tree;
-        tree.setUniformRowHeights(true);
         tree.setModel(&model);
         tree.resize(300, 200);
         tree.show();
@@ -612,7 +776,7 @@ private Q_SLOTS:
             grid.groupByDate();
             grid.view.setFocusedRow(499); // the last row of the first day
         }
-        QTreeView *tree = grid.view.treeView();
+        GridTreeView *tree = grid.view.treeView();
         tree->setFocus();
         for (QKeyCombination key : keys)
             QTest::keyClick(tree, key.key(), key.keyboardModifiers());
