@@ -29,8 +29,8 @@ namespace talqo::engine {
 
 namespace {
 
-// Whether the scalar subquery `target` stands in e outside any aggregate's argument (not in a
-// window's specification, nor inside another subquery). found: whether it stands in e at all.
+// Whether the scalar subquery `target` stands in e outside any aggregate's argument (not in an
+// OVER clause, nor inside another subquery). found: whether it stands in e at all.
 bool outsideAggregates(const Expr *e, const SelectStatement *target, bool inAggregate, bool &found)
 {
     if (!e || found)
