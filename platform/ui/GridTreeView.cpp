@@ -43,7 +43,15 @@ GridTreeView::GridTreeView(QWidget *parent) : QAbstractItemView(parent)
     setHeader(header);
 }
 
-GridTreeView::~GridTreeView() = default;
+GridTreeView::~GridTreeView()
+{
+    // QWidget's destructor, which runs after this one, takes the children down (the header among
+    // them) and the models may still signal: nothing of that may reach this part of the object.
+    for (const auto &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    if (m_header)
+        disconnect(m_header, nullptr, this, nullptr);
+}
 
 QString GridTreeView::noDataText()
 {
@@ -89,8 +97,11 @@ void GridTreeView::setHeader(QHeaderView *header)
 {
     if (!header || header == m_header)
         return;
-    if (m_header && m_header->parent() == this)
-        delete m_header;
+    if (m_header) {
+        disconnect(m_header, nullptr, this, nullptr);
+        if (m_header->parent() == this)
+            delete m_header;
+    }
     m_header = header;
     header->setParent(this);
     header->setFirstSectionMovable(false);

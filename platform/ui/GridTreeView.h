@@ -3,11 +3,11 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHeaderView>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <vector>
-
-class QHeaderView;
 
 namespace talqo::ui {
 
@@ -140,7 +140,7 @@ private:
     void columnResized();
     void toggle(const QModelIndex &index);
 
-    QHeaderView *m_header = nullptr;
+    QPointer<QHeaderView> m_header;
     QSet<QPersistentModelIndex> m_expanded; // first-column indexes of expanded rows
     mutable std::vector<Run> m_runs;
     mutable QHash<QModelIndex, std::vector<int>> m_runsOf; // parent: its runs, in row order

@@ -80,7 +80,9 @@ private slots:
         QFETCH(int, timeoutMs);
         QFETCH(QString, timeoutSetting);
         PgTestDatabase db;
-        PgConnection connection(db.connInfo(), {timeoutMs});
+        PgConnectionOptions options;
+        options.statementTimeoutMs = timeoutMs;
+        PgConnection connection(db.connInfo(), options);
         QVERIFY(connection.isConnected());
         QCOMPARE(valueOf(connection, "SHOW client_encoding").text, "UTF8");
         QCOMPARE(valueOf(connection, "SHOW DateStyle").text, "ISO, DMY");
@@ -278,7 +280,9 @@ private slots:
     void statementTimeout()
     {
         PgTestDatabase db;
-        PgConnection connection(db.connInfo(), {200});
+        PgConnectionOptions options;
+        options.statementTimeoutMs = 200;
+        PgConnection connection(db.connInfo(), options);
         const auto error = errorOfRunning(connection, "SELECT pg_sleep(3)");
         QVERIFY(error);
         QCOMPARE(error->code(), PgErrorCode::UserRequestedCancel);
@@ -299,7 +303,9 @@ private slots:
     {
         QFETCH(QString, how);
         PgTestDatabase db;
-        PgConnection connection(db.connInfo(), {0});
+        PgConnectionOptions options;
+        options.statementTimeoutMs = 0;
+        PgConnection connection(db.connInfo(), options);
         const int pid = connection.serverProcessId();
         std::optional<PgError> lost;
         if (how == "running") {
