@@ -13,7 +13,7 @@ packages=(
   fonts-liberation xvfb xauth libxcb1-dev
   poppler-utils zlib1g-dev unzip
   libxlsxwriter-dev
-  jq
+  jq time
   libpq-dev postgresql-15
   lintian bash-completion
 )
