@@ -38,12 +38,12 @@ public:
         db.run(statements);
     }
 
-    // Thirty products of one family on one day, each weighing `peso` in `caixas` boxes: a report
+    // `count` products of one family on one day, each weighing `peso` in `caixas` boxes: a report
     // of several pages, opened and built without day bands.
-    void buildProducts(const QString &peso, const QString &caixas)
+    void buildProducts(const QString &peso, const QString &caixas, int count = 30)
     {
         QStringList rows;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < count; ++i)
             rows << QStringLiteral("1 10 P%1 %2 %3")
                             .arg(i, 2, 10, QLatin1Char('0'))
                             .arg(peso, caixas);

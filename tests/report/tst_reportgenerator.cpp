@@ -326,12 +326,7 @@ private Q_SLOTS:
     void generatesOnePageAtATime()
     {
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         ReportGenerator generator(fixture.report);
         QVERIFY(generator.generateNextPage());
         QCOMPARE(generator.pageCount(), 1);
@@ -368,12 +363,7 @@ private Q_SLOTS:
         QFETCH(int, cancelAtCall);
         QFETCH(int, pagesMade);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         const QStringList whole = fixture.pages();
         QCOMPARE(whole.size(), 4);
 
@@ -434,12 +424,7 @@ private Q_SLOTS:
         QFETCH(qint64, elapsedMs);
         QFETCH(QString, text);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         ReportGenerator generator(fixture.report);
         if (pages < 0)
             generator.generateAll();
@@ -451,12 +436,7 @@ private Q_SLOTS:
     void handlerFailureEndsGeneration()
     {
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         Report &report = fixture.report;
         report.detail().setBeforePrint([&report](ReportBand &) {
             if (report.currentRow() == 20)

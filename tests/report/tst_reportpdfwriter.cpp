@@ -106,12 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, existedBefore);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         Report &report = fixture.report;
         report.detail().setBeforePrint([&report](ReportBand &) {
             if (report.currentRow() == 30)
@@ -152,12 +147,7 @@ private Q_SLOTS:
         QFETCH(bool, existedBefore);
         QFETCH(bool, laidOutBefore);
         ReportFixture fixture;
-        QStringList rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("1 10 P%1 1 1").arg(i, 2, 10, QLatin1Char('0'));
-        fixture.insert(rows);
-        fixture.open();
-        fixture.build(false);
+        fixture.buildProducts(QStringLiteral("1"), QStringLiteral("1"), 40);
         QTemporaryDir dir;
         const QString file = dir.filePath("relatorio.pdf");
         if (existedBefore) {
